@@ -1,0 +1,123 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace cs {
+
+const char* usageText() {
+    return "usage: countersteer [options]\n"
+           "  --headless            run without a window (no display needed)\n"
+           "  --scene NAME          start in this scene of the build list\n"
+           "  --seconds S           stop after S seconds of game time\n"
+           "  --data-dir DIR        keep the saved game in DIR\n"
+           "  --content-dir DIR     read scenes and templates from DIR\n"
+           "  --seed N              seed the random numbers\n"
+           "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
+           "  --dump-prefs          print every stored value when the run ends\n"
+           "  --help                this text\n";
+}
+
+std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error) {
+    const size_t eq = text.find('=');
+    const size_t colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        error = "--pref needs KEY=int:V, KEY=float:V or KEY=string:V, got \"" + text + "\"";
+        return std::nullopt;
+    }
+    PrefAssignment a;
+    a.key = text.substr(0, eq);
+    const std::string type = text.substr(eq + 1, colon - eq - 1);
+    const std::string value = text.substr(colon + 1);
+    errno = 0;
+    char* end = nullptr;
+    if (type == "int") {
+        const long v = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+            error = "--pref " + a.key + ": \"" + value + "\" is not a whole number";
+            return std::nullopt;
+        }
+        a.type = PrefAssignment::Type::Int;
+        a.intValue = static_cast<int>(v);
+    } else if (type == "float") {
+        const float v = std::strtof(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+            error = "--pref " + a.key + ": \"" + value + "\" is not a finite number";
+            return std::nullopt;
+        }
+        a.type = PrefAssignment::Type::Float;
+        a.floatValue = v;
+    } else if (type == "string") {
+        a.type = PrefAssignment::Type::String;
+        a.stringValue = value;
+    } else {
+        error = "--pref " + a.key + ": the type must be int, float or string, got \"" + type + "\"";
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = arg + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--dump-prefs") o.dumpPrefs = true;
+        else if (arg == "--scene") {
+            const char* v = next("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = v;
+        } else if (arg == "--seconds") {
+            const char* v = next("a number of seconds");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of seconds of 0 or more, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (arg == "--data-dir") {
+            const char* v = next("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = v;
+        } else if (arg == "--content-dir") {
+            const char* v = next("a folder");
+            if (!v) return std::nullopt;
+            o.contentDir = v;
+        } else if (arg == "--seed") {
+            const char* v = next("a whole number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long s = std::strtoull(v, &end, 10);
+            if (*v == '\0' || *v == '-' || *end != '\0' || errno == ERANGE) {
+                error = "--seed needs a whole number of 0 or more, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (arg == "--pref") {
+            const char* v = next("KEY=TYPE:VALUE");
+            if (!v) return std::nullopt;
+            std::optional<PrefAssignment> a = parsePrefAssignment(v, error);
+            if (!a) return std::nullopt;
+            o.prefs.push_back(std::move(*a));
+        } else {
+            error = "unknown option \"" + arg + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace cs

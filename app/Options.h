@@ -1,0 +1,36 @@
+#pragma once
+// Command-line options of the game executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cs {
+
+struct PrefAssignment {
+    enum class Type { Int, Float, String } type;
+    std::string key;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool dumpPrefs = false;
+    std::string scene;                 // empty: the first scene of the build list
+    std::optional<double> seconds;     // stop after this much game time
+    std::string dataDir;               // empty: the platform's per-user data folder
+    std::string contentDir;            // empty: the content folder the build knows
+    std::optional<unsigned long long> seed;
+    std::vector<PrefAssignment> prefs;
+};
+
+/// Parses argv; on a bad option returns nothing and sets `error` to a message for the player.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+/// Parses "KEY=int:V", "KEY=float:V" or "KEY=string:V".
+std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error);
+const char* usageText();
+
+}  // namespace cs

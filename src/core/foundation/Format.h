@@ -1,0 +1,19 @@
+#pragma once
+// Number and time texts shown to the player.
+
+#include <cstdint>
+#include <string>
+
+namespace cs::format {
+
+/// Whole number with group separators, rounded half away from zero: 12345 → "12,345", -1234.5 → "-1,235".
+[[nodiscard]] std::string n0(double value);
+/// Fixed point without decimals, rounded half away from zero: 2.5 → "3", -0.4 → "0".
+[[nodiscard]] std::string f0(double value);
+/// Fixed point with `decimals` digits after the point, rounded half away from zero.
+[[nodiscard]] std::string fixed(double value, int decimals);
+/// Lap and race times as "mm:ss.ff": rounded to the millisecond first, then minutes of the hour and
+/// truncated hundredths (83.456 → "01:23.45", 3600 → "00:00.00"). Negative or non-finite times read "00:00.00".
+[[nodiscard]] std::string lapTime(double seconds);
+
+}  // namespace cs::format
