@@ -1,7 +1,8 @@
 #pragma once
-// Screen-space 2D drawing shared by the interface and the overlays (ads, dialogs): each frame the
-// producers fill a list of triangle batches in window pixels; the renderer draws it last, in order,
-// with alpha blending. Images are CPU-side RGBA8 pictures the renderer uploads when their version
+// Screen-space 2D drawing shared by the interface and the overlays (ads, dialogs): a scene system
+// (scene.system<Overlay2D>()) cleared at the start of every frame; producers fill it with triangle
+// batches in window pixels during the frame (the interface in its late-frame pass) and the renderer
+// draws it last, in order, with alpha blending. Images are CPU-side RGBA8 pictures the renderer uploads when their version
 // changes, so producers never touch the graphics API.
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/foundation/Vec.h"
+#include "core/scene/Scene.h"
 
 namespace cs {
 
@@ -31,9 +33,12 @@ struct Batch2D {
     std::vector<Vertex2D> vertices;        // triangles, three vertices each
 };
 
-class Overlay2D {
+class Overlay2D : public SceneSystem {
 public:
+    void beginFrame() override { clear(); }
     void clear() { batches_.clear(); }
+    /// Size of the window (or offscreen target) in pixels; the app keeps it current.
+    Vec2 screenSize{1280, 720};
     /// Appends triangles; consecutive triangles with the same image share a batch.
     void addTriangles(const std::shared_ptr<const Image2D>& image, const Vertex2D* vertices, size_t count);
     /// An axis-aligned rectangle in window pixels.

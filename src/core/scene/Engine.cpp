@@ -23,6 +23,7 @@ void Engine::frame(float unscaledDelta) {
     if (pollInput) pollInput();
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        scene->beginFrame();
         scene->runStarts();
         // Physics time follows game time in whole steps; a small tolerance keeps 1/60 s frames from
         // losing a step to rounding.

@@ -1,7 +1,7 @@
 #pragma once
 // The loop: one call of frame() is one rendered frame (headless: one fixed frame delta).
 //
-//   1. input is polled;
+//   1. input is polled; scene systems begin the frame;
 //   2. the physics steps that are due run (at most maxPhysicsStepsPerFrame; none while paused);
 //   3. OnFrame of every component, then due delayed calls and timed sequences;
 //   4. OnLateFrame, rendering, destruction of what was destroyed, a requested scene load.

@@ -378,6 +378,10 @@ void Scene::dispatch(F&& hook, bool requireStarted) {
     }
 }
 
+void Scene::beginFrame() {
+    for (auto& [id, s] : systems_) s->beginFrame();
+}
+
 void Scene::physicsStep(float dt) {
     dispatch([](Component& c) { c.OnPhysicsStep(); }, true);
     for (auto& [id, s] : systems_) s->stepPhysics(dt);

@@ -25,6 +25,8 @@ class SceneManager;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    /// At the start of every frame, after input is polled (clear per-frame lists here).
+    virtual void beginFrame() {}
     /// After every component's OnPhysicsStep: advance the world by `dt` seconds.
     virtual void stepPhysics(float dt) {}
     /// After every system's stepPhysics: dispatch what the step produced (collision and trigger events).
@@ -99,6 +101,7 @@ public:
     private:
         Scene& s_;
     };
+    void beginFrame();
     void runStarts();
     void physicsStep(float dt);
     void frame();
