@@ -94,6 +94,10 @@ bool readRecord(const JsonNode& node, LoadContext& ctx, const FieldList& fields,
 bool readObjectRef(const JsonNode& node, LoadContext& ctx, std::function<std::string(SceneObject*)> assign);
 std::string typeNameOf(const ComponentType& type);
 Component* findComponentOfType(SceneObject& object, const ComponentType& type);
+/// For codecs of other layers: reports a problem at the field being read; and the value's kind.
+void fail(LoadContext& ctx, const std::string& problem);
+[[nodiscard]] bool isString(const JsonNode& node);
+[[nodiscard]] bool isObject(const JsonNode& node);
 }  // namespace fieldio
 
 template <class V>

@@ -397,6 +397,10 @@ bool readObjectRef(const JsonNode& node, LoadContext& ctx, std::function<std::st
 
 std::string typeNameOf(const ComponentType& type) { return type.name; }
 
+void fail(LoadContext& ctx, const std::string& problem) { ctx.fail(problem); }
+bool isString(const JsonNode& node) { return node.value.is_string(); }
+bool isObject(const JsonNode& node) { return node.value.is_object(); }
+
 Component* findComponentOfType(SceneObject& object, const ComponentType& type) {
     for (const auto& c : object.components())
         if (type.isInstance(c.get())) return c.get();
@@ -463,15 +467,12 @@ std::optional<json> parseChecked(std::string_view text, const std::string& label
         errors.push_back(label + ": nested more than " + std::to_string(limits.maxDepth) + " levels deep");
         return std::nullopt;
     }
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        try {
-            (void)json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            errors.push_back(label + ": not valid JSON: " + e.what());
-            return std::nullopt;
-        }
-        errors.push_back(label + ": not valid JSON");
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for a double ("1e999").
+        errors.push_back(label + ": not valid JSON: " + e.what());
         return std::nullopt;
     }
     std::string error;

@@ -129,14 +129,16 @@ std::vector<T*> SceneObject::getComponents() const {
 
 template <class T, class F>
 void SceneObject::visit(bool includeInactive, F&& f) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()))
-            if (!f(t)) return;
-    for (const auto& child : children_) {
-        bool keepGoing = true;
-        child->visit<T>(includeInactive, [&](T* t) { return keepGoing = f(t); });
-        if (!keepGoing) return;
+    // Depth first without recursion (a recursive template with a lambda per level never ends).
+    std::vector<const SceneObject*> stack{this};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                if (!f(t)) return;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
     }
 }
 
