@@ -3,6 +3,14 @@
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
 #include "core/scene/ComponentType.h"
+#include "core/ui/Button.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/Image.h"
+#include "core/ui/RectTransform.h"
+#include "core/ui/Slider.h"
+#include "core/ui/Text.h"
+#include "core/ui/Toggle.h"
+#include "core/ui/ToggleGroup.h"
 #include "demo/DemoSpinner.h"
 
 namespace cs {
@@ -10,6 +18,17 @@ namespace cs {
 void registerComponentTypes() {
     ComponentRegistry& r = ComponentRegistry::instance();
     r.add<DemoSpinner>("DemoSpinner");
+
+    // Interface
+    r.add<Canvas>("Canvas");
+    r.add<RectTransform>("RectTransform");
+    r.addObjectKey("rect", "RectTransform");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Button>("Button");
+    r.add<Toggle>("Toggle");
+    r.add<ToggleGroup>("ToggleGroup");
+    r.add<Slider>("Slider");
 
     // Route
     r.add<AINode>("AINode");

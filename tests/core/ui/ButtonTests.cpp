@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "TestHandlers.h"
+#include "UiTestSupport.h"
+#include "core/foundation/Log.h"
+#include "core/ui/Button.h"
+#include "core/ui/Image.h"
+
+namespace cs::test {
+
+namespace {
+
+const char* kDialog = R"(
+{ "name": "Target", "components": [ { "type": "CallTarget" } ] },
+{ "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+  { "name": "YesButton", "rect": { "anchoredPosition": [-300, 0], "sizeDelta": [300, 120] },
+    "components": [ { "type": "Image", "color": "#2A8CFF" },
+                    { "type": "Button", "onClick": [ { "target": "@/Target", "method": "CallTarget.ping" } ] } ] },
+  { "name": "QualityButton", "rect": { "anchoredPosition": [300, 0], "sizeDelta": [300, 120] },
+    "components": [ { "type": "Image" },
+                    { "type": "Button", "onClick": [ { "target": "@/Target", "method": "CallTarget.setLevel", "intArg": 3 },
+                                                     { "target": "@/Target", "method": "CallTarget.say", "stringArg": "hi" } ] } ] }
+] }
+)";
+
+const Vec2 kYes{1170 - 300, 540};
+const Vec2 kQuality{1170 + 300, 540};
+
+}  // namespace
+
+class Buttons : public UiScene {
+protected:
+    void SetUp() override {
+        load(kDialog);
+        setScreen(2340, 1080);
+    }
+    Button& yes() { return get<Button>("Canvas/YesButton"); }
+    CallTarget& target() { return get<CallTarget>("Target"); }
+};
+
+TEST_F(Buttons, ClickListenersAreAddedAndAllRemovedWhileBoundCallsStay) {
+    int a = 0, b = 0;
+    yes().onClick.addListener([&] { ++a; });
+    yes().onClick.addListener([&] { ++b; });
+    tap(kYes);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(target().calls, (std::vector<std::string>{"ping"})) << "the call bound in the scene runs first";
+
+    yes().onClick.removeAllListeners();
+    EXPECT_EQ(yes().onClick.listenerCount(), 0);
+    tap(kYes);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(target().calls.size(), 2u) << "removing listeners keeps the scene's bound calls";
+}
+
+TEST_F(Buttons, BoundCallsPassTheirFixedArguments) {
+    tap(kQuality);
+    EXPECT_EQ(target().calls, (std::vector<std::string>{"level 3", "say hi"}));
+}
+
+TEST_F(Buttons, AClickNeedsDownAndUpOnTheSameInteractableButton) {
+    int clicks = 0;
+    yes().onClick.addListener([&] { ++clicks; });
+    ui().pointerDown(0, kYes);
+    ui().pointerUp(0, kQuality);  // slid onto the other button
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(get<CallTarget>("Target").calls.empty()) << "the other button was not clicked either";
+
+    yes().setInteractable(false);
+    tap(kYes);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(ui().isPointerOverUi(kYes)) << "a disabled button still blocks taps behind it";
+    yes().setInteractable(true);
+    tap(kYes);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Buttons, ListenersMayRemoveThemselvesAndDieWithTheirOwner) {
+    int once = 0, owned = 0;
+    UiListeners<>::Handle h = 0;
+    h = yes().onClick.addListener([&] {
+        ++once;
+        yes().onClick.removeListener(h);
+    });
+    SceneObject& owner = scene().createObject("Owner");
+    yes().onClick.addListener(owner.addComponent<CallTarget>(), [&] { ++owned; });
+    tap(kYes);
+    scene().destroy(owner);
+    frames(1);
+    tap(kYes);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(owned, 1) << "a listener owned by a destroyed component is dropped";
+}
+
+TEST_F(Buttons, PressedAndDisabledTintTheTargetGraphic) {
+    Image& image = get<Image>("Canvas/YesButton");
+    ui().pointerDown(0, kYes);
+    frames(10);
+    EXPECT_EQ(image.tint, yes().colors.pressed);
+    ui().pointerMove(0, {10, 10});
+    frames(10);
+    EXPECT_EQ(image.tint, yes().colors.normal) << "dragged off: no longer shown pressed";
+    ui().pointerUp(0, {10, 10});
+    yes().setInteractable(false);
+    frames(10);
+    EXPECT_EQ(image.tint, yes().colors.disabled);
+    EXPECT_EQ(image.color, Color(0x2A / 255.0f, 0x8C / 255.0f, 1.0f, 1.0f)) << "the authored colour is untouched";
+}
+
+TEST_F(Buttons, ABadBindingIsReportedWithTheObjectPathWhenTheSceneLoads) {
+    LogCapture log;
+    load(R"({ "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Play", "components": [ { "type": "Image" },
+        { "type": "Button", "onClick": [ { "target": "@/Canvas", "method": "Game.play" },
+                                         { "target": "@/Canvas", "method": "CallTarget.ping" } ] } ] } ] })");
+    EXPECT_TRUE(log.contains("/Canvas/Play [Button].onClick[0]: no method \"Game.play\" is registered", LogLevel::Error));
+    EXPECT_TRUE(log.contains("/Canvas/Play [Button].onClick[1]: the target /Canvas has no", LogLevel::Error));
+    tap({1170, 540});  // the bad calls are skipped, nothing breaks
+}
+
+}  // namespace cs::test
