@@ -2,7 +2,17 @@
 
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "core/render/Camera.h"
+#include "core/render/LensFlare.h"
+#include "core/render/Light.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/ParticleSystem.h"
+#include "core/render/PostProcessing.h"
+#include "core/render/ReflectionProbe.h"
+#include "core/render/Sky.h"
+#include "core/render/TrailRenderer.h"
 #include "core/scene/ComponentType.h"
+#include "level/Level.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
@@ -11,6 +21,7 @@
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "core/ui/ToggleGroup.h"
+#include "demo/DemoCarBody.h"
 #include "demo/DemoSpinner.h"
 
 namespace cs {
@@ -18,6 +29,18 @@ namespace cs {
 void registerComponentTypes() {
     ComponentRegistry& r = ComponentRegistry::instance();
     r.add<DemoSpinner>("DemoSpinner");
+    r.add<DemoCarBody>("DemoCarBody");
+
+    // Rendering
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<Camera>("Camera");
+    r.add<Light>("Light");
+    r.add<Sky>("Sky");
+    r.add<ReflectionProbe>("ReflectionProbe");
+    r.add<PostProcessing>("PostProcessing");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<TrailRenderer>("TrailRenderer");
+    r.add<LensFlare>("LensFlare");
 
     // Interface
     r.add<Canvas>("Canvas");
@@ -35,6 +58,10 @@ void registerComponentTypes() {
     r.add<AIPath>("AIPath");
     r.add<Waypoint>("Waypoint");
     r.add<WaypointManager>("WaypointManager");
+
+    // Level play
+    r.add<Level>("Level");
+    r.add<SpawnPoint>("SpawnPoint");
 }
 
 }  // namespace cs

@@ -1,0 +1,13 @@
+#include "level/Level.h"
+
+namespace cs {
+
+void Level::describe(Fields<Level>& f) {
+    f.add("levelName", &Level::levelName);
+    f.add("lapCount", &Level::lapCount);
+    f.add("nextNodeThreshold", &Level::nextNodeThreshold);
+    f.add("levelXP", &Level::levelXP);
+    f.add("freeRide", &Level::freeRide);
+}
+
+}  // namespace cs

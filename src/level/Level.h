@@ -1,0 +1,25 @@
+#pragma once
+// The data of one level template, on the template's root.
+
+#include <string>
+
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+
+namespace cs {
+
+class Level : public Component {
+public:
+    static void describe(Fields<Level>& f);
+
+    std::string levelName;         // also the prefix of the level's best-lap key
+    int lapCount = 1;              // laps of a race
+    float nextNodeThreshold = 12;  // m; handed to the computer driver
+    int levelXP = 10;              // experience paid on completion
+    bool freeRide = false;         // no opponent, no countdown; ends at the track exit
+};
+
+/// A start pose: the position and rotation of its object. Only active ones count.
+class SpawnPoint : public Component {};
+
+}  // namespace cs
