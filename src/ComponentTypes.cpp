@@ -2,6 +2,8 @@
 
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "core/audio/AudioListener.h"
+#include "core/audio/AudioSource.h"
 #include "core/render/Camera.h"
 #include "core/render/LensFlare.h"
 #include "core/render/Light.h"
@@ -52,6 +54,10 @@ void registerComponentTypes() {
     r.add<Toggle>("Toggle");
     r.add<ToggleGroup>("ToggleGroup");
     r.add<Slider>("Slider");
+
+    // Audio
+    r.add<AudioSource>("AudioSource");
+    r.add<AudioListener>("AudioListener");
 
     // Route
     r.add<AINode>("AINode");

@@ -1,0 +1,144 @@
+// The device: the fallback when there is no sound device, the silent device's clock, restarts, and
+// sources in scene files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/audio/AudioMeasure.h"
+#include "core/audio/AudioSource.h"
+#include "core/audio/SynthClips.h"
+#include "core/foundation/Log.h"
+#include "core/scene/ComponentType.h"
+#include "core/scene/Engine.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
+
+namespace cs::test {
+namespace {
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    AudioDeviceTest() { Audio::stop(); }
+    ~AudioDeviceTest() override {
+        Audio::stop();
+        Time::setTimeScale(1.0f);
+    }
+};
+
+TEST_F(AudioDeviceTest, NoSoundDeviceFallsBackToSilenceWithOneLogLine) {
+    LogCapture log;
+    AudioOptions o;
+    o.deviceName = "countersteer test: no such device";
+    o.advanceSilentDevice = false;
+    ASSERT_TRUE(Audio::start(o));
+    EXPECT_TRUE(Audio::running());
+    EXPECT_TRUE(Audio::silent());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].subsystem, "Audio");
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].message.find("silent device"), std::string::npos);
+
+    // Everything works as usual, only nobody hears it.
+    Scene scene("Fallback");
+    scene.finishLoad();
+    AudioSource& src = scene.createObject("Speaker").addComponent<AudioSource>();
+    src.clip = sineClip(441.0, 0.2);
+    src.play();
+    EXPECT_TRUE(src.isPlaying());
+    EXPECT_GT(rms(Audio::renderSilent(4800)), 0.05);
+    EXPECT_TRUE(Audio::start(o));  // already running: nothing more to say
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(AudioDeviceTest, SilentDeviceKeepsRealTimeEvenWhilePaused) {
+    AudioOptions o;
+    o.output = AudioOutput::Silent;
+    ASSERT_TRUE(Audio::start(o));
+    std::random_device rd;
+    const auto content = std::filesystem::temp_directory_path() / ("cs-audio-" + std::to_string(rd()));
+    std::filesystem::create_directories(content);
+    {
+        Engine engine(content);
+        ASSERT_TRUE(engine.scenes().loadSceneFromText(R"({ "scene": "T", "objects": [ { "name": "Speaker" } ] })", "T"));
+        AudioSource& src = engine.activeScene()->find("Speaker")->addComponent<AudioSource>();
+        src.clip = sineClip(441.0, 0.25);
+        src.ignorePause = true;
+        Time::setTimeScale(0.0f);  // the game is paused: interface sounds still play out in real time
+        src.play();
+        for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60.0f);  // 0.2 s
+        EXPECT_TRUE(src.isPlaying());
+        for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60.0f);  // 0.3 s
+        EXPECT_FALSE(src.isPlaying());
+    }
+    std::filesystem::remove_all(content);
+}
+
+TEST_F(AudioDeviceTest, SourcesSurviveADeviceRestart) {
+    AudioOptions o;
+    o.output = AudioOutput::Silent;
+    o.advanceSilentDevice = false;
+    ASSERT_TRUE(Audio::start(o));
+    Scene scene("Restart");
+    scene.finishLoad();
+    AudioSource& src = scene.createObject("Speaker").addComponent<AudioSource>();
+    src.clip = sineClip(441.0, 1.0);
+    src.loop = true;
+    src.play();
+    src.playOneShot(src.clip);
+    Audio::stop();
+    EXPECT_FALSE(src.isPlaying());
+    src.stop();  // harmless without a device
+    ASSERT_TRUE(Audio::start(o));
+    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    EXPECT_TRUE(src.isPlaying());
+    EXPECT_EQ(Audio::voicesInUse(), 1);
+}
+
+class AudioSceneFileTest : public ::testing::Test {
+protected:
+    AudioSceneFileTest() : content(std::filesystem::temp_directory_path() / ("cs-audio-scene-" + std::to_string(std::random_device{}()))),
+                           engine((std::filesystem::create_directories(content), content)) {
+        Audio::stop();
+        AudioOptions o;
+        o.output = AudioOutput::Silent;
+        o.advanceSilentDevice = false;
+        Audio::start(o);
+        if (!ComponentRegistry::instance().find("AudioSource")) ComponentRegistry::instance().add<AudioSource>("AudioSource");
+    }
+    ~AudioSceneFileTest() override {
+        Audio::stop();
+        std::error_code ec;
+        std::filesystem::remove_all(content, ec);
+    }
+    std::filesystem::path content;
+    Engine engine;
+};
+
+TEST_F(AudioSceneFileTest, SourcesNameLibraryClipsAndPlayOnAwake) {
+    ASSERT_TRUE(engine.scenes().loadSceneFromText(R"({ "scene": "T", "objects": [
+        { "name": "SoundManager", "components": [ { "type": "AudioSource", "clip": "CountdownBeep", "volume": 0.5,
+          "playOnAwake": true, "spatialBlend": 1, "minDistance": 3, "maxDistance": 50, "rolloffMode": 1 } ] },
+        { "name": "Silent", "components": [ { "type": "AudioSource", "clip": "" } ] } ] })",
+                                                  "T"));
+    auto* src = engine.activeScene()->find("SoundManager")->getComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->clip, SynthClips::countdownBeep());
+    EXPECT_FLOAT_EQ(src->volume, 0.5f);
+    EXPECT_EQ(src->rolloffMode, AudioRolloff::Linear);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(engine.activeScene()->find("Silent")->getComponent<AudioSource>()->clip, nullptr);
+}
+
+TEST_F(AudioSceneFileTest, UnknownClipStopsTheLoadNamingTheField) {
+    LogCapture log;
+    EXPECT_FALSE(engine.scenes().loadSceneFromText(
+        R"({ "scene": "T", "objects": [ { "name": "Car", "components": [ { "type": "AudioSource", "clip": "Vroom" } ] } ] })", "T"));
+    EXPECT_TRUE(log.contains("/Car [AudioSource].clip: no audio clip named \"Vroom\"")) << (log.lines().empty() ? "" : log.lines().back().message);
+}
+
+}  // namespace
+}  // namespace cs::test
