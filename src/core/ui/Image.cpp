@@ -43,7 +43,7 @@ void Image::describe(Fields<Image>& f) {
     f.add("sprite", &Image::sprite);
     f.add("color", &Image::color);
     f.add("topTint", &Image::topTint);
-    f.add("type", &Image::type);
+    f.add("imageType", &Image::imageType);
     f.add("fillMethod", &Image::fillMethod);
     f.add("fillOrigin", &Image::fillOrigin);
     f.add("fillAmount", &Image::fillAmount);
@@ -85,9 +85,9 @@ void Image::drawUi(const UiFrame& frame, UiDrawContext& ctx) {
     const float w = mx.x - mn.x, h = mx.y - mn.y;
     const float ps = frame.toScreen.meanScale();  // pixels per unit
     if (c.a <= 0.002f || w <= 0 || h <= 0 || ps <= 0) return;
-    if (type == ImageType::Filled && fillAmount <= 0) return;
+    if (imageType == ImageType::Filled && fillAmount <= 0) return;
 
-    const bool radial = type == ImageType::Filled && fillMethod != FillMethod::Horizontal && fillMethod != FillMethod::Vertical &&
+    const bool radial = imageType == ImageType::Filled && fillMethod != FillMethod::Horizontal && fillMethod != FillMethod::Vertical &&
                         fillAmount < 1;
     std::shared_ptr<const Image2D> img;
     std::vector<UvQuad> quads;
@@ -142,7 +142,7 @@ void Image::drawUi(const UiFrame& frame, UiDrawContext& ctx) {
     }
 
     UiMeshBuilder mesh(c, c * topTint, mn.y, mx.y);
-    if (type == ImageType::Filled && fillAmount < 1) {
+    if (imageType == ImageType::Filled && fillAmount < 1) {
         Vec2 lo = quads.front().min, hi = quads.front().max;
         for (const UvQuad& q : quads) {
             lo = {std::min(lo.x, q.min.x), std::min(lo.y, q.min.y)};

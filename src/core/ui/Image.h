@@ -45,7 +45,7 @@ public:
     Color color = Color::white();
     /// Multiplies `color` at the top edge: a vertical shade ((1,1,1,1) for none).
     Color topTint = Color::white();
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;  // "type" names the component in scene files
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
     float fillAmount = 1.0f;  // 0..1

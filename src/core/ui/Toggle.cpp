@@ -66,10 +66,16 @@ void Toggle::set(bool on, bool notify) {
     if (notify) onValueChanged.invoke(isOn);
 }
 
+namespace {
+void fadeTree(SceneObject& o, float fade) {
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) g->fade = fade;
+    for (const auto& child : o.children()) fadeTree(*child, fade);
+}
+}  // namespace
+
 void Toggle::showCheckMark() {
-    if (SceneObject* mark = graphic.get())
-        for (const auto& c : mark->components())
-            if (auto* gr = dynamic_cast<Graphic*>(c.get())) gr->fade = isOn ? 1.0f : 0.0f;
+    if (SceneObject* mark = graphic.get()) fadeTree(*mark, isOn ? 1.0f : 0.0f);
 }
 
 void Toggle::OnPointerDown(const PointerEvent& e) {

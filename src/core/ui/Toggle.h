@@ -34,7 +34,7 @@ public:
 
     bool isOn = false;
     bool interactable = true;
-    /// The check mark: its graphic shows only while on.
+    /// The check mark: its graphics (and those of its children) show only while on.
     Ref<SceneObject> graphic;
     Ref<ToggleGroup> group;
     Ref<SceneObject> targetGraphic;
