@@ -71,6 +71,31 @@ Wander::Wander(std::uint64_t seed, double rate, double sampleRate)
 
 float Wander::next() { return std::clamp(static_cast<float>(smooth_.process(rng_.bipolar()) * gain_), -1.5f, 1.5f); }
 
+namespace {
+
+// e^(−t/decay)·sin(2π·hz·t), one sample at a time by rotating a phasor (no sin or exp per sample).
+class DampedSine {
+public:
+    DampedSine(double hz, double decay, int rate) {
+        const double w = kTau * hz / rate;
+        const double r = decay > 0 ? std::exp(-1.0 / (decay * rate)) : 1.0;
+        cr_ = r * std::cos(w);
+        ci_ = r * std::sin(w);
+    }
+    double next() {
+        const double out = im_;
+        const double re = re_ * cr_ - im_ * ci_;
+        im_ = re_ * ci_ + im_ * cr_;
+        re_ = re;
+        return out;
+    }
+
+private:
+    double re_ = 1, im_ = 0, cr_ = 1, ci_ = 0;
+};
+
+}  // namespace
+
 std::vector<float> silence(double seconds, int rate) {
     return std::vector<float>(static_cast<size_t>(std::max(1.0, std::round(seconds * rate))), 0.0f);
 }
@@ -140,11 +165,8 @@ std::vector<float> firingPulse(Rng& rng, int rate, float brightness) {
     const double length = 0.075;
     std::vector<float> p = silence(length, rate);
     for (const Mode& m : modes) {
-        const double detune = 1.0 + 0.02 * rng.bipolar();
-        for (size_t i = 0; i < p.size(); ++i) {
-            const double t = static_cast<double>(i) / rate;
-            p[i] += static_cast<float>(m.amp * std::exp(-t / m.decay) * std::sin(kTau * m.hz * detune * t));
-        }
+        DampedSine osc(m.hz * (1.0 + 0.02 * rng.bipolar()), m.decay, rate);
+        for (float& v : p) v += static_cast<float>(m.amp * osc.next());
     }
     // A short breath of combustion noise, darker than 3 kHz.
     Biquad lp = Biquad::lowPass(2800, 0.7, rate);
@@ -206,7 +228,9 @@ std::vector<float> squeal(Rng& rng, int rate, double seconds, const std::functio
         const double t = static_cast<double>(i) / rate;
         const double f = hz(t) * (1.0 + 0.03 * drift.next() + 0.006 * std::sin(kTau * 9.0 * t));
         phase += kTau * f / rate;
-        const double tone = std::sin(phase) + 0.45 * std::sin(2 * phase) + 0.18 * std::sin(3 * phase) + 0.07 * std::sin(4 * phase);
+        const double s1 = std::sin(phase), c1 = std::cos(phase);
+        const double s2 = 2 * s1 * c1, c2 = 1 - 2 * s1 * s1;
+        const double tone = s1 + 0.45 * s2 + 0.18 * (s2 * c1 + c2 * s1) + 0.07 * (2 * s2 * c2);
         const double level = 1.0 - flutter * 0.5 * (1.0 + chatter.next());
         s[i] = static_cast<float>(tone * std::max(0.1, level));
     }
@@ -223,11 +247,12 @@ void addPartials(std::vector<float>& out, int rate, double start, double hz, con
     for (size_t k = 0; k < ratios.size(); ++k) {
         const double f = hz * ratios[k];
         if (f >= rate * 0.45) continue;
-        for (size_t i = first; i < out.size(); ++i) {
+        DampedSine osc(f, decays[k], rate);
+        // Stop once it has decayed below −80 dB.
+        const size_t end = std::min(out.size(), first + static_cast<size_t>(decays[k] * 9.2 * rate) + 1);
+        for (size_t i = first; i < end; ++i) {
             const double t = static_cast<double>(i - first) / rate;
-            const double env = std::exp(-t / decays[k]);
-            if (env < 1e-4) break;
-            out[i] += static_cast<float>(amplitudes[k] * env * std::min(1.0, t / attack) * std::sin(kTau * f * t));
+            out[i] += static_cast<float>(amplitudes[k] * std::min(1.0, t / attack) * osc.next());
         }
     }
 }

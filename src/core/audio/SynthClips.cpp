@@ -317,18 +317,31 @@ AudioClipPtr makeCrash() {
 
 // A brass-like note: harmonics that bloom in one after another, with vibrato once it is held.
 void addBrassNote(std::vector<float>& s, double start, double length, double hz, double gain) {
+    constexpr int kHarmonics = 8;
     const auto first = static_cast<size_t>(start * kRate);
     const auto count = static_cast<size_t>(length * kRate);
+    double level[kHarmonics + 1] = {};
+    double bloom[kHarmonics + 1] = {};  // e^(−t/(8 ms·k)), kept by multiplication
+    double bloomStep[kHarmonics + 1] = {};
+    for (int k = 1; k <= kHarmonics; ++k) {
+        level[k] = hz * k > kRate * 0.4 ? 0.0 : std::pow(static_cast<double>(k), -1.15);
+        bloom[k] = 1.0;
+        bloomStep[k] = std::exp(-1.0 / (0.008 * k * kRate));
+    }
     double phase = 0;
     for (size_t i = 0; i < count && first + i < s.size(); ++i) {
         const double t = sampleTime(i);
         const double vibrato = 1.0 + 0.004 * smoothStep((t - 0.2) / 0.2) * std::sin(kTau * 5.5 * t);
         phase += kTau * hz * vibrato / kRate;
-        double v = 0;
-        for (int k = 1; k <= 8; ++k) {
-            if (hz * k > kRate * 0.4) break;
-            const double bloom = 1.0 - std::exp(-t / (0.008 * k));
-            v += bloom * std::pow(static_cast<double>(k), -1.15) * std::sin(k * phase);
+        // sin(kφ) by the recurrence sin((k+1)φ) = 2cosφ·sin(kφ) − sin((k−1)φ).
+        const double c = 2.0 * std::cos(phase);
+        double prev = 0, cur = std::sin(phase), v = 0;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            v += (1.0 - bloom[k]) * level[k] * cur;
+            bloom[k] *= bloomStep[k];
+            const double next = c * cur - prev;
+            prev = cur;
+            cur = next;
         }
         double env = smoothStep(t / 0.02) * (0.75 + 0.25 * std::exp(-t / 0.08));
         if (t > length - 0.25) env *= smoothStep((length - t) / 0.25);

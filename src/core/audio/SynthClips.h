@@ -1,6 +1,6 @@
 #pragma once
-// The game's sounds, synthesised in code when first asked for (about a tenth of a second for all of
-// them in an optimised build), mono at 44.1 kHz. Each is also in the clip library under the name
+// The game's sounds, synthesised in code when first asked for (about 0.15 s for all of them in an
+// optimised build), mono at 44.1 kHz. Each is also in the clip library under the name
 // given here, for scene files.
 //
 // The engine loop is written for the engine layer of a car, pitched from 0.8 (standing) to 3.0
