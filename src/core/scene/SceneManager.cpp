@@ -98,6 +98,7 @@ bool SceneManager::loadSceneFromText(std::string_view text, std::string name) {
 void SceneManager::activate(std::unique_ptr<Scene> scene) {
     active_.reset();  // the old scene ends completely before the new one wakes
     active_ = std::move(scene);
+    if (!active_) return;  // an unload
     active_->setManager(this);
     if (onSceneBuilt) onSceneBuilt(*active_);
     Log::info("Scene", "scene \"" + active_->name() + "\" loaded");

@@ -39,7 +39,7 @@ public:
     bool loadSceneNow(std::string_view name);
     /// Replaces the active scene with one built from text (tests and tools); not in the build list.
     bool loadSceneFromText(std::string_view text, std::string name = "Test");
-    /// Makes a prepared scene active (its creation steps run now).
+    /// Makes a prepared scene active (its creation steps run now); nullptr unloads the active scene.
     void activate(std::unique_ptr<Scene> scene);
     /// Runs a requested load; the loop calls it at the end of each frame.
     void applyPendingLoad();
