@@ -1,0 +1,280 @@
+// The wheel colliders of each body, run before every Bullet sub-step (h = 0.005 s by default).
+//
+// Per wheel: a ray from the top of the travel along the body's down axis; a preloaded
+// spring-damper that rests at the target position; the wheel's spin from motor torque and rolling
+// resistance; the brake either holds the wheel (and then the tyre acts as if on a locked wheel) or
+// slips at its full torque; tyre impulses along the wheel's heading and across it, each bounded by
+// friction(slip) × load × h and by what would cancel the slip, solved over all wheels of the body
+// twice with accumulated clamping. Impulses, not forces: an explicit curve force on a 20 kg wheel
+// overshoots at these step lengths and reads as wheel spin that is not there.
+//
+// The tyres see the velocity the body will have after this sub-step's forces (gravity, the car's
+// down-force), so a tyre holding a parked car cancels the slope's pull before it turns into motion.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/foundation/Log.h"
+#include "core/foundation/Mathf.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/WheelCollider.h"
+#include "core/physics/internal/Convert.h"
+#include "core/physics/internal/Raycast.h"
+#include "core/physics/internal/World.h"
+
+namespace cs {
+
+namespace {
+
+constexpr float kMinSlipSpeed = 1.0f;     // m/s: slip denominators never fall below this
+constexpr float kHoldSpeed = 0.3f;        // m/s: slower than this, without throttle, the tyre holds at its peak grip
+constexpr float kMinGroundCosine = 0.5f;  // ground steeper than 60° to the body's up is not ground
+constexpr float kLoadCap = 3.0f;          // friction load at most this many times the static load
+
+struct WheelContact {
+    WheelState* w;
+    btVector3 point, normal, forward, side, applyAt;
+    btRigidBody* ground;  // the ground's body (dynamic or kinematic), if any
+    float load;           // N
+    float boundX, boundY; // N·s per sub-step
+    float wx, wy;         // impulse denominators along forward and side, 1/kg
+    float inertia, radius;
+    float omega;
+    bool locked;
+    float lockLo, lockHi; // forward impulse interval the brake can hold, N·s
+    float jx, jy;         // accumulated friction impulses, N·s
+    float spring;         // suspension force, N
+    float compression;
+    float motor;          // N·m
+    float brakeImpulse;   // N·m·s per sub-step
+};
+
+/// Reused between calls; the engine steps its worlds on one thread.
+thread_local std::vector<WheelContact> scratch;
+
+btVector3 velocityAt(const btRigidBody* b, const btVector3& p) {
+    return b ? b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+/// Velocity change along `dir` measured at `at` per unit impulse along `dir` applied at `applyAt`.
+float denominator(const btRigidBody* b, const btVector3& at, const btVector3& applyAt, const btVector3& dir) {
+    if (!b || b->getInvMass() == 0) return 0.0f;
+    const btVector3 com = b->getCenterOfMassPosition();
+    const btVector3 ra = (at - com).cross(dir);
+    const btVector3 rf = (applyAt - com).cross(dir);
+    return b->getInvMass() + std::max(btScalar(0), ra.dot(b->getInvInertiaTensorWorld() * rf));
+}
+
+void impulse(btRigidBody& car, btRigidBody* ground, const btVector3& j, const btVector3& at) {
+    car.applyImpulse(j, at - car.getCenterOfMassPosition());
+    if (ground && ground->getInvMass() > 0) {
+        ground->applyImpulse(-j, at - ground->getCenterOfMassPosition());
+        ground->activate();
+    }
+}
+
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
+
+void PhysicsWorld::Impl::stepVehicles(float h) {
+    for (BodyState* b : bodies)
+        if (b->inWorld && !b->wheels.empty()) stepVehicle(*b, h);
+}
+
+void PhysicsWorld::Impl::stepVehicle(BodyState& b, float h) {
+    btRigidBody& rb = *b.body;
+    const bool simulate = !b.owner->isKinematic && rb.getInvMass() > 0;
+    const btTransform objT = rb.getWorldTransform() * btTransform(btQuaternion::getIdentity(), -phys::bt(b.com));
+    const btMatrix3x3& basis = objT.getBasis();
+    const btVector3 right = basis.getColumn(0), up = basis.getColumn(1), ahead = basis.getColumn(2);
+    const float g = world.getGravity().length();
+    const float gLoad = g > 0 ? g : 9.81f;
+    const std::uint32_t mask = layerMasks[static_cast<size_t>(b.link.layer)];
+
+
+    btVector3 dv(0, 0, 0), dw(0, 0, 0);
+    std::vector<WheelContact>& contacts = scratch;
+    contacts.clear();
+    for (WheelState* w : b.wheels) {
+        WheelCollider& wc = *w->owner;
+        const float radius = std::max(finiteOr(wc.radius, 0.34f), 0.01f);
+        const float travel = std::max(finiteOr(wc.suspensionDistance, 0.0f), 0.0f);
+        const float inertia = 0.5f * std::max(finiteOr(wc.mass, 20.0f), 0.1f) * radius * radius;
+        float motor = wc.motorTorque, brake = wc.brakeTorque, steer = wc.steerAngle;
+        if (!std::isfinite(motor) || !std::isfinite(brake) || !std::isfinite(steer)) {
+            if (!w->warnedInput) {
+                w->warnedInput = true;
+                Log::warning("physics", "WheelCollider " + wc.object().path() +
+                                            ": motorTorque, brakeTorque or steerAngle is not finite; treated as 0");
+            }
+            motor = std::isfinite(motor) ? motor : 0.0f;
+            brake = std::isfinite(brake) ? brake : 0.0f;
+            steer = std::isfinite(steer) ? steer : 0.0f;
+        }
+        brake = std::max(brake, 0.0f);
+        const float damping = std::max(finiteOr(wc.wheelDampingRate, 0.0f), 0.0f);
+
+        // Spin from the drive train; rolling resistance taken implicitly so it never reverses the wheel.
+        float omega = (w->omega + h * motor / inertia) / (1.0f + h * damping / inertia);
+        const float brakeImpulse = brake * h;  // N·m·s
+
+        const btVector3 top = objT * w->mount;
+        const float reach = travel + radius;
+        RayQuery ray(top, top - up * reach, mask, false, &b);
+        castRay(world, ray);
+        const bool hit = ray.hasHit() && ray.normal.dot(up) > kMinGroundCosine;
+        if (!hit) {
+            if (std::fabs(omega) * inertia <= brakeImpulse) omega = 0.0f;
+            else omega -= std::copysign(brakeImpulse / inertia, omega);
+            w->omega = omega;
+            w->compression = 0;
+            w->grounded = false;
+            w->hit = WheelHit{};
+            w->rollDegrees = mathf::repeat(w->rollDegrees + omega * h * kRad2Deg, 360.0f);
+            continue;
+        }
+
+        WheelContact c{};
+        c.w = w;
+        c.point = ray.point;
+        c.normal = ray.normal;
+        c.radius = radius;
+        c.inertia = inertia;
+        c.compression = std::clamp(reach - ray.m_closestHitFraction * reach, 0.0f, travel);
+        const CollisionLink* groundLink = linkOf(ray.m_collisionObject);
+        c.ground = groundLink && groundLink->kind == CollisionLink::Kind::Body ? groundLink->body->body.get() : nullptr;
+        w->hit.collider = ray.collider;
+
+        // Spring-damper with preload: at the target position it carries exactly the sprung weight.
+        const btVector3 vRel = velocityAt(&rb, c.point) - velocityAt(c.ground, c.point);
+        const float closing = -vRel.dot(c.normal) / std::max(c.normal.dot(up), kMinGroundCosine);
+        const JointSpring& s = wc.suspensionSpring;
+        const float target = std::clamp(finiteOr(s.targetPosition, 0.5f), 0.0f, 1.0f) * travel;
+        c.spring = std::max(w->sprungMass * g + finiteOr(s.spring, 0.0f) * (c.compression - target) +
+                                finiteOr(s.damper, 0.0f) * closing,
+                            0.0f);
+        c.load = std::min(c.spring, kLoadCap * w->sprungMass * gLoad);
+
+        // Contact frame: the wheel's heading turned by the steer angle about the body's up, laid on the ground.
+        const float steerRad = steer * kDeg2Rad;
+        const btVector3 heading = ahead * std::cos(steerRad) + right * std::sin(steerRad);
+        c.forward = heading - c.normal * c.normal.dot(heading);
+        if (c.forward.length2() < 1e-8f) c.forward = right.cross(c.normal);
+        c.forward.normalize();
+        c.side = c.normal.cross(c.forward);
+        c.applyAt = c.point + up * std::max(finiteOr(wc.forceAppPointDistance, 0.0f), 0.0f);
+        c.omega = omega;
+        c.locked = false;
+        c.motor = motor;
+        c.brakeImpulse = brakeImpulse;
+        contacts.push_back(c);
+    }
+
+    if (simulate) {
+        // Suspension: all springs act on the same velocities, then the bump stops.
+        for (WheelContact& c : contacts) impulse(rb, c.ground, c.normal * (c.spring * h), c.point);
+
+        // From here on the wheels see this sub-step's external forces (gravity, down-force) as the
+        // solver will add them after us; the springs above did not, or the damper would carry
+        // part of the weight and the car would sit low.
+        dv = rb.getTotalForce() * rb.getInvMass() * h;
+        dw = rb.getInvInertiaTensorWorld() * rb.getTotalTorque() * h;
+        rb.setLinearVelocity(rb.getLinearVelocity() + dv);
+        rb.setAngularVelocity(rb.getAngularVelocity() + dw);
+        for (WheelContact& c : contacts) {
+            if (c.compression < c.w->owner->suspensionDistance - 1e-4f) continue;
+            const float vn = (velocityAt(&rb, c.point) - velocityAt(c.ground, c.point)).dot(c.normal);
+            if (vn >= 0) continue;
+            const float wn = denominator(&rb, c.point, c.point, c.normal) + denominator(c.ground, c.point, c.point, c.normal);
+            if (wn > 0) impulse(rb, c.ground, c.normal * (-vn / wn), c.point);
+        }
+
+        // Friction bounds from the slip before the solve, and the brake's decision.
+        for (WheelContact& c : contacts) {
+            const WheelCollider& wc = *c.w->owner;
+            const float motor = c.motor;
+            const float brakeImpulse = c.brakeImpulse;
+            const btVector3 v = velocityAt(&rb, c.point) - velocityAt(c.ground, c.point);
+            const float vx = v.dot(c.forward), vy = v.dot(c.side);
+            c.wx = std::max(denominator(&rb, c.point, c.applyAt, c.forward) + denominator(c.ground, c.point, c.applyAt, c.forward),
+                            1e-6f);
+            c.wy = std::max(denominator(&rb, c.point, c.applyAt, c.side) + denominator(c.ground, c.point, c.applyAt, c.side), 1e-6f);
+            float muX, muY;
+            if (std::sqrt(vx * vx + vy * vy) < kHoldSpeed && std::fabs(motor) < 1e-3f) {
+                muX = wc.forwardFriction.peak();
+                muY = wc.sidewaysFriction.peak();
+            } else {
+                const float denom = std::max(std::fabs(vx), kMinSlipSpeed);
+                muX = wc.forwardFriction.evaluate((c.omega * c.radius - vx) / denom);
+                muY = wc.sidewaysFriction.evaluate(std::atan2(vy, denom));
+            }
+            c.boundX = muX * c.load * h;
+            c.boundY = muY * c.load * h;
+            c.jx = c.jy = 0;
+            if (brakeImpulse > 0) {
+                // Can the brake hold the wheel still against the tyre? Then the tyre works on a locked
+                // wheel; otherwise the brake slips at its full torque.
+                const float jLock = std::clamp(-vx / c.wx, -c.boundX, c.boundX);
+                const float left = c.inertia * c.omega - jLock * c.radius;
+                if (std::fabs(left) <= brakeImpulse) {
+                    c.locked = true;
+                    c.lockLo = std::max(-c.boundX, (c.inertia * c.omega - brakeImpulse) / c.radius);
+                    c.lockHi = std::min(c.boundX, (c.inertia * c.omega + brakeImpulse) / c.radius);
+                    c.omega = 0;
+                } else {
+                    c.omega -= std::copysign(brakeImpulse / c.inertia, left);
+                }
+            }
+        }
+
+        // Tyre impulses, twice over all wheels with accumulated clamping.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (WheelContact& c : contacts) {
+                btVector3 v = velocityAt(&rb, c.point) - velocityAt(c.ground, c.point);
+                const float vx = v.dot(c.forward);
+                float jx;
+                if (c.locked) {
+                    jx = std::clamp(c.jx - vx / c.wx, c.lockLo, c.lockHi);
+                } else {
+                    const float r = c.radius;
+                    jx = std::clamp(c.jx + (c.omega * r - vx) / (r * r / c.inertia + c.wx), -c.boundX, c.boundX);
+                    c.omega -= (jx - c.jx) * r / c.inertia;
+                }
+                if (jx != c.jx) impulse(rb, c.ground, c.forward * (jx - c.jx), c.applyAt);
+                c.jx = jx;
+
+                v = velocityAt(&rb, c.point) - velocityAt(c.ground, c.point);
+                const float jy = std::clamp(c.jy - v.dot(c.side) / c.wy, -c.boundY, c.boundY);
+                if (jy != c.jy) impulse(rb, c.ground, c.side * (jy - c.jy), c.applyAt);
+                c.jy = jy;
+            }
+        }
+    }
+
+    // What the game reads: the slip left after the solve, the load, the frame.
+    for (WheelContact& c : contacts) {
+        WheelState& w = *c.w;
+        const btVector3 v = velocityAt(&rb, c.point) - velocityAt(c.ground, c.point);
+        const float vx = v.dot(c.forward), vy = v.dot(c.side);
+        const float denom = std::max(std::fabs(vx), kMinSlipSpeed);
+        w.omega = simulate ? c.omega : 0.0f;
+        w.compression = c.compression;
+        w.grounded = true;
+        w.hit.point = phys::cs(c.point);
+        w.hit.normal = phys::cs(c.normal);
+        w.hit.forwardDir = phys::cs(c.forward);
+        w.hit.sidewaysDir = phys::cs(c.side);
+        w.hit.force = c.spring;
+        w.hit.forwardSlip = simulate ? (w.omega * c.radius - vx) / denom : 0.0f;
+        w.hit.sidewaysSlip = simulate ? std::atan2(vy, denom) : 0.0f;
+        w.rollDegrees = mathf::repeat(w.rollDegrees + w.omega * h * kRad2Deg, 360.0f);
+    }
+
+    if (simulate) {
+        rb.setLinearVelocity(rb.getLinearVelocity() - dv);
+        rb.setAngularVelocity(rb.getAngularVelocity() - dw);
+    }
+}
+
+}  // namespace cs
