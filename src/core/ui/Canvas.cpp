@@ -5,6 +5,7 @@
 
 #include "core/render/Overlay2D.h"
 #include "core/scene/Scene.h"
+#include "core/ui/UiCast.h"
 #include "core/ui/UiSystem.h"
 
 namespace cs {
@@ -65,7 +66,7 @@ UiFrame Canvas::frame() const {
 
 bool Canvas::isRootCanvas() const {
     for (const SceneObject* o = object().parent(); o; o = o->parent())
-        if (o->getComponent<Canvas>()) return false;
+        if (uiFind<Canvas>(*o)) return false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/scene/SceneObject.h"
 #include "core/ui/Canvas.h"
+#include "core/ui/UiCast.h"
 
 namespace cs {
 
@@ -67,12 +68,16 @@ UiFrame childFrame(const UiFrame& parent, const RectTransform* rect, const Trans
     const Vec3 lp = t.localPosition();
     const Vec2 pivotPos = amin + Vec2::scale(span, pivot) + anchored + Vec2{lp.x, lp.y};
 
-    const Quat q = t.localRotation();
-    const Vec3 s = t.localScale();
-    const Vec3 xAxis = q * Vec3{s.x, 0, 0};
-    const Vec3 yAxis = q * Vec3{0, s.y, 0};
+    const Quat& q = t.localRotation();
+    const Vec3& s = t.localScale();
     UiFrame out;
-    out.toScreen = parent.toScreen * Affine2::basis({xAxis.x, xAxis.y}, {yAxis.x, yAxis.y}, pivotPos);
+    if (q == Quat::identity()) {
+        out.toScreen = parent.toScreen * Affine2::basis({s.x, 0}, {0, s.y}, pivotPos);
+    } else {
+        const Vec3 xAxis = q * Vec3{s.x, 0, 0};
+        const Vec3 yAxis = q * Vec3{0, s.y, 0};
+        out.toScreen = parent.toScreen * Affine2::basis({xAxis.x, xAxis.y}, {yAxis.x, yAxis.y}, pivotPos);
+    }
     out.rectMin = -Vec2::scale(size, pivot);
     out.rectMax = out.rectMin + size;
     return out;
@@ -81,7 +86,7 @@ UiFrame childFrame(const UiFrame& parent, const RectTransform* rect, const Trans
 Canvas* rootCanvasOf(const SceneObject& object) {
     Canvas* found = nullptr;
     for (const SceneObject* o = &object; o; o = o->parent())
-        if (Canvas* c = o->getComponent<Canvas>()) found = c;
+        if (Canvas* c = uiFind<Canvas>(*o)) found = c;
     return found;
 }
 
@@ -92,7 +97,7 @@ std::optional<UiFrame> uiFrameOf(const SceneObject& object) {
     Canvas* canvas = nullptr;
     for (const SceneObject* o = &object; o; o = o->parent()) {
         chain.push_back(o);
-        if (Canvas* c = o->getComponent<Canvas>()) {
+        if (Canvas* c = uiFind<Canvas>(*o)) {
             canvas = c;
             root = o;
         }
@@ -101,7 +106,7 @@ std::optional<UiFrame> uiFrameOf(const SceneObject& object) {
     while (chain.back() != root) chain.pop_back();
     UiFrame f = canvas->frame();
     for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        f = childFrame(f, (*it)->getComponent<RectTransform>(), (*it)->transform());
+        f = childFrame(f, uiFind<RectTransform>(**it), (*it)->transform());
     return f;
 }
 

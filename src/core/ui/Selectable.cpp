@@ -4,6 +4,7 @@
 
 #include "core/scene/SceneObject.h"
 #include "core/ui/Graphic.h"
+#include "core/ui/UiCast.h"
 #include "core/ui/UiSystem.h"
 
 namespace cs {
@@ -63,7 +64,7 @@ void SelectableState::snap(Graphic* target, const SelectableColors& colors, bool
 Graphic* selectableTarget(const Ref<SceneObject>& authored, const SceneObject& self) {
     const SceneObject* o = authored ? authored.get() : &self;
     for (const auto& c : o->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) return g;
+        if (auto* g = uiCast<Graphic>(c.get())) return g;
     return nullptr;
 }
 

@@ -165,9 +165,8 @@ std::optional<ShapeKind> shapeFromName(std::string_view name) {
 
 const char* shapeNames() { return "rounded, circle, ring, triangle, play, arrow, check, cross, star, pause, wheel"; }
 
-std::string ShapeRequest::key() const {
-    return std::to_string(static_cast<int>(kind)) + ":" + std::to_string(width) + "x" + std::to_string(height) + ":" +
-           std::to_string(std::lround(radius * 4)) + ":" + std::to_string(std::lround(thickness * 4));
+std::tuple<int, int, int, long, long> ShapeRequest::key() const {
+    return {static_cast<int>(kind), width, height, std::lround(radius * 4), std::lround(thickness * 4)};
 }
 
 std::shared_ptr<Image2D> renderShape(const ShapeRequest& q) {

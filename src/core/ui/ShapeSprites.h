@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace cs {
 
@@ -23,7 +24,8 @@ struct ShapeRequest {
     int width = 0, height = 0;  // texture pixels, margin included
     float radius = 0;           // corner radius of "rounded", pixels
     float thickness = 0;        // stroke of rings, frames, check and cross, pixels (0: the shape's default)
-    [[nodiscard]] std::string key() const;
+    /// Requests that make the same picture compare equal (sizes rounded to a quarter pixel).
+    [[nodiscard]] std::tuple<int, int, int, long, long> key() const;
 };
 
 /// Transparent pixels around every shape, so its edge can fade out inside the texture.

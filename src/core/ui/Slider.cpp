@@ -6,6 +6,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
 #include "core/ui/RectTransform.h"
+#include "core/ui/UiCast.h"
 #include "core/ui/UiSystem.h"
 
 namespace cs {
@@ -71,12 +72,12 @@ void Slider::updateVisuals() {
     const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     auto setAxis = [vertical](Vec2& v, float x) { (vertical ? v.y : v.x) = x; };
     if (SceneObject* f = fillRect.get())
-        if (auto* r = f->getComponent<RectTransform>()) {
+        if (auto* r = uiFind<RectTransform>(*f)) {
             setAxis(r->anchorMin, reversed ? 1 - t : 0);
             setAxis(r->anchorMax, reversed ? 1 : t);
         }
     if (SceneObject* h = handleRect.get())
-        if (auto* r = h->getComponent<RectTransform>()) {
+        if (auto* r = uiFind<RectTransform>(*h)) {
             setAxis(r->anchorMin, reversed ? 1 - t : t);
             setAxis(r->anchorMax, reversed ? 1 - t : t);
         }

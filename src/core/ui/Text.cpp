@@ -121,7 +121,8 @@ void Text::drawUi(const UiFrame& frame, UiDrawContext& ctx) {
                       std::fabs(size * ps - static_cast<float>(raster)) < 0.5f;
 
     auto emitPass = [&](Vec2 offset, const Color& col) {
-        std::vector<Vertex2D> verts;
+        static std::vector<Vertex2D> verts;  // reused: the interface draws on the main thread only
+        verts.clear();
         int currentPage = -1;
         auto flush = [&] {
             if (!verts.empty()) ctx.overlay.addTriangles(fnt->pages(raster)[static_cast<size_t>(currentPage)], verts.data(), verts.size());

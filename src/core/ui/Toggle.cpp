@@ -3,6 +3,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
 #include "core/ui/Graphic.h"
+#include "core/ui/UiCast.h"
 #include "core/ui/ToggleGroup.h"
 #include "core/ui/UiSystem.h"
 
@@ -69,7 +70,7 @@ void Toggle::set(bool on, bool notify) {
 namespace {
 void fadeTree(SceneObject& o, float fade) {
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) g->fade = fade;
+        if (auto* g = uiCast<Graphic>(c.get())) g->fade = fade;
     for (const auto& child : o.children()) fadeTree(*child, fade);
 }
 }  // namespace

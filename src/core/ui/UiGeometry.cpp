@@ -150,6 +150,7 @@ UiVertex UiMeshBuilder::vertex(Vec2 p, const UvQuad& q) const {
 }
 
 void UiMeshBuilder::addQuad(const UvQuad& q) {
+    vertices_.reserve(vertices_.size() + 6);
     const Vec2 bl = q.min, tr = q.max, tl{q.min.x, q.max.y}, br{q.max.x, q.min.y};
     for (Vec2 p : {tl, tr, br, tl, br, bl}) vertices_.push_back(vertex(p, q));
 }
@@ -163,8 +164,8 @@ void UiMeshBuilder::addFan(const std::vector<Vec2>& fan, const UvQuad& q) {
 void emitTriangles(Overlay2D& overlay, const Affine2& toScreen, const std::shared_ptr<const Image2D>& image,
                    const std::vector<UiVertex>& triangles) {
     if (triangles.empty()) return;
-    std::vector<Vertex2D> out;
-    out.reserve(triangles.size());
+    static std::vector<Vertex2D> out;  // reused: the interface draws on the main thread only
+    out.clear();
     for (const UiVertex& v : triangles) {
         const Vec2 p = toScreen.apply(v.position);
         out.push_back({p.x, p.y, v.uv.x, v.uv.y, v.color});

@@ -6,17 +6,19 @@
 #include "core/ui/Canvas.h"
 #include "core/ui/Graphic.h"
 #include "core/ui/ShapeSprites.h"
+#include "core/ui/UiCast.h"
 
 namespace cs {
 
 namespace {
 
+// `o` is active in the hierarchy: the walk only enters active children.
 void collect(SceneObject& o, const UiFrame& frame, std::vector<UiSystem::Element>& out) {
     for (const auto& c : o.components())
-        if (c->isActiveAndEnabled())
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back({&o, g, frame});
+        if (c->enabled())
+            if (auto* g = uiCast<Graphic>(c.get())) out.push_back({&o, g, frame});
     for (const auto& child : o.children())
-        if (child->activeSelf()) collect(*child, childFrame(frame, child->getComponent<RectTransform>(), child->transform()), out);
+        if (child->activeSelf()) collect(*child, childFrame(frame, uiFind<RectTransform>(*child), child->transform()), out);
 }
 
 // The nearest object at or above `from` with an active, enabled component of handler type H.
@@ -24,8 +26,8 @@ template <class H>
 SceneObject* handlerObject(SceneObject* from) {
     for (SceneObject* o = from; o; o = o->parent()) {
         for (const auto& c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
-        if (Canvas* c = o->getComponent<Canvas>(); c && c->isRootCanvas()) break;  // nothing above a canvas is interface
+            if (uiIsA<H>(c.get()) && c->isActiveAndEnabled()) return o;
+        if (Canvas* c = uiFind<Canvas>(*o); c && c->isRootCanvas()) break;  // nothing above a canvas is interface
     }
     return nullptr;
 }
@@ -170,7 +172,7 @@ void UiSystem::draw(Overlay2D& overlay) {
 }
 
 std::shared_ptr<const Image2D> UiSystem::shape(const ShapeRequest& request) {
-    const std::string key = request.key();
+    const auto key = request.key();
     auto it = shapes_.find(key);
     if (it == shapes_.end()) it = shapes_.emplace(key, CachedShape{renderShape(request), frames_}).first;
     it->second.lastUsed = frames_;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/foundation/Vec.h"
@@ -98,7 +99,7 @@ private:
         std::shared_ptr<Image2D> image;
         long long lastUsed;
     };
-    std::map<std::string, CachedShape, std::less<>> shapes_;
+    std::map<std::tuple<int, int, int, long, long>, CachedShape> shapes_;
     std::map<std::string, std::shared_ptr<const Image2D>, std::less<>> textures_;
     long long frames_ = 0;
 };
