@@ -4,6 +4,12 @@
 #include "ai/AIPath.h"
 #include "core/audio/AudioListener.h"
 #include "core/audio/AudioSource.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/CapsuleCollider.h"
+#include "core/physics/MeshCollider.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/SphereCollider.h"
+#include "core/physics/WheelCollider.h"
 #include "core/render/Camera.h"
 #include "core/render/LensFlare.h"
 #include "core/render/Light.h"
@@ -32,6 +38,14 @@ void registerComponentTypes() {
     ComponentRegistry& r = ComponentRegistry::instance();
     r.add<DemoSpinner>("DemoSpinner");
     r.add<DemoCarBody>("DemoCarBody");
+
+    // Physics
+    r.add<RigidBody>("RigidBody");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<MeshCollider>("MeshCollider");
+    r.add<WheelCollider>("WheelCollider");
 
     // Rendering
     r.add<MeshRenderer>("MeshRenderer");
