@@ -1,0 +1,36 @@
+#pragma once
+// File-system steps of the preference store that must survive a crash at any moment: files are
+// built under a temporary name, flushed and renamed into place, so a reader sees the old file or
+// the new one, never half of one. Internal to core_prefs.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cs::prefs_detail {
+
+/// `file` with `suffix` appended to its name: sidecar("prefs.db", "-wal") is "prefs.db-wal".
+[[nodiscard]] std::filesystem::path sidecar(const std::filesystem::path& file, std::string_view suffix);
+
+/// Removes the journal files SQLite may have left beside `file`. False if one stays.
+bool removeJournals(const std::filesystem::path& file, std::string& why);
+/// Removes a file and its journal files. False if one stays.
+bool removeWithJournals(const std::filesystem::path& file, std::string& why);
+
+/// Flushes a file's contents to the storage device.
+bool syncFile(const std::filesystem::path& file, std::string& why);
+
+enum class FolderSync { Flush, Skip };
+
+/// Flushes `temp` and renames it over `target`. With FolderSync::Flush the folder is flushed too,
+/// so the new name itself survives a power cut.
+bool replaceWith(const std::filesystem::path& temp, const std::filesystem::path& target, FolderSync folderSync,
+                 std::string& why);
+
+/// Renames `file` to "<file>.damaged-<UTC time>" and takes its -wal, -shm and -journal files
+/// along, so SQLite can never replay the damaged file's log into whatever takes its place.
+/// Returns the new name, or nothing (with `why`) if the file could not be moved.
+[[nodiscard]] std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::string& why);
+
+}  // namespace cs::prefs_detail

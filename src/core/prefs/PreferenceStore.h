@@ -1,0 +1,109 @@
+#pragma once
+// The game's key-value store of typed preferences, kept in one SQLite file in the player's data
+// folder. Reads come from memory; writes collect in memory until save() commits them together.
+// Not thread-safe: the game reads and writes preferences on its main thread.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cs {
+
+namespace prefs_detail {
+class PreferenceDatabase;
+// The index follows PreferenceStore::Type: Int, Float, String.
+using Value = std::variant<int, float, std::string>;
+using ValueMap = std::map<std::string, Value, std::less<>>;
+}  // namespace prefs_detail
+
+class PreferenceStore {
+public:
+    enum class Type { Int, Float, String };
+    struct Entry {
+        std::string key;
+        Type type = Type::Int;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string stringValue;
+    };
+
+    /// Opens or creates the store at `file`, creating its folders. A damaged file is moved aside and
+    /// replaced by the last good backup or by an empty store; if no file can be used at all the
+    /// store keeps its values in memory for this run. Never throws.
+    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
+    /// A store with no file behind it: save() always succeeds and keeps nothing.
+    static std::unique_ptr<PreferenceStore> openInMemory();
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// A key stored with another type reads as the default.
+    [[nodiscard]] int getInt(std::string_view key, int defaultValue = 0) const;
+    [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0) const;
+    [[nodiscard]] std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+    [[nodiscard]] bool hasKey(std::string_view key) const;
+
+    /// Takes effect for reads at once and on disk at the next save(); a write replaces the key's type.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+
+    /// Commits every write since the last save in one transaction and refreshes the backup. On
+    /// failure it logs, keeps the writes pending for the next attempt and returns false.
+    bool save();
+
+    /// Every key, saved and pending, sorted by key.
+    [[nodiscard]] std::vector<Entry> entries() const;
+    /// Empty for an in-memory store.
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+    /// The last good save, refreshed after every open and save; beside the file.
+    [[nodiscard]] std::filesystem::path backupFile() const;
+    /// False for openInMemory() and for a store that could not use its file.
+    [[nodiscard]] bool isPersistent() const { return db_ != nullptr; }
+    /// Writes made since the last successful save.
+    [[nodiscard]] int pendingWrites() const { return static_cast<int>(dirty_.size()); }
+
+private:
+    PreferenceStore();
+    void set(std::string_view key, prefs_detail::Value value);
+    bool attachFile(std::string& why);
+    bool createFresh(std::string& why);
+    bool restoreMissing(std::string& why);
+    bool recoverDamaged(const std::string& damage, std::string& why);
+    void refreshBackup();
+
+    std::filesystem::path file_;
+    std::unique_ptr<prefs_detail::PreferenceDatabase> db_;
+    prefs_detail::ValueMap values_;           // saved values with the pending writes applied
+    std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
+    bool wantsFile_ = false;                  // opened on a file: a save that cannot reach it fails
+    bool reportedMemoryOnly_ = false;
+};
+
+/// The game-wide store that game code reads and writes. The app installs the store it opened; with
+/// none installed, calls go to a process-wide in-memory store so nothing crashes.
+class Prefs {
+public:
+    /// Not owned: the app uninstalls it (nullptr) before destroying it.
+    static void install(PreferenceStore* store);
+    [[nodiscard]] static PreferenceStore& store();
+
+    [[nodiscard]] static int getInt(std::string_view key, int defaultValue = 0) { return store().getInt(key, defaultValue); }
+    [[nodiscard]] static float getFloat(std::string_view key, float defaultValue = 0) { return store().getFloat(key, defaultValue); }
+    [[nodiscard]] static std::string getString(std::string_view key, std::string_view defaultValue = {}) { return store().getString(key, defaultValue); }
+    [[nodiscard]] static bool hasKey(std::string_view key) { return store().hasKey(key); }
+    static void setInt(std::string_view key, int value) { store().setInt(key, value); }
+    static void setFloat(std::string_view key, float value) { store().setFloat(key, value); }
+    static void setString(std::string_view key, std::string_view value) { store().setString(key, value); }
+    static void deleteKey(std::string_view key) { store().deleteKey(key); }
+    static bool save() { return store().save(); }
+};
+
+}  // namespace cs

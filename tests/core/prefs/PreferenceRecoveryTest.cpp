@@ -1,0 +1,177 @@
+#include "core/prefs/PreferenceStore.h"
+
+#include "PrefsTestSupport.h"
+#include "core/foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+
+namespace cs {
+namespace {
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string randomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+void overwrite(const fs::path& file, size_t offset, std::string_view bytes) {
+    std::string content = test::readFile(file);
+    content.replace(offset, bytes.size(), bytes);
+    test::writeFile(file, content);
+}
+
+// Fields of the database header, big-endian.
+constexpr size_t kPageSizeOffset = 16;
+constexpr size_t kFreelistTrunkOffset = 32;
+
+size_t pageNumberAt(const fs::path& file, size_t offset) {
+    std::string header = test::readFile(file).substr(0, 100);
+    size_t value = 0;
+    for (size_t n = 0; n < 4; ++n) value = value << 8 | static_cast<unsigned char>(header[offset + n]);
+    return value;
+}
+
+size_t pageSize(const fs::path& file) {
+    std::string header = test::readFile(file).substr(0, 100);
+    return static_cast<unsigned char>(header[kPageSizeOffset]) << 8 | static_cast<unsigned char>(header[kPageSizeOffset + 1]);
+}
+
+// A profile big enough to span several database pages, so damage can land inside the data.
+void writeProfile(const fs::path& file) {
+    auto store = PreferenceStore::open(file);
+    store->setInt("coins", 1200);
+    store->setString("car", "Coupe");
+    for (int n = 0; n < 200; ++n) store->setString("garage/" + std::to_string(n), std::string(100, 'a' + n % 26));
+    ASSERT_TRUE(store->save());
+}
+
+struct Damage {
+    const char* name;
+    bool keepBackup;
+    bool backupRestored;  // else the store starts from defaults
+    void (*apply)(const fs::path& file, const fs::path& backup);
+};
+
+const Damage kDamages[] = {
+    {"zero-length file", false, false, [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }},
+    {"truncated database", false, false,
+     [](const fs::path& file, const fs::path&) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    {"random bytes", false, false, [](const fs::path& file, const fs::path&) { test::writeFile(file, randomBytes(16384, 1)); }},
+    {"not a database", false, false,
+     [](const fs::path& file, const fs::path&) { test::writeFile(file, "[audio]\nvolume=0.8\n"); }},
+    {"damaged pages, good backup", true, true,
+     [](const fs::path& file, const fs::path&) { overwrite(file, 4096, randomBytes(8192, 2)); }},
+    {"damaged list of free pages, values still readable", true, true,
+     [](const fs::path& file, const fs::path&) {
+         // Deleting most keys frees pages; garbling the free list leaves every value readable, so
+         // only the integrity check notices (later writes would reuse "free" pages holding data).
+         ASSERT_TRUE(test::commitDirectly(file, "DELETE FROM prefs WHERE key >= 'garage/1'", test::WalOnClose::Fold));
+         size_t trunk = pageNumberAt(file, kFreelistTrunkOffset);
+         ASSERT_GT(trunk, 0u) << "no free pages";
+         overwrite(file, (trunk - 1) * pageSize(file), randomBytes(64, 4));
+     }},
+    {"damaged file with a log of later saves, good backup", true, true,
+     [](const fs::path& file, const fs::path&) {
+         // Later saves that only reached the log: SQLite would lay them over whatever file sits
+         // under this name next, so they must leave together with the damaged file.
+         ASSERT_TRUE(test::commitDirectly(file, "UPDATE prefs SET value = 9999 WHERE key = 'coins'", test::WalOnClose::Keep));
+         ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
+         overwrite(file, 0, "not SQLite at all");
+     }},
+    {"damaged file, damaged backup", true, false,
+     [](const fs::path& file, const fs::path& backup) {
+         fs::resize_file(file, fs::file_size(file) / 2);
+         test::writeFile(backup, randomBytes(4096, 3));
+     }},
+};
+
+TEST(PreferenceStore, DamagedFileIsMovedAsideAndReplaced) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        TempDir dir;
+        fs::path file = dir / "prefs.db";
+        writeProfile(file);
+        auto store0 = PreferenceStore::open(file);
+        fs::path backup = store0->backupFile();
+        store0.reset();
+        ASSERT_TRUE(fs::exists(backup));
+        if (!damage.keepBackup) fs::remove(backup);
+        damage.apply(file, backup);
+        const std::string damagedBytes = test::readFile(file);
+        const fs::path log = fs::path(file) += "-wal";
+        const std::optional<std::string> damagedLog =
+            fs::exists(log) ? std::optional(test::readFile(log)) : std::nullopt;
+
+        LogCapture cap;
+        auto store = PreferenceStore::open(file);
+        ASSERT_TRUE(store->isPersistent());
+        EXPECT_EQ(cap.count("", LogLevel::Warning), 1) << "one line, at warning level, and no error";
+        EXPECT_EQ(cap.count(file.string(), LogLevel::Warning), 1);
+
+        std::vector<std::string> aside = test::filesStartingWith(dir.path(), "prefs.db.damaged-");
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(test::readFile(dir / aside.front()) == damagedBytes) << "the damaged file is kept as it was";
+        if (damagedLog) {
+            EXPECT_TRUE(test::readFile(dir / (aside.front() + "-wal")) == *damagedLog) << "and its log with it";
+        }
+
+        if (damage.backupRestored) {
+            EXPECT_EQ(store->getInt("coins"), 1200);
+            EXPECT_EQ(store->getString("car"), "Coupe");
+            EXPECT_EQ(store->entries().size(), 202u);
+        } else {
+            EXPECT_TRUE(store->entries().empty());
+        }
+
+        // The replacement is a working store, and its fresh backup is sound.
+        store->setInt("afterRecovery", 1);
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(test::lookAt(store->backupFile(), dir / "look", "afterRecovery").counter, 1);
+        store.reset();
+        cap.clear();
+        store = PreferenceStore::open(file);
+        EXPECT_EQ(cap.count("", LogLevel::Warning), 0);
+        EXPECT_EQ(store->getInt("afterRecovery"), 1);
+        EXPECT_EQ(store->getInt("coins", -1), damage.backupRestored ? 1200 : -1);
+    }
+}
+
+TEST(PreferenceStore, LostFileIsRestoredFromItsBackupAndNeverFromAStaleLog) {
+    // As after a crash in the middle of a recovery, between moving the damaged file aside and
+    // putting the backup in its place. The log of later saves is left behind: laid over the
+    // replacement, it would bring back values of a file that is gone (or corrupt the new one).
+    struct Case {
+        const char* name;
+        bool keepBackup;
+    } const cases[] = {{"backup left", true}, {"only the log left", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path file = dir / "prefs.db";
+        writeProfile(file);
+        ASSERT_TRUE(test::commitDirectly(file, "UPDATE prefs SET value = 9999 WHERE key = 'coins'", test::WalOnClose::Keep));
+        ASSERT_TRUE(fs::remove(file));
+        if (!c.keepBackup) {
+            ASSERT_TRUE(fs::remove(fs::path(file) += ".backup"));
+        }
+
+        LogCapture cap;
+        auto store = PreferenceStore::open(file);
+        ASSERT_TRUE(store->isPersistent());
+        EXPECT_EQ(cap.count("", LogLevel::Warning), c.keepBackup ? 1 : 0);
+        EXPECT_EQ(cap.count(file.string(), LogLevel::Warning), c.keepBackup ? 1 : 0);
+        EXPECT_EQ(store->getInt("coins", -1), c.keepBackup ? 1200 : -1);
+        EXPECT_EQ(store->entries().size(), c.keepBackup ? 202u : 0u);
+        store.reset();
+        EXPECT_EQ(test::lookAt(file, dir / "look", "coins").integrity, "ok");
+    }
+}
+
+}  // namespace
+}  // namespace cs
