@@ -2,6 +2,7 @@
 
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "audio/SoundManager.h"
 #include "core/audio/AudioListener.h"
 #include "core/audio/AudioSource.h"
 #include "core/physics/BoxCollider.h"
@@ -31,6 +32,7 @@
 #include "core/ui/ToggleGroup.h"
 #include "demo/DemoCarBody.h"
 #include "demo/DemoSpinner.h"
+#include "settings/SettingsManager.h"
 
 namespace cs {
 
@@ -82,6 +84,21 @@ void registerComponentTypes() {
     // Level play
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
+
+    // Settings, interface sounds and animators
+    r.add<SettingsManager>("SettingsManager");
+    r.add<SoundManager>("SoundManager");
+    UiMethods& m = UiMethods::instance();
+    m.add("SettingsManager.showSettingsWindow", &SettingsManager::showSettingsWindow);
+    m.add("SettingsManager.closeSettingsWindow", &SettingsManager::closeSettingsWindow);
+    m.add("SettingsManager.setQuality", &SettingsManager::setQuality);
+    m.add("SettingsManager.toggleControls", &SettingsManager::toggleControls);
+    m.add("SettingsManager.toggleSpeedType", &SettingsManager::toggleSpeedType);
+    m.add("SettingsManager.toggleSensitivity", &SettingsManager::toggleSensitivity);
+    m.add("SettingsManager.toggleSound", &SettingsManager::toggleSound);
+    m.add("SettingsManager.toggleVibration", &SettingsManager::toggleVibration);
+    m.add("SettingsManager.rateGame", &SettingsManager::rateGame);
+    m.add("SettingsManager.loadPrivacyPolicy", &SettingsManager::loadPrivacyPolicy);
 }
 
 }  // namespace cs
