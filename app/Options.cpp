@@ -17,7 +17,26 @@ const char* usageText() {
            "  --seed N              seed the random numbers\n"
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
+           "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
+           "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
+           "  --frames N            frames to run before the screenshot (default 60)\n"
            "  --help                this text\n";
+}
+
+bool parseSize(const std::string& text, int& width, int& height, std::string& error) {
+    const size_t x = text.find_first_of("xX");
+    char* end = nullptr;
+    const long w = x == std::string::npos ? 0 : std::strtol(text.c_str(), &end, 10);
+    const bool wOk = x != std::string::npos && end == text.c_str() + x;
+    const long h = wOk ? std::strtol(text.c_str() + x + 1, &end, 10) : 0;
+    const bool hOk = wOk && x + 1 < text.size() && *end == '\0';
+    if (!hOk || w < 16 || h < 16 || w > 8192 || h > 8192) {
+        error = "--size needs WIDTHxHEIGHT in pixels, each 16 to 8192, got \"" + text + "\"";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error) {
@@ -106,6 +125,30 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (arg == "--screenshot") {
+            const char* v = next("a file name");
+            if (!v) return std::nullopt;
+            if (*v == '\0') {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshot = v;
+        } else if (arg == "--size") {
+            const char* v = next("WIDTHxHEIGHT");
+            if (!v) return std::nullopt;
+            if (!parseSize(v, o.width, o.height, error)) return std::nullopt;
+            o.sizeGiven = true;
+        } else if (arg == "--frames") {
+            const char* v = next("a number of frames");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
+                error = "--frames needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
         } else if (arg == "--pref") {
             const char* v = next("KEY=TYPE:VALUE");
             if (!v) return std::nullopt;

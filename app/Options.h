@@ -25,10 +25,17 @@ struct Options {
     std::string contentDir;            // empty: the content folder the build knows
     std::optional<unsigned long long> seed;
     std::vector<PrefAssignment> prefs;
+    std::string screenshot;            // non-empty: draw --frames frames offscreen and write this PNG
+    int width = 1280;                  // --size of the window or the screenshot, pixels
+    int height = 720;
+    bool sizeGiven = false;
+    int frames = 60;                   // frames run before a screenshot is taken
 };
 
 /// Parses argv; on a bad option returns nothing and sets `error` to a message for the player.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+/// Parses "WxH" (each 16..8192).
+bool parseSize(const std::string& text, int& width, int& height, std::string& error);
 /// Parses "KEY=int:V", "KEY=float:V" or "KEY=string:V".
 std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error);
 const char* usageText();

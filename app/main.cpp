@@ -1,19 +1,24 @@
 // The game executable: parses the options, opens the saved game, loads the first scene and runs
 // the loop, in a window or headless.
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ComponentTypes.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
+#include "core/platform/DataPaths.h"
+#include "core/platform/DeviceServices.h"
+#include "core/platform/Window.h"
+#include "core/render/Overlay2D.h"
+#include "core/render/Renderer.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
@@ -24,20 +29,9 @@ namespace {
 using namespace cs;
 
 std::filesystem::path defaultDataDir() {
-    // SDL's per-user folder: ~/.local/share/countersteer on Linux, the app's files folder on Android.
-    if (char* p = SDL_GetPrefPath("countersteer", "countersteer")) {
-        std::filesystem::path dir = p;
-        SDL_free(p);
-        return dir;
-    }
+    const std::string dir = userDataFolder();
+    if (!dir.empty()) return dir;
     return std::filesystem::current_path() / "countersteer-data";
-}
-
-bool displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return (x && *x) || (w && *w) || (driver && *driver);
 }
 
 void applyPrefs(const Options& o, PreferenceStore& store) {
@@ -62,30 +56,76 @@ void dumpPrefs(const PreferenceStore& store) {
     }
 }
 
-// Until the renderer draws scenes, the window shows a plain sky colour and handles quit.
-struct Window {
-    SDL_Window* window = nullptr;
-    bool open(Log::Sink&) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        window = SDL_CreateWindow("Countersteer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        return window != nullptr;
-    }
-    bool pump() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) return false;
-        if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
-            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 120, 170, 220));
-            SDL_UpdateWindowSurface(window);
-        }
-        return true;
-    }
-    ~Window() {
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+// The window, its renderer and the device services, for a windowed run or a screenshot.
+struct Graphics {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<DeviceServices> device;
+    ~Graphics() { Device::install(nullptr); }
 };
+
+std::unique_ptr<Graphics> openGraphics(const Options& o, bool hidden, std::string& error) {
+    auto g = std::make_unique<Graphics>();
+    WindowSettings ws;
+    ws.width = o.width;
+    ws.height = o.height;
+    ws.hidden = hidden;
+    ws.vsync = !hidden;
+    g->window = Window::open(ws, error);
+    if (!g->window) return nullptr;
+    g->renderer = Renderer::create(error);
+    if (!g->renderer) return nullptr;
+    Log::info("Render", g->renderer->deviceDescription());
+    g->device = makeSdlDeviceServices();
+    Device::install(g->device.get());
+    return g;
+}
+
+/// Keeps the 2D overlay's idea of the screen size current, before the frame's producers run.
+void setOverlaySize(Engine& engine, float width, float height) {
+    if (Scene* s = engine.activeScene()) s->system<Overlay2D>().screenSize = {width, height};
+}
+
+int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
+    if (!displayAvailable()) useOffscreenVideoDriver();
+    std::string error;
+    std::unique_ptr<Graphics> g = openGraphics(o, true, error);
+    if (!g) {
+        Log::error("App", "--screenshot needs OpenGL ES 3.0: " + error);
+        return 1;
+    }
+    Renderer& renderer = *g->renderer;
+    engine.render = [&](Scene& scene) { renderer.renderOffscreen(scene, o.width, o.height); };
+    double simulation = 0, traversal = 0, submission = 0;
+    for (int i = 0; i < o.frames; ++i) {
+        setOverlaySize(engine, static_cast<float>(o.width), static_cast<float>(o.height));
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.frame(1.0f / 60.0f);
+        const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const RenderStats& st = renderer.stats();
+        simulation += total - st.traversalMs - st.submitMs;
+        traversal += st.traversalMs;
+        submission += st.submitMs;
+    }
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = renderer.readPixels(w, h);
+    engine.render = nullptr;
+    store.save();
+    if (!writePng(o.screenshot, w, h, pixels, error)) {
+        Log::error("App", "screenshot: " + error);
+        return 1;
+    }
+    Log::info("App", "wrote " + o.screenshot + " (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
+                         std::to_string(o.frames) + " frames)");
+    const double n = o.frames;
+    std::printf("figure: screenshot_draw_calls %d count\n", renderer.stats().drawCalls);
+    std::printf("figure: screenshot_shadow_casters %d count\n", renderer.stats().shadowCasters);
+    std::printf("figure: screenshot_visible_renderers %d count\n", renderer.stats().visibleRenderers);
+    std::printf("figure: screenshot_simulation_ms %s ms\n", format::fixed(simulation / n, 2).c_str());
+    std::printf("figure: screenshot_traversal_ms %s ms\n", format::fixed(traversal / n, 2).c_str());
+    std::printf("figure: screenshot_submission_ms %s ms\n", format::fixed(submission / n, 2).c_str());
+    return 0;
+}
 
 }  // namespace
 
@@ -123,14 +163,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!options.screenshot.empty()) {
+        const int status = takeScreenshot(options, engine, *store);
+        if (options.dumpPrefs) dumpPrefs(*store);
+        Prefs::install(nullptr);
+        return status;
+    }
+
     bool headless = options.headless;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Graphics> graphics;
     if (!headless) {
-        Log::Sink none;
-        window = std::make_unique<Window>();
-        if (!displayAvailable() || !window->open(none)) {
+        std::string error;
+        if (displayAvailable()) graphics = openGraphics(options, false, error);
+        if (!graphics) {
+            if (!error.empty()) Log::info("App", "no window: " + error);
             Log::warning("App", "no display found: running headless");
-            window.reset();
             headless = true;
         }
     }
@@ -142,16 +189,34 @@ int main(int argc, char** argv) {
         const double seconds = options.seconds.value_or(10.0);
         frames = engine.runFor(static_cast<float>(seconds));
     } else {
+        Window& window = *graphics->window;
+        Renderer& renderer = *graphics->renderer;
+        // Going to the background saves the game at once: the system may end the app without
+        // another word. The window stops the loop until the app is back.
+        window.lifecycle().onPause = [&] {
+            if (!store->save()) Log::error("App", "the game could not be saved on going to the background");
+        };
+        bool resumed = false;
+        window.lifecycle().onResume = [&] { resumed = true; };
+        engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
         auto last = std::chrono::steady_clock::now();
-        while (window->pump()) {
-            const auto now = std::chrono::steady_clock::now();
+        while (window.pumpEvents()) {
+            auto now = std::chrono::steady_clock::now();
+            if (resumed) {
+                last = now;  // the time spent in the background is no game time
+                resumed = false;
+            }
             const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
+            const Vec2 size = window.drawableSize();
+            setOverlaySize(engine, size.x, size.y);
             engine.frame(dt);
+            window.swapBuffers();
             ++frames;
             if (options.seconds && Time::time() >= *options.seconds) break;
-            SDL_Delay(1);
+            window.waitForNextFrame();
         }
+        engine.render = nullptr;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

@@ -1,0 +1,157 @@
+#include "Window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "core/foundation/Log.h"
+
+namespace cs {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoUp = false;
+
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+double monotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (w && *w) || (driver && *driver);
+}
+
+void useOffscreenVideoDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!(driver && *driver)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("video: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->videoUp = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The renderer draws into its own targets; the window only receives the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    settings.width, settings.height, flags);
+    if (!impl->window) {
+        error = std::string("window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+
+    std::unique_ptr<Window> w(new Window(std::move(impl)));
+    w->pacer_.setCap(settings.frameRateCap);
+    w->setVsync(settings.vsync);
+    return w;
+}
+
+bool Window::pumpEvents() {
+    SDL_Event e;
+    auto handle = [&](const SDL_Event& ev) {
+        if (listener_) listener_(&ev);
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_TERMINATING: lifecycle_.enterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: lifecycle_.enterForeground(); break;
+            case SDL_APP_LOWMEMORY: Log::warning("Platform", "the system is low on memory"); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) lifecycle_.enterBackground();
+                else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) lifecycle_.enterForeground();
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_F11 ||
+                                       (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
+                    toggleFullscreen();
+                break;
+            default: break;
+        }
+    };
+    while (SDL_PollEvent(&e)) handle(e);
+    // In the background nothing is drawn: sleep on the event queue until something happens.
+    while (lifecycle_.inBackground() && !quit_) {
+        if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+    }
+    return !quit_;
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::setEventListener(std::function<void(const void*)> listener) { listener_ = std::move(listener); }
+
+Vec2 Window::drawableSize() const { return {static_cast<float>(drawableWidth()), static_cast<float>(drawableHeight())}; }
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warning("Platform", std::string("fullscreen switch failed: ") + SDL_GetError());
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::setVsync(bool on) {
+    vsync_ = on;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        Log::info("Platform", std::string("vsync is not available: ") + SDL_GetError());
+}
+
+void Window::waitForNextFrame() {
+    const double wait = pacer_.waitTime(monotonicSeconds());
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    pacer_.frameStarted(monotonicSeconds());
+}
+
+}  // namespace cs

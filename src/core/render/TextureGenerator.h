@@ -1,0 +1,38 @@
+#pragma once
+// Textures made in code, so the game ships no image files for its surfaces: road asphalt, grass,
+// concrete, sharp and motion-blurred rims, body liveries, smoke puffs, the flare glow and the
+// metallic flakes of the car paint. Each is deterministic (same name, same pixels).
+
+#include <string>
+#include <string_view>
+
+#include "core/render/Texture.h"
+
+namespace cs::textures {
+
+/// A shared texture by name: "white", "black", "checker", "asphalt", "grass", "concrete",
+/// "rimSharp", "rimBlurred", "rimBlurredStrong", "liveryStripes", "liveryChecker", "liverySplash",
+/// "smoke", "flare", "flakes". The same texture is handed out while anyone holds it.
+/// Unknown names give nullptr.
+[[nodiscard]] TexturePtr named(std::string_view name);
+/// The names named() knows, comma separated, for messages.
+[[nodiscard]] std::string knownNames();
+
+[[nodiscard]] TexturePtr asphalt(int size = 256, unsigned seed = 1);
+[[nodiscard]] TexturePtr grass(int size = 256, unsigned seed = 2);
+[[nodiscard]] TexturePtr concrete(int size = 256, unsigned seed = 3);
+[[nodiscard]] TexturePtr checker(int size = 64, int squares = 8);
+/// A five-spoke alloy rim seen face on; `blurDegrees` smears it round the axle as a spinning wheel
+/// looks (0 sharp, about 20 at speed, 180 a full blur).
+[[nodiscard]] TexturePtr rim(float blurDegrees, int size = 256);
+/// Body liveries: white where the paint colour shows, with coloured artwork.
+enum class Livery { Stripes, Checker, Splash };
+[[nodiscard]] TexturePtr livery(Livery kind, int size = 256);
+/// A soft white puff with ragged edges in the alpha channel.
+[[nodiscard]] TexturePtr smokePuff(int size = 64);
+/// A radial glow with a few rays, for lens flares and light halos.
+[[nodiscard]] TexturePtr flareGlow(int size = 128);
+/// Fine grey noise read by the car paint for its metallic sparkle (linear data).
+[[nodiscard]] TexturePtr flakes(int size = 128);
+
+}  // namespace cs::textures

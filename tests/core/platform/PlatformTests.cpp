@@ -1,0 +1,135 @@
+// The platform layer: device services and their link check, the app lifecycle, the frame-rate
+// cap, and the window with the offscreen video driver.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "core/foundation/Log.h"
+#include "core/platform/AppLifecycle.h"
+#include "core/platform/DeviceServices.h"
+#include "core/platform/FramePacer.h"
+#include "core/platform/Window.h"
+
+namespace cs {
+namespace {
+
+TEST(Links, OnlyWellFormedHttpsLinksAreOpened) {
+    struct Case { const char* url; bool allowed; };
+    const Case cases[] = {
+        {"https://example.com/privacy", true},
+        {"https://play.example.com/store/apps/details?id=com.example.game", true},
+        {"https://example.com", true},
+        {"http://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://user@example.com/", false},
+        {"https://example.com:8080/", false},
+        {"https://exa mple.com/", false},
+        {"https://example.com/\"; rm -rf /", false},
+        {"https://example.com/a\nb", false},
+        {"https://-example.com/", false},
+        {"HTTPS://example.com/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string reason;
+        EXPECT_EQ(isAllowedUrl(c.url, &reason), c.allowed) << reason;
+        if (!c.allowed) EXPECT_FALSE(reason.empty());
+    }
+    EXPECT_FALSE(isAllowedUrl("https://example.com/" + std::string(3000, 'a')));
+}
+
+TEST(Device, HeadlessBackEndRecordsWhatWasAskedAndRefusesBadLinks) {
+    HeadlessDeviceServices device;
+    Device::install(&device);
+    LogCapture log;
+    Device::services().vibrate(250);
+    EXPECT_TRUE(Device::services().openUrl("https://example.com/rate"));
+    EXPECT_FALSE(Device::services().openUrl("ftp://example.com/"));
+    Device::services().setKeepScreenAwake(true);
+    EXPECT_EQ(device.vibrations(), std::vector<int>{250});
+    EXPECT_EQ(device.openedUrls(), std::vector<std::string>{"https://example.com/rate"});
+    EXPECT_TRUE(device.keepScreenAwake());
+    EXPECT_TRUE(log.contains("refused to open a link", LogLevel::Warning));
+    device.setPlatform(PlatformId::Android);
+    EXPECT_EQ(Device::services().platform(), PlatformId::Android);
+    EXPECT_STREQ(platformName(PlatformId::IPhone), "iPhone");
+    Device::install(nullptr);
+    EXPECT_NE(&Device::services(), &device) << "uninstalling goes back to the built-in back-end";
+}
+
+TEST(Lifecycle, EachTransitionFiresOnce) {
+    AppLifecycle app;
+    int pauses = 0, resumes = 0;
+    app.onPause = [&] { ++pauses; };
+    app.onResume = [&] { ++resumes; };
+    app.enterForeground();  // already in the foreground
+    app.enterBackground();
+    app.enterBackground();
+    EXPECT_TRUE(app.inBackground());
+    app.enterForeground();
+    EXPECT_FALSE(app.inBackground());
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(resumes, 1);
+}
+
+TEST(FramePacer, CapsTheFrameRateAndDoesNotHurryAfterAStall) {
+    FramePacer pacer(FrameRateCap::Fps30);
+    EXPECT_DOUBLE_EQ(pacer.waitTime(0.0), 0.0) << "the first frame starts at once";
+    pacer.frameStarted(0.0);
+    EXPECT_NEAR(pacer.waitTime(0.010), 1.0 / 30 - 0.010, 1e-9);
+    pacer.frameStarted(1.0 / 30);
+    EXPECT_NEAR(pacer.waitTime(1.0 / 30 + 0.001), 1.0 / 30 - 0.001, 1e-9);
+    // A frame that took half a second: the next one is due one period after it, not at once.
+    pacer.frameStarted(0.6);
+    EXPECT_NEAR(pacer.waitTime(0.6), 1.0 / 30, 1e-9);
+    pacer.setCap(FrameRateCap::Unlimited);
+    EXPECT_DOUBLE_EQ(pacer.waitTime(0.6), 0.0);
+    pacer.setCap(FrameRateCap::Fps60);
+    EXPECT_NEAR(pacer.period(), 1.0 / 60, 1e-12);
+}
+
+TEST(Window, OpensOffscreenWithAGlesContextAndPassesEveryEventToTheListener) {
+    useOffscreenVideoDriver();
+    WindowSettings ws;
+    ws.width = 320;
+    ws.height = 200;
+    ws.hidden = true;
+    ws.vsync = false;
+    std::string error;
+    std::unique_ptr<Window> w = Window::open(ws, error);
+    if (!w) GTEST_SKIP() << "no window on this machine: " << error;
+    EXPECT_EQ(w->drawableWidth(), 320);
+    EXPECT_EQ(w->drawableHeight(), 200);
+    std::vector<Uint32> seen;
+    w->setEventListener([&](const void* e) { seen.push_back(static_cast<const SDL_Event*>(e)->type); });
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    EXPECT_TRUE(w->pumpEvents());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_USEREVENT)), seen.end());
+
+    int pauses = 0;
+    w->lifecycle().onPause = [&] { ++pauses; };
+    SDL_Event bg{};
+    bg.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&bg);
+    SDL_Event fg{};
+    fg.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&fg);
+    EXPECT_TRUE(w->pumpEvents());
+    EXPECT_EQ(pauses, 1) << "going to the background pauses (and the app saves)";
+    EXPECT_FALSE(w->lifecycle().inBackground());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(w->pumpEvents());
+    EXPECT_TRUE(w->quitRequested());
+}
+
+}  // namespace
+}  // namespace cs

@@ -1,0 +1,63 @@
+#pragma once
+// Test fixture for the render layer: an engine over a temporary content folder, scenes from JSON
+// snippets, and (for the tests that draw) one hidden offscreen window with a renderer shared by the
+// whole test program, read back pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/render/Renderer.h"
+#include "core/scene/Engine.h"
+#include "core/scene/Scene.h"
+
+namespace cs::test {
+
+/// Registers the render components under their scene-file names (the game does this in
+/// src/ComponentTypes.cpp; the engine's own tests cannot link the game).
+void registerRenderComponents();
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+/// A picture read back from the renderer, rows top to bottom.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    [[nodiscard]] Pixel at(int x, int y) const;
+    /// Mean over a square of side 2·radius + 1 round (x, y).
+    [[nodiscard]] Pixel mean(int x, int y, int radius) const;
+    /// Sum of absolute channel differences over all pixels, divided by the pixel count.
+    [[nodiscard]] double meanDifference(const Picture& other) const;
+    /// Writes the picture to $CS_TEST_PICTURES/<name>.png when that variable is set (to look at).
+    void save(const std::string& name) const;
+};
+
+class RenderScene : public ::testing::Test {
+protected:
+    RenderScene();
+    ~RenderScene() override;
+
+    Scene& load(const std::string& json);
+    void frames(int n);
+    /// Runs one frame and draws it offscreen; the renderer is shared by every test.
+    Picture draw(int width = 160, int height = 90);
+    /// The renderer, or nullptr (then the test is skipped) when no GL ES 3.0 context can be made.
+    static Renderer* renderer();
+
+    std::filesystem::path content;
+    Engine engine;
+};
+
+/// Skips the current test when there is no GL context on this machine.
+#define CS_REQUIRE_GL()                                                       \
+    do {                                                                      \
+        if (!::cs::test::RenderScene::renderer()) GTEST_SKIP() << "no OpenGL ES 3.0 context"; \
+    } while (0)
+
+}  // namespace cs::test

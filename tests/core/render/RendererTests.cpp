@@ -1,0 +1,231 @@
+// Pictures drawn offscreen and read back: what the player would see.
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "core/render/Camera.h"
+#include "core/render/LensFlare.h"
+#include "core/render/ReflectionProbe.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/PostProcessing.h"
+#include "core/render/QualitySettings.h"
+#include "core/render/TextureGenerator.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Transform.h"
+
+namespace cs::test {
+namespace {
+
+// A camera 5 m above the origin looking straight down, and a 4 m quad on the ground.
+std::string quadScene(const std::string& material, const std::string& extra = "") {
+    return R"({ "scene": "Test", "objects": [
+      { "name": "Camera", "tag": "MainCamera", "position": [0, 5, 0], "rotation": [90, 0, 0],
+        "components": [ { "type": "Camera", "fieldOfView": 60 } ] },
+      { "name": "Quad", "components": [ { "type": "MeshRenderer",
+          "mesh": { "primitive": "plane", "size": [4, 1, 4] }, "materials": [ )" + material + R"( ] } ] } )" +
+           extra + "] }";
+}
+
+class RendererTest : public RenderScene {};
+
+TEST_F(RendererTest, RedUnlitQuadRendersRed) {
+    CS_REQUIRE_GL();
+    load(quadScene(R"({ "shader": "Unlit", "_Color": [1, 0, 0] })"));
+    const Picture pic = draw();
+    pic.save("red_quad");
+    const Pixel c = pic.at(pic.width / 2, pic.height / 2);
+    EXPECT_GE(c.r, 250);
+    EXPECT_LE(c.g, 5);
+    EXPECT_LE(c.b, 5);
+    // Outside the quad: the camera's background, not red.
+    const Pixel corner = pic.at(2, 2);
+    EXPECT_LT(corner.r, 200);
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// A grey ground, a 2 m box standing on it `boxZ` metres down the z axis, the sun high in the
+// sky shining towards +x, and a camera `cameraY` metres up looking at the box.
+std::string shadowScene(float boxZ, float fov, float cameraY) {
+    return R"({ "scene": "Test", "objects": [
+      { "name": "Camera", "tag": "MainCamera", "position": [0, )" + std::to_string(cameraY) + R"(, -6],
+        "components": [ { "type": "Camera", "fieldOfView": )" + std::to_string(fov) + R"(, "farClipPlane": 500 } ] },
+      { "name": "Sun", "rotation": [60, 90, 0], "components": [ { "type": "Light", "shadowStrength": 1 } ] },
+      { "name": "Ground", "components": [ { "type": "MeshRenderer",
+          "mesh": { "primitive": "plane", "size": [400, 1, 400] },
+          "materials": [ { "shader": "Lit", "_Color": [0.8, 0.8, 0.8], "_Glossiness": 0 } ] } ] },
+      { "name": "Box", "position": [0, 1, )" + std::to_string(boxZ) + R"(], "components": [ { "type": "MeshRenderer",
+          "mesh": { "primitive": "box", "size": [2, 2, 2] },
+          "materials": [ { "shader": "Unlit", "_Color": [0.1, 0.1, 0.9] } ] } ] } ] })";
+}
+
+struct ShadowProbe {
+    Pixel beside;  // the ground where the box's shadow falls
+    Pixel away;    // the ground on the sunny side
+};
+
+ShadowProbe shadowAt(RenderScene& fixture, Scene& scene, float boxZ, Picture (RenderScene::*draw)(int, int), const char* name) {
+    Camera* cam = Camera::main(scene);
+    cam->transform().lookAt({0, 0.5f, boxZ});
+    const Vec2 size{320, 180};
+    // The sun at 60° elevation shining towards +x: the shadow reaches 1.15 m past the box's +x face.
+    const Vec3 shade = cam->worldToScreenPoint({1.5f, 0.0f, boxZ - 0.5f}, size);
+    const Vec3 lit = cam->worldToScreenPoint({-1.6f, 0.0f, boxZ - 0.5f}, size);
+    Picture pic = (fixture.*draw)(320, 180);
+    pic.save(name);
+    return {pic.mean(int(shade.x), int(shade.y), 1), pic.mean(int(lit.x), int(lit.y), 1)};
+}
+
+class ShadowTest : public RenderScene {
+public:
+    using RenderScene::draw;
+};
+
+TEST_F(ShadowTest, BoxShadowFallsOnTheGroundOnlyWithinTheShadowDistance) {
+    CS_REQUIRE_GL();
+    QualitySettings::setQualityLevel(3);
+    QualitySettings::setShadowDistance(40);
+    ShadowProbe nearBox = shadowAt(*this, load(shadowScene(0, 40, 3)), 0, &ShadowTest::draw, "shadow_near");
+    EXPECT_LT(nearBox.beside.r, nearBox.away.r * 0.7) << "no shadow next to a box 6 m away";
+
+    // About 120 m away (seen from 60 m up), beyond the shadow distance of 40 m: the ground beside
+    // the box is as bright as the ground away from it.
+    Scene& far = load(shadowScene(100, 8, 60));
+    ShadowProbe farBox = shadowAt(*this, far, 100, &ShadowTest::draw, "shadow_far");
+    EXPECT_GT(farBox.away.r, 100);
+    EXPECT_NEAR(farBox.beside.r, farBox.away.r, 6) << "a shadow beyond the shadow distance";
+
+    // Raising the distance to 150 m brings it back, from the next frame on.
+    QualitySettings::setShadowDistance(150);
+    farBox = shadowAt(*this, far, 100, &ShadowTest::draw, "shadow_far_on");
+    EXPECT_LT(farBox.beside.r, farBox.away.r * 0.7) << "no shadow within a shadow distance of 150 m";
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+TEST_F(RendererTest, PropertyBlockColourKeepsTheTextureOnScreen) {
+    CS_REQUIRE_GL();
+    // An unlit quad with a checker texture under a red tint from the renderer's block.
+    Scene& s = load(quadScene(R"({ "shader": "Unlit", "_MainTex": "checker" })"));
+    MeshRenderer& r = *s.find("Quad")->getComponent<MeshRenderer>();
+    MaterialPropertyBlock block;
+    r.getPropertyBlock(block, 0);
+    block.setColor("_Color", Color::red());
+    r.setPropertyBlock(block, 0);
+    const Picture pic = draw(160, 90);
+    pic.save("block_checker");
+    // Red squares of two brightnesses: the texture still shows under the block's colour.
+    int dark = 0, light = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 60; x < 100; ++x) {
+            const Pixel p = pic.at(x, y);
+            EXPECT_LT(p.g, 10);
+            if (p.r > 200) ++light;
+            else if (p.r < 140) ++dark;
+        }
+    EXPECT_GT(light, 200);
+    EXPECT_GT(dark, 200);
+}
+
+std::string litScene() {
+    return R"({ "scene": "Test", "objects": [
+      { "name": "Camera", "tag": "MainCamera", "position": [0, 1.5, -5], "rotation": [10, 0, 0],
+        "components": [ { "type": "Camera" }, { "type": "PostProcessing" } ] },
+      { "name": "Sun", "rotation": [40, 30, 0], "components": [ { "type": "Light" } ] },
+      { "name": "Sky", "components": [ { "type": "Sky" } ] },
+      { "name": "Ground", "components": [ { "type": "MeshRenderer", "mesh": { "primitive": "plane", "size": [50, 1, 50] },
+          "materials": [ { "shader": "Lit", "_MainTex": "asphalt", "tiling": [10, 10] } ] } ] },
+      { "name": "Lamp", "position": [0, 1, 0], "components": [ { "type": "MeshRenderer", "mesh": { "primitive": "sphere", "radius": 0.6 },
+          "materials": [ { "shader": "Emissive", "_EmissionColor": [1, 0.9, 0.6] } ] } ] } ] })";
+}
+
+TEST_F(RendererTest, DisablingPostProcessingChangesTheOutput) {
+    CS_REQUIRE_GL();
+    Scene& s = load(litScene());
+    PostProcessing* pp = Camera::main(s)->getComponent<PostProcessing>();
+    ASSERT_NE(pp, nullptr);
+    const Picture with = draw(160, 90);
+    pp->setEnabled(false);
+    const Picture without = draw(160, 90);
+    with.save("post_on");
+    without.save("post_off");
+    EXPECT_GT(with.meanDifference(without), 4.0) << "tone mapping and bloom should show";
+    // Bloom spreads the lamp's glow onto the pixels beside it.
+    const Pixel beside = with.at(80 + 24, 45), besideOff = without.at(80 + 24, 45);
+    EXPECT_GT(beside.r + beside.g, besideOff.r + besideOff.g);
+    pp->setEnabled(true);
+    EXPECT_LT(draw(160, 90).meanDifference(with), 1.0) << "enabling it again restores the picture";
+}
+
+TEST_F(RendererTest, QualityLevelChangesTakeEffectOnTheNextFrame) {
+    CS_REQUIRE_GL();
+    Scene& s = load(litScene());
+    (void)s;
+    QualitySettings::setQualityLevel(4);
+    const Picture high = draw(160, 90);
+    EXPECT_GT(renderer()->stats().shadowCasters, 0);
+    QualitySettings::setQualityLevel(0);  // no shadows, no anti-aliasing, 70 % render scale
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 0);
+    const Picture low = draw(160, 90);
+    EXPECT_EQ(renderer()->stats().shadowCasters, 0);
+    EXPECT_GT(high.meanDifference(low), 1.0);
+    QualitySettings::setQualityLevel(4);
+    EXPECT_LT(draw(160, 90).meanDifference(high), 1.0) << "switching back gives the same picture";
+    // Out-of-range levels are clamped.
+    QualitySettings::setQualityLevel(9);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 5);
+    QualitySettings::setQualityLevel(-1);
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 0);
+}
+
+TEST_F(RendererTest, ReflectionProbeRendersOnceOnActivationAndAgainWhenAskedOrResized) {
+    CS_REQUIRE_GL();
+    Scene& s = load(litScene());
+    SceneObject& probeObject = s.createObject("Probe");
+    ReflectionProbe& probe = probeObject.addComponent<ReflectionProbe>();
+    draw(64, 36);
+    EXPECT_EQ(probe.renderCount(), 1u);
+    draw(64, 36);
+    draw(64, 36);
+    EXPECT_EQ(probe.renderCount(), 1u) << "rendered once on activation, not every frame";
+    probe.setResolution(200);  // rounds up to 256
+    EXPECT_EQ(probe.getResolution(), 256);
+    draw(64, 36);
+    EXPECT_EQ(probe.renderCount(), 2u);
+    probeObject.setActive(false);
+    probeObject.setActive(true);
+    draw(64, 36);
+    EXPECT_EQ(probe.renderCount(), 3u) << "activated again: rendered again";
+    probe.setRefreshMode(ReflectionProbeRefreshMode::EveryFrame);
+    draw(64, 36);
+    draw(64, 36);
+    EXPECT_EQ(probe.renderCount(), 5u);
+}
+
+TEST_F(RendererTest, LensFlareShowsUnlessTheSceneCoversIt) {
+    CS_REQUIRE_GL();
+    Scene& s = load(R"({ "scene": "Test", "objects": [
+      { "name": "Camera", "tag": "MainCamera", "position": [0, 1, -10], "components": [ { "type": "Camera", "backgroundColor": [0, 0, 0] } ] },
+      { "name": "Flare", "position": [0, 1, 0], "components": [ { "type": "LensFlare", "brightness": 1, "color": [1, 1, 1], "ghosts": false } ] },
+      { "name": "Wall", "position": [0, 1, -5], "active": false, "components": [ { "type": "MeshRenderer",
+          "mesh": { "primitive": "box", "size": [3, 3, 0.2] }, "materials": [ { "shader": "Unlit", "_Color": [0, 0, 0] } ] } ] } ] })");
+    const Pixel shining = draw(160, 90).at(80, 45);
+    EXPECT_GT(shining.r, 150);
+    s.find("Flare")->getComponent<LensFlare>()->brightness = 0;
+    EXPECT_LT(draw(160, 90).at(80, 45).r, 10);
+    s.find("Flare")->getComponent<LensFlare>()->brightness = 1;
+    s.findIncludingInactive("Wall")->setActive(true);
+    EXPECT_LT(draw(160, 90).at(80, 45).r, 10) << "a wall between the camera and the light hides its flare";
+}
+
+}  // namespace
+}  // namespace cs::test
