@@ -1,6 +1,7 @@
 #include "PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/foundation/Log.h"
@@ -324,6 +325,7 @@ void PhysicsWorld::Impl::postTick(btDynamicsWorld* w, btScalar) {
 void PhysicsWorld::stepPhysics(float dt) {
     Impl& m = *impl_;
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    const auto start = std::chrono::steady_clock::now();
     m.flush();
     m.syncFromScene();
     m.current.clear();
@@ -336,6 +338,7 @@ void PhysicsWorld::stepPhysics(float dt) {
         if (b->inWorld && !b->followers.empty()) m.placeFollowers(*b);
     m.finishContacts();
     ++m.steps;
+    m.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::afterPhysicsStep() { impl_->dispatchEvents(); }
@@ -416,6 +419,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.manifolds = m.dispatcher.getNumManifolds();
     s.touchingPairs = static_cast<int>(m.previous.size());
     s.steps = m.steps;
+    s.stepSeconds = m.stepSeconds;
+    s.wheelSeconds = m.wheelSeconds;
     return s;
 }
 

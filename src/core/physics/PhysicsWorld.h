@@ -55,6 +55,8 @@ public:
         int manifolds = 0;       // Bullet contact manifolds after the last sub-step
         int touchingPairs = 0;   // collider pairs in contact (or overlapping a trigger) in the last step
         long long steps = 0;
+        double stepSeconds = 0;   // wall time spent in stepPhysics so far
+        double wheelSeconds = 0;  // of which in the wheel colliders
     };
     [[nodiscard]] Stats stats() const;
 

@@ -12,6 +12,7 @@
 // down-force), so a tyre holding a parked car cancels the slope's pull before it turns into motion.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/foundation/Log.h"
@@ -78,8 +79,11 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 }  // namespace
 
 void PhysicsWorld::Impl::stepVehicles(float h) {
+    if (wheels.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
     for (BodyState* b : bodies)
         if (b->inWorld && !b->wheels.empty()) stepVehicle(*b, h);
+    wheelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::Impl::stepVehicle(BodyState& b, float h) {

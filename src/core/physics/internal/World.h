@@ -167,6 +167,7 @@ struct PhysicsWorld::Impl {
     bool attachmentsDirty = false;
     std::uint64_t nextOrder = 1;
     long long steps = 0;
+    double stepSeconds = 0, wheelSeconds = 0;
     int subStep = 0;
     float subStepDt = 0;
 
