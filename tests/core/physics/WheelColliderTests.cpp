@@ -234,6 +234,52 @@ TEST_F(WheelTest, CuttingRearGripInATurnMakesItOversteer) {
     EXPECT_GT(gain, 1.2f);
 }
 
+TEST_F(WheelTest, ADropOfOneMetreSettlesAtRideHeightWithoutBottomingTheBody) {
+    TestCar c = spawn({}, {}, 1.0f);
+    int touching = 0;
+    drive(1.5f, [&](int) { touching = std::max(touching, world().stats().touchingPairs); });
+    EXPECT_LT(c.speed(), 0.02f);
+    for (WheelCollider* w : c.wheels) EXPECT_NEAR(w->compression(), 0.125f, 0.005f) << w->object().name();
+    // The body's underside (0.1 m below the wheels' mounts) never reached the ground.
+    EXPECT_EQ(touching, 0);
+}
+
+TEST_F(WheelTest, TheGamesVelocityEditsDoNotReadAsWheelSpin) {
+    // The drift assistance scales the body's velocity and turns it with the body every step.
+    TestCar c = spawn();
+    drive(1.0f, [](int) {});
+    c.body->setVelocity(c.root->transform().forward() * 20.0f);
+    drive(0.5f, [](int) {});
+    float worst = 0;
+    drive(1.5f, [&](int) {
+        c.body->setVelocity(Quat::angleAxis(2.0f, Vec3::up()) * c.body->velocity() * 0.98f);
+        for (WheelCollider* w : c.wheels) worst = std::max(worst, std::fabs(hitOf(*w).forwardSlip));
+    });
+    EXPECT_LT(worst, 0.9f);
+}
+
+TEST_F(WheelTest, FourAndEightSubStepsAgree) {
+    // What the default of four sub-steps must hold up against: the same runs at twice the rate.
+    auto run = [&](int subSteps, float& speed, float& stop) {
+        TestCar c = spawn();
+        world().setSubSteps(subSteps);
+        drive(1.0f, [](int) {});
+        c.setMotor(0, 600);
+        drive(3.0f, [](int) {});
+        speed = c.forwardSpeed();
+        c.setMotor(0, 0);
+        c.setBrake(5000);
+        const Vec3 start = c.root->transform().position();
+        drive(2.5f, [](int) {});
+        stop = Vec3::distance(start, c.root->transform().position());
+    };
+    float speed4, stop4, speed8, stop8;
+    run(4, speed4, stop4);
+    run(8, speed8, stop8);
+    EXPECT_NEAR(speed4, speed8, 0.01f * speed8);
+    EXPECT_NEAR(stop4, stop8, 0.03f * stop8);
+}
+
 TEST_F(WheelTest, NoNaNAtZeroSpeedUpsideDownOrAirborne) {
     struct Case {
         const char* name;
