@@ -22,7 +22,10 @@ void Collider::OnDisable() {
     if (world_) world_->removeCollider(*this);
 }
 
-RigidBody* Collider::attachedRigidbody() const { return state_->attached ? state_->attached->owner : nullptr; }
+RigidBody* Collider::attachedRigidbody() const {
+    if (world_ && state_->registered) world_->resolvePending();
+    return state_->attached ? state_->attached->owner : nullptr;
+}
 
 void Collider::bounds(Vec3& min, Vec3& max) const {
     min = max = transform().position();

@@ -162,6 +162,10 @@ void PhysicsWorld::addWheel(WheelCollider& wheel) {
     m.attachmentsDirty = true;
 }
 
+void PhysicsWorld::resolvePending() {
+    if (impl_->attachmentsDirty) impl_->resolveAttachments();
+}
+
 void PhysicsWorld::removeWheel(WheelCollider& wheel) {
     Impl& m = *impl_;
     WheelState& w = wheel.state();
@@ -244,6 +248,7 @@ void PhysicsWorld::Impl::syncFromScene() {
         b->link.queryLayers = query;
         const Vec3 p = o.transform().position();
         const Quat q = o.transform().rotation();
+        moveParts(*b);
         if (p == b->writtenPosition && q == b->writtenRotation) continue;
         // Code moved the object: a kinematic body goes there during the step (Bullet derives its
         // velocity from the move); a dynamic one is teleported and keeps its velocity.
@@ -273,6 +278,36 @@ void PhysicsWorld::Impl::syncFromScene() {
         world.updateSingleAabb(c->object.get());
         c->syncedPosition = p;
         c->syncedRotation = q;
+    }
+}
+
+void PhysicsWorld::Impl::moveParts(BodyState& b) {
+    // Colliders on child objects that code moved inside the body (a door, a raised spoiler).
+    std::vector<float>& chain = chainScratch;
+    const SceneObject& o = b.owner->object();
+    bool moved = false;
+    for (ColliderState* c : b.children) {
+        poseChain(c->owner->object(), o, chain);
+        if (chain == c->chain) continue;
+        c->chain = chain;
+        const Transform& ct = c->owner->object().transform();
+        const Quat qInv = o.transform().rotation().inverse();
+        const Vec3 rel = qInv * (ct.transformPoint(c->owner->center) - o.transform().position());
+        b.compound->updateChildTransform(c->childIndex, phys::bt(rel - b.com, qInv * ct.rotation()), false);
+        moved = true;
+    }
+    if (moved) {
+        b.compound->recalculateLocalAabb();
+        world.updateSingleAabb(b.body.get());
+    }
+    for (ColliderState* f : b.followers) {
+        poseChain(f->owner->object(), o, chain);
+        if (chain == f->chain) continue;
+        f->chain = chain;
+        const Transform& ft = f->owner->object().transform();
+        const btTransform bodyT = phys::bt(o.transform().position(), o.transform().rotation()) *
+                                  btTransform(btQuaternion::getIdentity(), phys::bt(b.com));
+        f->localToBody = bodyT.inverse() * phys::bt(ft.transformPoint(f->owner->center), ft.rotation());
     }
 }
 

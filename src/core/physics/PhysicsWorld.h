@@ -67,6 +67,8 @@ public:
     void removeCollider(Collider& collider);
     void addWheel(WheelCollider& wheel);
     void removeWheel(WheelCollider& wheel);
+    /// Joins newly enabled colliders and wheels to their bodies now (otherwise done before each step).
+    void resolvePending();
 
     struct Impl;
     [[nodiscard]] Impl& impl() const { return *impl_; }

@@ -64,7 +64,10 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 
 bool WheelCollider::isGrounded() const { return state_->grounded; }
 
-RigidBody* WheelCollider::attachedRigidbody() const { return state_->body ? state_->body->owner : nullptr; }
+RigidBody* WheelCollider::attachedRigidbody() const {
+    if (world_ && state_->registered) world_->resolvePending();
+    return state_->body ? state_->body->owner : nullptr;
+}
 
 float WheelCollider::rpm() const { return state_->omega * 60.0f / (2.0f * kPi); }
 

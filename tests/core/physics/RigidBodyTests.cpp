@@ -106,6 +106,24 @@ TEST_F(RigidBodyTest, ThePoseFollowsTheSceneBothWays) {
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 }
 
+TEST_F(RigidBodyTest, PartsJoinTheirBodyAtOnceAndFollowTheirObjects) {
+    load(R"({ "name": "Cart", "components": [ { "type": "RigidBody", "isKinematic": true } ],
+               "children": [ { "name": "Flap", "position": [0, 0, 5], "components": [ { "type": "BoxCollider" } ] },
+                             { "name": "Wheel", "components": [ { "type": "WheelCollider" } ] } ] })");
+    // Before any step (a car's start reads its wheels' body to set the centre of mass).
+    RigidBody* cart = object("Cart").getComponent<RigidBody>();
+    EXPECT_EQ(object("Cart/Wheel").getComponent<WheelCollider>()->attachedRigidbody(), cart);
+    EXPECT_EQ(object("Cart/Flap").getComponent<Collider>()->attachedRigidbody(), cart);
+    RaycastHit hit;
+    ASSERT_TRUE(world().raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    // Code moves the part inside the body: its shape goes along.
+    object("Cart/Flap").transform().setLocalPosition({0, 0, 8});
+    step();
+    ASSERT_TRUE(world().raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+}
+
 TEST_F(RigidBodyTest, AuthoredFieldsLoadAndBadMassIsReported) {
     LogCapture log;
     load(R"({ "name": "Body", "components": [ { "type": "RigidBody", "mass": -5, "drag": 0.5, "angularDrag": 2, "useGravity": false,

@@ -28,6 +28,19 @@ float dampingFromDrag(float drag) {
 
 }  // namespace
 
+void poseChain(const SceneObject& from, const SceneObject& bodyObject, std::vector<float>& out) {
+    out.clear();
+    for (const SceneObject* o = &from; o && o != &bodyObject; o = o->parent()) {
+        const Transform& t = o->transform();
+        const Vec3& p = t.localPosition();
+        const Quat& q = t.localRotation();
+        const Vec3& s = t.localScale();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z});
+    }
+    const Vec3& s = bodyObject.transform().localScale();
+    out.insert(out.end(), {s.x, s.y, s.z});
+}
+
 void PhysicsWorld::Impl::addStandalone(ColliderState& c) {
     Collider& col = *c.owner;
     SceneObject& o = col.object();
@@ -55,6 +68,7 @@ void PhysicsWorld::Impl::addStandalone(ColliderState& c) {
                                   btTransform(btQuaternion::getIdentity(), phys::bt(c.attached->com));
         const btTransform mine = phys::bt(o.transform().transformPoint(col.center), o.transform().rotation());
         c.localToBody = bodyT.inverse() * mine;
+        poseChain(o, c.attached->owner->object(), c.chain);
         c.object->setWorldTransform(c.attached->body->getWorldTransform() * c.localToBody);
         c.attached->followers.push_back(&c);
     } else {
@@ -164,6 +178,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         const Transform& ct = c->owner->object().transform();
         const Placed pl{c, qInv * (ct.transformPoint(c->owner->center) - p), qInv * ct.rotation()};
         const float v = shapeVolume(*c->shape);
+        poseChain(c->owner->object(), o, c->chain);
         centroid += pl.position * v;
         volume += v;
         placed.push_back(pl);
@@ -239,6 +254,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     for (ColliderState* f : b.followers) {
         const Transform& ft = f->owner->object().transform();
         f->localToBody = t.inverse() * phys::bt(ft.transformPoint(f->owner->center), ft.rotation());
+        poseChain(f->owner->object(), o, f->chain);
     }
     placeFollowers(b);
     for (WheelState* w : b.wheels) {

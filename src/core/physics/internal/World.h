@@ -77,6 +77,7 @@ struct ColliderState {
     bool inWorld = false;
     CollisionLink link;
     btTransform localToBody = btTransform::getIdentity();  // Follower: pose in the body's mass frame
+    std::vector<float> chain;  // Child and Follower: local poses from its object up to the body's, to notice moves
     Vec3 syncedPosition;  // Static: where the object was when the shape was placed
     Quat syncedRotation;
     std::uint64_t order = 0;
@@ -184,6 +185,8 @@ struct PhysicsWorld::Impl {
     void refreshProxies();
     std::uint64_t takeOrder() { return nextOrder++; }
     void placeFollowers(BodyState& b);
+    void moveParts(BodyState& b);
+    std::vector<float> chainScratch;
 
     // Bodies.cpp
     void buildCollider(ColliderState& c);
@@ -207,6 +210,10 @@ struct PhysicsWorld::Impl {
     static void preTick(btDynamicsWorld* w, btScalar h);
     static void postTick(btDynamicsWorld* w, btScalar h);
 };
+
+/// The local position, rotation and scale of every object from `from` up to (not including)
+/// `bodyObject`, then the body object's scale: equal chains mean an unchanged pose in the body.
+void poseChain(const SceneObject& from, const SceneObject& bodyObject, std::vector<float>& out);
 
 /// Shapes.cpp: builds the Bullet shape of a description at a scale; false (and a logged reason)
 /// when the description cannot be simulated.
