@@ -182,6 +182,7 @@ void SettingsManager::applyQuality(int q, bool announce) {
     if (quality < 1 || quality > 4) quality = 3;
     const QualityStep s = qualityStep(quality);
     QualitySettings::setQualityLevel(s.engineLevel, true);
+    if (shadowDistance >= 0.0f) QualitySettings::setShadowDistance(shadowDistance);
     if (Camera* cam = Camera::main(scene())) cam->farClipPlane = s.farClip;
     togglePostProcess();
     updateUI();
@@ -204,7 +205,10 @@ void SettingsManager::togglePostProcess() {
         if (auto* post = cam->getComponent<PostProcessing>()) post->setEnabled(quality >= 2);
 }
 
-void SettingsManager::setShadowDistance(float distance) { QualitySettings::setShadowDistance(distance); }
+void SettingsManager::setShadowDistance(float distance) {
+    shadowDistance = distance;
+    QualitySettings::setShadowDistance(distance);
+}
 
 void SettingsManager::toggleControls() {
     controlType = controlType + 1 > 2 ? 1 : controlType + 1;

@@ -49,7 +49,7 @@ public:
     void toggleVibration();
     /// Applies the reflection probe and post-processing of the current quality step.
     void togglePostProcess();
-    /// Shadows are drawn up to `distance` metres from the camera.
+    /// Shadows are drawn up to `distance` metres from the camera, whatever quality step follows.
     void setShadowDistance(float distance);
     void updateUI();
     void rateGame();
@@ -93,6 +93,9 @@ private:
     Ref<Toggle> soundToggle, vibrationToggle;
     Ref<Button> closeButton, rateButton, privacyButton;
     bool qualityChanged = false;
+    // The scene's own shadow distance (m; negative: none). A quality level brings its default
+    // distance, so it is put back after every switch: the level may set it before this manager starts.
+    float shadowDistance = -1.0f;
 };
 
 }  // namespace cs

@@ -353,9 +353,17 @@ TEST_F(SettingsTest, StoreLinksOpenPerPlatformAndMarkTheGameRated) {
     }
 }
 
-TEST_F(SettingsTest, ShadowDistanceGoesToTheRenderer) {
+TEST_F(SettingsTest, TheScenesShadowDistanceOutlivesQualitySwitches) {
     SettingsManager& s = start();
+    EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), QualitySettings::level(3).shadowDistance);
     s.setShadowDistance(40.0f);
+    EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), 40.0f);
+    // The level sets it on its start, which may come before the settings are loaded.
+    Prefs::setInt("Quality", 1);
+    s.loadSettings();
+    EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
+    EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), 40.0f);
+    s.setQuality(4);
     EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), 40.0f);
 }
 
