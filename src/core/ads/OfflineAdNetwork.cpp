@@ -34,10 +34,16 @@ public:
         h_.rewarded = this;
         n.attach(&h_);
     }
-    ~OfflineRewarded() override { h_.network->detach(&h_); }
-    void load() override { h_.network->requestLoad(&h_); }
+    ~OfflineRewarded() override {
+        if (h_.network) h_.network->detach(&h_);
+    }
+    void load() override {
+        if (h_.network) h_.network->requestLoad(&h_);
+    }
     bool isLoaded() const override { return h_.loaded; }
-    void show() override { h_.network->requestShow(&h_); }
+    void show() override {
+        if (h_.network) h_.network->requestShow(&h_);
+    }
 
 private:
     OfflineAdNetwork::Handle h_;
@@ -52,10 +58,16 @@ public:
         h_.interstitial = this;
         n.attach(&h_);
     }
-    ~OfflineInterstitial() override { h_.network->detach(&h_); }
-    void load() override { h_.network->requestLoad(&h_); }
+    ~OfflineInterstitial() override {
+        if (h_.network) h_.network->detach(&h_);
+    }
+    void load() override {
+        if (h_.network) h_.network->requestLoad(&h_);
+    }
     bool isLoaded() const override { return h_.loaded; }
-    void show() override { h_.network->requestShow(&h_); }
+    void show() override {
+        if (h_.network) h_.network->requestShow(&h_);
+    }
 
 private:
     OfflineAdNetwork::Handle h_;
@@ -71,8 +83,12 @@ public:
         h_.banner = this;
         n.attach(&h_);
     }
-    ~OfflineBanner() override { h_.network->detach(&h_); }
-    void load() override { h_.network->requestLoad(&h_); }
+    ~OfflineBanner() override {
+        if (h_.network) h_.network->detach(&h_);
+    }
+    void load() override {
+        if (h_.network) h_.network->requestLoad(&h_);
+    }
     bool isLoaded() const override { return h_.loaded; }
     BannerPosition position() const override { return h_.position; }
 

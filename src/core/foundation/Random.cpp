@@ -1,5 +1,6 @@
 #include "Random.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace cs {
@@ -18,7 +19,24 @@ float unitClosed() {
 
 }  // namespace
 
+static bool& seedFixed() {
+    static bool fixed = false;
+    return fixed;
+}
+
 void Random::seed(std::uint64_t s) { state().seed(s); }
+
+void Random::seedFromClock() {
+    if (seedFixed()) return;
+    // The low 32 bits of the clock's tick count, as a fresh run of the game expects.
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    state().seed(ticks & 0xFFFFFFFFull);
+}
+
+void Random::fixSeed(std::uint64_t s) {
+    seedFixed() = true;
+    state().seed(s);
+}
 
 std::mt19937_64& Random::engine() { return state(); }
 

@@ -11,6 +11,10 @@ namespace cs {
 class Random {
 public:
     static void seed(std::uint64_t seed);
+    /// Seeds from the clock, unless a fixed seed was requested (a headless run with --seed, a test).
+    static void seedFromClock();
+    /// Seeds now and makes later seedFromClock() calls keep this sequence.
+    static void fixSeed(std::uint64_t seed);
     /// Uniform in [min, max], both ends included. Swapped bounds are accepted.
     [[nodiscard]] static float range(float min, float max);
     /// Uniform in [min, max): the upper end is excluded. Returns min when max <= min.

@@ -120,6 +120,16 @@ TEST(OfflineAds, CallbacksNeverReachADestroyedHandle) {
     ad->show();
     ad.reset();  // the scene went away with the ad on screen
     EXPECT_FALSE(n.showingFullScreenAd());
+
+    // A handle that outlives its network is inert, not a crash.
+    std::unique_ptr<RewardedAd> orphan;
+    {
+        OfflineAdNetwork shortLived;
+        orphan = shortLived.createRewarded("r");
+    }
+    orphan->load();
+    orphan->show();
+    EXPECT_FALSE(orphan->isLoaded());
 }
 
 TEST(OfflineAds, BannersInitialisationAndTheMainThreadExecutor) {
