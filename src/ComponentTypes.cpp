@@ -22,6 +22,7 @@
 #include "core/render/TrailRenderer.h"
 #include "core/scene/ComponentType.h"
 #include "level/Level.h"
+#include "level/track/TrackBuilder.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
@@ -84,6 +85,7 @@ void registerComponentTypes() {
     // Level play
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
+    r.add<TrackBuilder>("TrackBuilder");
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");

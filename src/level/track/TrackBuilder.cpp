@@ -1,0 +1,284 @@
+#include "level/track/TrackBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/AINode.h"
+#include "ai/AIPath.h"
+#include "core/foundation/Format.h"
+#include "core/foundation/Log.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/MeshCollider.h"
+#include "core/render/Material.h"
+#include "core/render/MeshRenderer.h"
+#include "core/render/TextureGenerator.h"
+#include "core/scene/Scene.h"
+#include "level/Level.h"
+#include "level/track/TrackGeometry.h"
+#include "level/track/TrackRoute.h"
+
+namespace cs {
+
+namespace {
+
+constexpr float kSampleStep = 2.0f;     // m between centre-line samples
+constexpr float kGridBehind = 10.0f;    // m from the start line back to the grid positions
+constexpr float kSpawnLift = 0.3f;      // m above the road: the car settles onto its wheels
+constexpr float kTriggerDepth = 3.0f;   // m along the road: a car at 70 m/s overlaps it for a step
+constexpr float kTriggerHeight = 5.0f;  // m
+
+struct SurfaceStyle {
+    const char* name;
+    const char* texture;
+    Color color;
+    float gloss;
+};
+constexpr SurfaceStyle kSurfaces[] = {
+    {"asphalt", "asphalt", {1, 1, 1}, 0.25f},
+    {"dark", "asphalt", {0.68f, 0.68f, 0.7f}, 0.3f},
+    {"concrete", "concrete", {0.92f, 0.92f, 0.9f}, 0.15f},
+};
+constexpr SurfaceStyle kGrounds[] = {
+    {"grass", "grass", {1, 1, 1}, 0.05f},
+    {"dry", "grass", {1.0f, 0.86f, 0.55f}, 0.05f},
+    {"sand", "concrete", {0.95f, 0.79f, 0.55f}, 0.05f},
+    {"snow", "concrete", {0.97f, 0.98f, 1.0f}, 0.35f},
+};
+
+template <size_t N>
+const SurfaceStyle* findStyle(const SurfaceStyle (&list)[N], const std::string& name) {
+    for (const SurfaceStyle& s : list)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+template <size_t N>
+std::string styleNames(const SurfaceStyle (&list)[N]) {
+    std::string out;
+    for (const SurfaceStyle& s : list) out += (out.empty() ? "" : ", ") + std::string(s.name);
+    return out;
+}
+
+MaterialPtr litMaterial(const std::string& name, const char* texture, const Color& color, float gloss) {
+    MaterialPtr m = Material::create(ShaderKind::Lit, name);
+    if (texture) m->setMainTexture(textures::named(texture));
+    m->setColor(color);
+    m->setFloat("_Glossiness", gloss);
+    return m;
+}
+
+/// A number for messages: one decimal, without a trailing ".0".
+std::string num(float v) {
+    std::string t = format::fixed(v, 1);
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+    return t;
+}
+
+Quat flatFacing(const TrackSample& s) { return Quat::lookRotation(Vec3{s.forward.x, 0, s.forward.z}); }
+
+}  // namespace
+
+void TrackBuilder::describe(Fields<TrackBuilder>& f) {
+    f.add("points", &TrackBuilder::points);
+    f.add("radii", &TrackBuilder::radii);
+    f.add("cornerRadius", &TrackBuilder::cornerRadius);
+    f.add("closed", &TrackBuilder::closed);
+    f.add("width", &TrackBuilder::width);
+    f.add("runoff", &TrackBuilder::runoff);
+    f.add("barrierHeight", &TrackBuilder::barrierHeight);
+    f.add("kerbs", &TrackBuilder::kerbs);
+    f.add("surface", &TrackBuilder::surface);
+    f.add("ground", &TrackBuilder::ground);
+    f.add("startDistance", &TrackBuilder::startDistance);
+    f.add("lateralGrip", &TrackBuilder::lateralGrip);
+    f.add("trees", &TrackBuilder::trees);
+    f.add("seed", &TrackBuilder::seed);
+    f.add("gantry", &TrackBuilder::gantry);
+    f.add("grandstand", &TrackBuilder::grandstand);
+    f.add("lotSize", &TrackBuilder::lotSize);
+    f.add("lotCenter", &TrackBuilder::lotCenter);
+}
+
+bool TrackBuilder::validate() {
+    bool ok = true;
+    auto problem = [&](const char* field, const std::string& text) {
+        Log::error("Track", object().path() + " [TrackBuilder]." + field + ": " + text);
+        ok = false;
+    };
+    auto inRange = [&](const char* field, float v, float lo, float hi) {
+        if (!(v >= lo && v <= hi)) problem(field, num(v) + " is outside " + num(lo) + ".." + num(hi));
+    };
+    inRange("width", width, 6, 40);
+    inRange("runoff", runoff, 0, 30);
+    inRange("barrierHeight", barrierHeight, 0, 5);
+    inRange("lateralGrip", lateralGrip, 0.3f, 2.0f);
+    inRange("cornerRadius", cornerRadius, 5, 2000);
+    inRange("trees", static_cast<float>(trees), 0, 5000);
+    if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
+    if (!findStyle(kGrounds, ground)) problem("ground", "\"" + ground + "\" is not one of " + styleNames(kGrounds));
+    if ((lotSize.x > 0) != (lotSize.y > 0) || lotSize.x < 0 || lotSize.y < 0)
+        problem("lotSize", "both sides must be above 0 (or both 0 for no lot)");
+    if (lotSize.x > 0 && closed) problem("lotSize", "a lot needs an open road (closed: false) that leaves it");
+    return ok;
+}
+
+void TrackBuilder::OnCreate() {
+    if (!validate()) return;
+    std::string why, note;
+    path_ = TrackPath::build(points, radii, cornerRadius, closed, kSampleStep, &why, &note);
+    if (!path_) {
+        Log::error("Track", object().path() + " [TrackBuilder].points: " + why);
+        return;
+    }
+    if (!note.empty()) Log::warning("Track", object().path() + " [TrackBuilder].radii: " + note);
+    TrackPath& path = *path_;
+    const Level* level = getComponent<Level>();
+    const bool freeRide = level && level->freeRide;
+    const float threshold = level ? level->nextNodeThreshold : 12.0f;
+    const float length = path.length();
+
+    TrackStyle style;
+    style.width = width;
+    style.runoff = runoff;
+    style.barrierHeight = barrierHeight;
+    style.kerbs = kerbs;
+    style.lotSize = lotSize;
+    style.lotCenter = lotCenter;
+    style.trees = trees;
+    style.seed = static_cast<unsigned>(seed);
+    style.grandstand = grandstand;
+    if (path.minRadius() < style.barrierOffset() + 2.0f)
+        Log::warning("Track", object().path() + " [TrackBuilder].points: the tightest bend (radius " + num(path.minRadius()) +
+                                  " m) is too tight for the road and its barriers (" + num(style.barrierOffset()) +
+                                  " m from the centre line)");
+
+    // Where things go along the line. A circuit starts and finishes at distance 0 (a race grid
+    // stands behind the line; a free ride starts past its exit line, so it takes a whole lap). An
+    // open road starts at its first point (or in its lot) and ends at the exit before its last.
+    float gridAt = 0, finishAt = 0, routeFrom = 0, routeTo = 0;
+    if (closed) {
+        path.shiftOrigin(startDistance);
+        finishAt = 0;
+        gridAt = freeRide ? kGridBehind + 4.0f : length - kGridBehind;
+        routeFrom = freeRide ? gridAt + 14.0f : 8.0f;
+        routeTo = length - 5.0f;
+    } else {
+        if (style.hasLot()) {
+            const Vec2 half = lotSize * 0.5f;
+            for (const TrackSample& s : path.samples()) {
+                const Vec3 d = s.position - lotCenter;
+                if (std::fabs(d.x) > half.x || std::fabs(d.z) > half.y) break;
+                style.roadStart = s.distance;
+            }
+        }
+        gridAt = style.hasLot() ? 10.0f : 14.0f;
+        finishAt = length - 12.0f;
+        routeFrom = gridAt + 12.0f;
+        routeTo = finishAt - 4.0f;
+    }
+    style.finishAt = finishAt;
+    const float lane = width * 0.225f;  // m either side of the centre: two cars side by side
+    const std::vector<Vec2> grid{{gridAt, -lane}, {gridAt, lane}};
+
+    const SurfaceStyle& surf = *findStyle(kSurfaces, surface);
+    const SurfaceStyle& soil = *findStyle(kGrounds, ground);
+    const MaterialPtr groundMat = litMaterial("Ground", soil.texture, soil.color, soil.gloss);
+    const MaterialPtr paintMat = litMaterial("Paint", nullptr, Color::white(), 0.3f);
+    const MaterialPtr checkerMat = litMaterial("Chequer", "checker", Color::white(), 0.2f);
+
+    auto child = [&](const std::string& name) -> SceneObject& { return scene().createObject(name, &object()); };
+    auto render = [&](SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials, bool shadows) {
+        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.materials = std::move(materials);
+        r.castShadows = shadows;
+    };
+    auto collide = [&](SceneObject& o, CollisionMesh&& cm) {
+        if (cm.triangles.empty()) return;
+        o.addComponent<MeshCollider>().setMesh(std::move(cm.vertices), std::move(cm.triangles));
+    };
+
+    // Road, barriers, ground, scenery.
+    {
+        MeshWithCollision road = buildRoad(path, style, grid);
+        SceneObject& o = child("Road");
+        render(o, road.mesh,
+               {litMaterial("Road", surf.texture, surf.color, surf.gloss), litMaterial("Markings", nullptr, {0.95f, 0.95f, 0.92f}, 0.35f),
+                paintMat, groundMat, checkerMat},
+               false);
+        collide(o, std::move(road.collision));
+    }
+    if (barrierHeight > 0) {
+        MeshWithCollision walls = buildBarriers(path, style);
+        SceneObject& o = child("Barriers");
+        render(o, walls.mesh, {litMaterial("Concrete", "concrete", Color::white(), 0.12f)}, true);
+        collide(o, std::move(walls.collision));
+    }
+    const Terrain terrain(path, style);
+    {
+        MeshWithCollision land = terrain.build();
+        SceneObject& o = child("Terrain");
+        render(o, land.mesh, {groundMat}, false);
+        collide(o, std::move(land.collision));
+    }
+    {
+        SceneObject& o = child("Scenery");
+        render(o, buildScenery(path, style, terrain, gantry),
+               {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat}, true);
+    }
+
+    // The line trigger: the finish of a race, the exit of a free ride.
+    {
+        const TrackSample line = path.at(finishAt);
+        SceneObject& o = child(freeRide ? "TrackExit" : "TrackFinish");
+        o.transform().setLocalPosition(line.position);
+        o.transform().setLocalRotation(flatFacing(line));
+        BoxCollider& box = o.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = {2 * style.barrierOffset(), kTriggerHeight, kTriggerDepth};
+        box.center = {0, kTriggerHeight * 0.5f - 0.5f, 0};
+    }
+
+    // Two start positions side by side, facing along the road.
+    {
+        SceneObject& gridObject = child("StartGrid");
+        for (size_t i = 0; i < grid.size(); ++i) {
+            const TrackSample s = path.at(grid[i].x);
+            SceneObject& o = scene().createObject("SpawnPoint" + std::to_string(i + 1), &gridObject);
+            o.transform().setLocalPosition(s.position + s.right * grid[i].y + Vec3::up() * kSpawnLift);
+            o.transform().setLocalRotation(Quat::lookRotation(s.forward));
+            o.addComponent<SpawnPoint>();
+        }
+    }
+
+    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass.
+    {
+        RouteSettings rs;
+        rs.lateralGrip = lateralGrip;
+        rs.nextNodeThreshold = threshold;
+        rs.halfWidth = width * 0.5f;
+        const std::vector<RouteMarker> markers = planRoute(path, rs, routeFrom, routeTo);
+        SceneObject& routeObject = child("AIPath");
+        for (size_t i = 0; i < markers.size(); ++i) {
+            SceneObject& m = scene().createObject(std::to_string(i + 1), &routeObject);
+            m.transform().setLocalPosition(markers[i].position);
+            m.transform().setLocalRotation(Quat::lookRotation(markers[i].forward));
+            m.addComponent<AINode>().nodeSettings = markers[i].settings;
+        }
+        AIPath::authorRoute(routeObject);
+        routeObject.addComponent<AIPath>();
+    }
+
+    bounds_ = {path.samples().front().position, path.samples().front().position};
+    const float reach = style.barrierOffset();
+    for (const TrackSample& s : path.samples()) {
+        bounds_.encapsulate(s.position + s.right * reach);
+        bounds_.encapsulate(s.position - s.right * reach);
+    }
+    if (style.hasLot()) {
+        bounds_.encapsulate(lotCenter + Vec3{lotSize.x * 0.5f, 0, lotSize.y * 0.5f});
+        bounds_.encapsulate(lotCenter - Vec3{lotSize.x * 0.5f, 0, lotSize.y * 0.5f});
+    }
+}
+
+}  // namespace cs
