@@ -37,7 +37,9 @@ TEST(Links, OnlyWellFormedHttpsLinksAreOpened) {
         SCOPED_TRACE(c.url);
         std::string reason;
         EXPECT_EQ(isAllowedUrl(c.url, &reason), c.allowed) << reason;
-        if (!c.allowed) EXPECT_FALSE(reason.empty());
+        if (!c.allowed) {
+            EXPECT_FALSE(reason.empty());
+        }
     }
     EXPECT_FALSE(isAllowedUrl("https://example.com/" + std::string(3000, 'a')));
 }
