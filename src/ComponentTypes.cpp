@@ -32,8 +32,12 @@
 #include "core/ui/Toggle.h"
 #include "core/ui/ToggleGroup.h"
 #include "demo/DemoCarBody.h"
+#include "garage/CarSetup.h"
 #include "demo/DemoSpinner.h"
 #include "settings/SettingsManager.h"
+#include "vehicle/CarBody.h"
+#include "vehicle/DriftController.h"
+#include "vehicle/WheelTransform.h"
 
 namespace cs {
 
@@ -86,6 +90,12 @@ void registerComponentTypes() {
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
     r.add<TrackBuilder>("TrackBuilder");
+
+    // Cars. The body generator builds first, so the car record and the physics find what it built.
+    r.add<CarBody>("CarBody", -400);
+    r.add<CarSetup>("CarSetup");
+    r.add<DriftController>("DriftController");
+    r.add<WheelTransform>("WheelTransform");
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
