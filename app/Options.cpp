@@ -17,6 +17,10 @@ const char* usageText() {
            "  --seed N              seed the random numbers\n"
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
+           "  --input-script FILE   drive the run from a timeline of touches, keys and tilt\n"
+           "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
+           "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
+           "  --ads-fail STEP       built-in ad network: make init, load or show fail\n"
            "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
            "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
            "  --frames N            frames to run before the screenshot (default 60)\n"
@@ -149,6 +153,31 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+        } else if (arg == "--input-script") {
+            const char* v = next("a file");
+            if (!v) return std::nullopt;
+            o.inputScript = v;
+        } else if (arg == "--ads-fill" || arg == "--ads-latency") {
+            const char* v = next("a number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const float f = std::strtof(v, &end);
+            const bool fill = arg == "--ads-fill";
+            if (*v == '\0' || *end != '\0' || !std::isfinite(f) || f < 0 || (fill && f > 1)) {
+                error = arg + (fill ? " needs a number from 0 to 1" : " needs a number of seconds of 0 or more") +
+                        ", got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            (fill ? o.adsFill : o.adsLatency) = f;
+        } else if (arg == "--ads-fail") {
+            const char* v = next("init, load or show");
+            if (!v) return std::nullopt;
+            const std::string step = v;
+            if (step != "init" && step != "load" && step != "show") {
+                error = "--ads-fail needs init, load or show, got \"" + step + "\"";
+                return std::nullopt;
+            }
+            o.adsFail = step;
         } else if (arg == "--pref") {
             const char* v = next("KEY=TYPE:VALUE");
             if (!v) return std::nullopt;

@@ -30,6 +30,10 @@ struct Options {
     int height = 720;
     bool sizeGiven = false;
     int frames = 60;                   // frames run before a screenshot is taken
+    std::string inputScript;           // a timeline of touches, keys and tilt that drives the run
+    float adsFill = 1.0f;              // built-in ad network: chance that an ad loads, 0..1
+    float adsLatency = 0.5f;           // s from an ad request to its answer
+    std::string adsFail;               // "", "load", "show" or "init": make that step fail
 };
 
 /// Parses argv; on a bad option returns nothing and sets `error` to a message for the player.

@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "ComponentTypes.h"
+#include "core/ads/AdOverlay.h"
+#include "core/ads/OfflineAdNetwork.h"
+#include "core/audio/Audio.h"
+#include "core/input/Input.h"
+#include "core/input/InputSdl.h"
+#include "core/input/ScriptedInput.h"
+#include "core/ui/UiInput.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -61,7 +68,10 @@ struct Graphics {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<DeviceServices> device;
-    ~Graphics() { Device::install(nullptr); }
+    ~Graphics() {
+        input::stopSdlDevices();
+        Device::install(nullptr);
+    }
 };
 
 std::unique_ptr<Graphics> openGraphics(const Options& o, bool hidden, std::string& error) {
@@ -78,6 +88,13 @@ std::unique_ptr<Graphics> openGraphics(const Options& o, bool hidden, std::strin
     Log::info("Render", g->renderer->deviceDescription());
     g->device = makeSdlDeviceServices();
     Device::install(g->device.get());
+    input::startSdlDevices();
+    g->window->setEventListener([](const void* e) { input::feedSdlEvent(e); });
+    // Offscreen windows may never report their size: tell input what the framebuffer is.
+    InputEvent size;
+    size.type = InputEvent::Type::ScreenSize;
+    size.position = g->window->drawableSize();
+    Input::push(size);
     return g;
 }
 
@@ -142,7 +159,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (options.seed) Random::seed(*options.seed);
+    if (options.seed) Random::fixSeed(*options.seed);
     registerComponentTypes();
 
     const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
@@ -152,7 +169,40 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                      : std::filesystem::path(options.contentDir);
+    // Sound: the silent device for headless runs and screenshots, the system's device otherwise.
+    const bool silent = options.headless || !options.screenshot.empty();
+    AudioOptions audioOptions;
+    audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
+    Audio::start(audioOptions);
+
+    // The built-in ad network, shown over every scene.
+    ads::OfflineAdSettings adSettings;
+    adSettings.fill = options.adsFill;
+    adSettings.latency = options.adsLatency;
+    adSettings.failInitialization = options.adsFail == "init";
+    adSettings.failLoads = options.adsFail == "load";
+    adSettings.failShows = options.adsFail == "show";
+    if (options.seed) adSettings.seed = *options.seed;
+    ads::OfflineAdNetwork adNetwork(adSettings);
+    ads::AdServices::install(&adNetwork);
+
     Engine engine(content);
+    engine.scenes().onSceneBuilt = [&adNetwork](Scene& scene) { AdOverlay::attach(scene, adNetwork); };
+    // Each frame: input first, then the interface sees the touches, then the ad network answers.
+    engine.pollInput = [&engine, &adNetwork] {
+        Input::beginFrame(Time::unscaledDeltaTime());
+        if (Scene* scene = engine.activeScene()) feedUiFromInput(*scene);
+        adNetwork.pump(Time::unscaledDeltaTime());
+    };
+    if (!options.inputScript.empty()) {
+        std::string scriptError;
+        std::optional<ScriptedInput> script = ScriptedInput::load(options.inputScript, scriptError);
+        if (!script) {
+            Log::error("App", scriptError);
+            return 2;
+        }
+        Input::play(std::make_shared<ScriptedInput>(std::move(*script)));
+    }
     if (!engine.scenes().loadBuildList() || engine.scenes().buildList().empty()) {
         Log::error("App", "no scenes to run in " + content.string());
         return 1;
@@ -166,6 +216,9 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty()) {
         const int status = takeScreenshot(options, engine, *store);
         if (options.dumpPrefs) dumpPrefs(*store);
+        engine.scenes().activate(nullptr);
+        ads::AdServices::install(nullptr);
+        Audio::stop();
         Prefs::install(nullptr);
         return status;
     }
@@ -227,6 +280,9 @@ int main(int argc, char** argv) {
         std::printf("figure: headless_realtime_factor %s x\n", format::fixed(wall > 0 ? Time::time() / wall : 0.0, 1).c_str());
     }
     if (options.dumpPrefs) dumpPrefs(*store);
+    engine.scenes().activate(nullptr);
+    ads::AdServices::install(nullptr);
+    Audio::stop();
     Prefs::install(nullptr);
     return 0;
 }

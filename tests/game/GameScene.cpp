@@ -4,6 +4,10 @@
 #include <random>
 
 #include "ComponentTypes.h"
+#include "core/ads/AdNetwork.h"
+#include "core/ads/OfflineAdNetwork.h"
+#include "core/audio/Audio.h"
+#include "core/input/Input.h"
 #include "core/scene/Time.h"
 
 namespace cs::test {
@@ -20,14 +24,25 @@ std::filesystem::path makeTempContent() {
 GameScene::GameScene() : content(makeTempContent()), store(PreferenceStore::openInMemory()), engine(content) {
     static const bool registered = [] {
         registerComponentTypes();
+        // Sounds go to the silent device: no sound card is needed, and none is probed.
+        AudioOptions silent;
+        silent.output = AudioOutput::Silent;
+        Audio::start(silent);
         return true;
     }();
     (void)registered;
     Prefs::install(store.get());
     Time::setTimeScale(1.0f);
+    Input::reset();
+    engine.pollInput = [] {
+        Input::beginFrame(1.0f / 60.0f);
+        ads::AdServices::primary().pump(1.0f / 60.0f);
+    };
 }
 
 GameScene::~GameScene() {
+    engine.scenes().activate(nullptr);  // the scene goes before the store it reads
+    Input::reset();
     Prefs::install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(content, ec);

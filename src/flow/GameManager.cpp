@@ -1,0 +1,364 @@
+#include "flow/GameManager.h"
+
+#include "audio/SoundManager.h"
+#include "core/foundation/Log.h"
+#include "core/foundation/Random.h"
+#include "core/platform/DeviceServices.h"
+#include "core/prefs/PreferenceStore.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/scene/Time.h"
+#include "core/ui/Button.h"
+#include "core/ui/Text.h"
+#include "core/ui/UiSystem.h"
+#include "flow/PrefKeys.h"
+#include "level/Game.h"
+#include "services/PrimaryAds.h"
+#include "settings/SettingsManager.h"
+
+namespace cs {
+
+void GameManager::describe(Fields<GameManager>& f) {
+    f.add("canvas", &GameManager::canvas);
+    f.add("settingsWindow", &GameManager::settingsWindow);
+    f.add("androidStoreLink", &GameManager::androidStoreLink);
+    f.add("appleStoreLink", &GameManager::appleStoreLink);
+    f.add("shareLink", &GameManager::shareLink);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding interface elements
+
+SceneObject* GameManager::findUnderCanvas(const std::string& path) const {
+    SceneObject* root = canvas.get();
+    return root ? root->find(path) : nullptr;
+}
+
+Text* GameManager::textAt(SceneObject* root, const std::string& path) const {
+    SceneObject* o = root ? root->find(path) : nullptr;
+    return o ? o->getComponent<Text>() : nullptr;
+}
+
+Button* GameManager::buttonAt(SceneObject* root, const std::string& path) const {
+    SceneObject* o = root ? root->find(path) : nullptr;
+    return o ? o->getComponent<Button>() : nullptr;
+}
+
+void GameManager::setActiveAt(SceneObject* root, const std::string& path, bool active) const {
+    if (SceneObject* o = root ? root->find(path) : nullptr) o->setActive(active);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void GameManager::OnCreate() {
+    ins = this;
+    Time::setTimeScale(1);
+    Device::services().setKeepScreenAwake(true);
+    Random::seedFromClock();
+
+    userRatedGame = Prefs::getInt(prefkeys::kUserRatedGame, 0);
+
+    if (!canvas) Log::error("Game", object().path() + " [GameManager].canvas: the interface root is not set");
+    shopWindow = findUnderCanvas("ShopWindow");
+    pauseWindow = findUnderCanvas("PauseWindow");
+    if (pauseWindow) pauseWindow->setActive(false);
+    levelEndWindow = findUnderCanvas("LevelEndWindow");
+    if (levelEndWindow) levelEndWindow->setActive(false);
+    confirmationDialog = findUnderCanvas("ConfirmationDialog");
+    messageDialog = findUnderCanvas("MessageDialog");
+    if (Button* close = buttonAt(messageDialog.get(), "Image/CloseButton"))
+        close->onClick.addListener(*this, [this] { closeMessageDialog(); });
+
+    coins = Prefs::getInt(prefkeys::kCoins, 0);
+    updateCoinsText();
+    earnedCoins = 0;
+    money = Prefs::getInt(prefkeys::kMoney, 0);
+    earnedMoney = 0;
+    previousEarnedMoney = 0;
+    moneyAnimation = false;
+    xp = Prefs::getInt(prefkeys::kXP, 0);
+
+    currentLevel = nextLevel = Prefs::getInt(prefkeys::kCurrentLevel, 1);
+    if (Text* label = textAt(canvas.get(), "LevelText")) label->setText("L: " + std::to_string(currentLevel));
+
+    vibration = Prefs::getInt(prefkeys::kVibration, 1);
+    sounds = Prefs::getInt(prefkeys::kSound, 1);
+
+    closeConfirmationDialog();
+    closeShopWindow();
+    closeLevelEndWindow();
+
+    adsCounter = Prefs::getInt(prefkeys::kAdsCounter, 0);
+    SettingsManager::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
+}
+
+void GameManager::OnStart() {
+    if (PrimaryAds* ads = PrimaryAds::ins)
+        ads->onUserEarnedReward.subscribe(*this, [this] {
+            if (PrimaryAds::ins) OnUserEarnedReward(PrimaryAds::ins->lastReward);
+        });
+}
+
+void GameManager::OnDestroy() {
+    SettingsManager::onQualityChanged.unsubscribeAll(*this);
+    if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
+    if (ins == this) ins = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool GameManager::isLevelEnded() const {
+    const int s = static_cast<int>(gameState);
+    return s >= 6 && s <= 9;
+}
+
+bool GameManager::IsPointerOverUIObject() const {
+    const UiSystem* ui = scene().findSystem<UiSystem>();
+    return ui && ui->isPointerOverUi();
+}
+
+void GameManager::setCurrentLevel(int level) {
+    currentLevel = level;
+    if (Text* label = textAt(canvas.get(), "LevelText")) label->setText("L: " + std::to_string(level));
+}
+
+void GameManager::saveLevelProgress() {
+    Prefs::setInt(prefkeys::kCurrentLevel, nextLevel);
+    Prefs::save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flow
+
+void GameManager::OnGameStartRunning() {
+    gameState = GameState::StartRunning;
+    previousState = GameState::StartRunning;
+}
+
+void GameManager::OnCountdown() {
+    gameState = GameState::Countdown;
+    const Game* game = Game::ins;
+    countDown = game && (game->isParkingMission() || game->isFreeRide()) ? 0 : 3;
+    startSequence(countdownSequence());
+}
+
+Sequence GameManager::countdownSequence() {
+    co_await wait(0.25f);
+    SceneObject* bg = findUnderCanvas("CountdownTextBg");
+    Text* label = textAt(bg, "CountdownText");
+    if (bg) bg->setActive(true);
+    if (label) label->setColor(Color{1, 1, 1, 1});
+    while (countDown > 0) {
+        if (label) label->setText(std::to_string(countDown));
+        --countDown;
+        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->countDownContinueSound);
+        co_await wait(1.0f);
+    }
+    OnGameStarted();
+    if (label) {
+        label->setColor(Color{0, 1, 0, 1});
+        label->setText("GO!");
+    }
+    if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->countDownEndSound);
+    co_await wait(1.0f);
+    if (bg) bg->setActive(false);
+}
+
+void GameManager::OnGameStarted() {
+    gameState = GameState::Running;
+    if (Game::ins) Game::ins->OnGameStarted();
+    Log::info("Game", "Game Started");
+}
+
+void GameManager::interstitialCadence(int threshold) {
+    adsCounter = Prefs::getInt(prefkeys::kAdsCounter, 0);
+    if (adsCounter + 1 > threshold) {
+        adsCounter = 0;
+        invoke(&GameManager::showInterstitial, 0.5f);
+    } else {
+        ++adsCounter;
+    }
+    Prefs::setInt(prefkeys::kAdsCounter, adsCounter);
+    Prefs::save();
+}
+
+void GameManager::showInterstitial() {
+    if (PrimaryAds::ins) PrimaryAds::ins->showInterstitial();
+}
+
+void GameManager::OnLevelCompletedAnimation() {
+    if (gameState == GameState::LevelCompletedAnimation || gameState == GameState::LevelCompleted) return;
+    gameState = GameState::LevelCompletedAnimation;
+    if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->levelCompletedSound);
+    const bool parking = Game::ins && Game::ins->isParkingMission();
+    interstitialCadence(parking ? 1 : 0);
+    invoke(&GameManager::OnLevelCompleted, 1.0f);
+}
+
+void GameManager::OnLevelCompleted() {
+    if (gameState == GameState::LevelCompleted) return;
+    gameState = GameState::LevelCompleted;
+    SceneObject* window = levelEndWindow.get();
+    setActiveAt(window, "RestartButton", false);
+    const bool nextMission = Game::ins && Game::ins->isParkingMission() && Game::ins->nextParkingLevelAvailabile();
+    setActiveAt(window, "NextLevelButton", nextMission);
+    setActiveAt(window, "RewardButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
+    showLevelEndWindow();
+
+    // Payment: the counters count up, then the run's earnings and experience are kept.
+    updateCoinsTextAnimated();
+    updateEarnedTextAnimated();
+    money += earnedMoney;
+    saveMoney();
+    if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && Game::ins) {
+        xp += Game::ins->getLevelXP();
+        saveXP();
+    }
+    if (Game::ins) Game::ins->OnLevelCompleted();
+    Log::info("Game", "Level Completed");
+}
+
+void GameManager::OnLevelFailedAnimation() {
+    if (isLevelEnded()) return;
+    setActiveAt(canvas.get(), "RestartButton", false);
+    gameState = GameState::LevelFailedAnimation;
+    const bool parking = Game::ins && Game::ins->isParkingMission();
+    interstitialCadence(parking ? 2 : 0);
+    invoke(&GameManager::OnLevelFailed, 1.0f);
+}
+
+void GameManager::OnLevelFailed() {
+    if (gameState == GameState::LevelFailed) return;
+    gameState = GameState::LevelFailed;
+    SceneObject* window = levelEndWindow.get();
+    setActiveAt(window, "NextLevelButton", false);
+    setActiveAt(window, "Coins", false);
+    setActiveAt(window, "RestartButton", false);
+    setActiveAt(window, "RewardButton", false);
+    if (Text* title = textAt(window, "Bg/TitleText")) title->setText("PARKING FAILED");
+    showLevelEndWindow();
+    if (Game::ins) Game::ins->OnLevelFailed();
+    Log::info("Game", "Level Failed");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+void GameManager::showPauseWindow() {
+    if (pauseWindow) pauseWindow->setActive(true);
+    previousState = gameState;
+    gameState = GameState::Paused;
+    Time::setTimeScale(0);
+}
+
+void GameManager::closePauseWindow() {
+    if (pauseWindow) pauseWindow->setActive(false);
+    gameState = previousState;
+    Time::setTimeScale(1);
+}
+
+void GameManager::showSettingsWindow() {
+    closePauseWindow();
+    if (SettingsManager::ins) SettingsManager::ins->showSettingsWindow(true);
+}
+
+void GameManager::showShopWindow() {
+    if (gameState == GameState::Running || gameState == GameState::StartRunning) {
+        previousState = gameState;
+        gameState = GameState::Paused;
+    }
+    if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(coins));
+    if (shopWindow) shopWindow->setActive(true);
+}
+
+void GameManager::closeShopWindow() {
+    if (shopWindow) shopWindow->setActive(false);
+    if (settingsWindow) settingsWindow->setActive(false);
+    if (!isLevelEnded()) gameState = previousState;
+}
+
+void GameManager::showLevelEndWindow() {
+    setActiveAt(canvas.get(), "LevelText", false);
+    setActiveAt(canvas.get(), "SettingsButton", false);
+    if (levelEndWindow) levelEndWindow->setActive(true);
+}
+
+void GameManager::closeLevelEndWindow() {
+    if (levelEndWindow) levelEndWindow->setActive(false);
+}
+
+void GameManager::showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
+                                         std::function<void()> noCallback) {
+    SceneObject* dialog = confirmationDialog.get();
+    if (!dialog) return;
+    if (dialog->activeSelf()) closeConfirmationDialog();
+    if (Text* label = textAt(dialog, "Image/Text")) label->setText(message);
+    if (Button* yes = buttonAt(dialog, "Image/YesButton"))
+        yes->onClick.addListener(*this, [cb = std::move(yesCallback)] {
+            if (cb) cb();
+        });
+    if (Button* no = buttonAt(dialog, "Image/NoButton"))
+        no->onClick.addListener(*this, [cb = std::move(noCallback)] {
+            if (cb) cb();
+        });
+    dialog->setActive(true);
+}
+
+void GameManager::closeConfirmationDialog() {
+    SceneObject* dialog = confirmationDialog.get();
+    if (!dialog) return;
+    if (Text* label = textAt(dialog, "Image/Text")) label->setText("");
+    if (Button* yes = buttonAt(dialog, "Image/YesButton")) yes->onClick.removeAllListeners();
+    if (Button* no = buttonAt(dialog, "Image/NoButton")) no->onClick.removeAllListeners();
+    dialog->setActive(false);
+}
+
+void GameManager::showMessageDialog(const std::string& message) {
+    SceneObject* dialog = messageDialog.get();
+    if (!dialog) return;
+    if (Text* label = textAt(dialog, "Image/Text")) label->setText(message);
+    dialog->setActive(true);
+}
+
+void GameManager::closeMessageDialog() {
+    SceneObject* dialog = messageDialog.get();
+    if (!dialog) return;
+    if (Text* label = textAt(dialog, "Image/Text")) label->setText("");
+    dialog->setActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving the scene
+
+void GameManager::reloadScene() {
+    if (SceneManager* m = scene().manager()) {
+        if (scene().buildIndex() >= 0) m->loadScene(scene().buildIndex());
+        else m->loadScene(scene().name());
+    }
+}
+
+void GameManager::restartLevel() {
+    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    setCurrentLevel(currentLevel);
+    reloadScene();
+}
+
+void GameManager::loadMainMenu() {
+    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (SceneManager* m = scene().manager()) m->loadScene("MainMenu");
+}
+
+void GameManager::playNextParkingLevel() {
+    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (Game::ins) {
+        Prefs::setInt(prefkeys::kCurrentLevelIndex, Game::ins->getNextParkingLevel());
+        Prefs::save();
+    }
+    reloadScene();
+}
+
+void GameManager::OnQualityChanged() { restartLevel(); }
+
+}  // namespace cs

@@ -1,0 +1,139 @@
+#pragma once
+// The gameplay scene's state machine: when the cars may move, the start countdown, the completed
+// and failed flows with the level end window and the interstitial cadence, the pause, shop,
+// confirmation and message windows, and the ways out of the scene. It also holds the wallet
+// (money, coins, experience) with its counting labels (GameManagerWallet.cpp).
+
+#include <functional>
+#include <string>
+
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+#include "flow/GameState.h"
+
+namespace cs {
+
+class Button;
+class SceneObject;
+class Text;
+namespace ads {
+struct Reward;
+}
+
+class GameManager : public Component {
+public:
+    static inline GameManager* ins = nullptr;
+    static void describe(Fields<GameManager>& f);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    // State and queries.
+    [[nodiscard]] bool isLevelEnded() const;
+    [[nodiscard]] bool vibrationEnabled() const { return vibration == 1; }
+    [[nodiscard]] bool soundsEnabled() const { return sounds == 1; }
+    /// Whether the current pointer (the first touch, or the mouse) is over any interface element.
+    [[nodiscard]] bool IsPointerOverUIObject() const;
+    [[nodiscard]] SceneObject* getCanvas() const { return canvas.get(); }
+    [[nodiscard]] SceneObject* getShopWindow() const { return shopWindow.get(); }
+    [[nodiscard]] SceneObject* getLevelEndWindow() const { return levelEndWindow.get(); }
+    [[nodiscard]] SceneObject* getConfirmationDialog() const { return confirmationDialog.get(); }
+    [[nodiscard]] int getCoins() const { return coins; }
+    void setCurrentLevel(int level);
+    void setNextLevel(int level) { nextLevel = level; }
+    void saveLevelProgress();
+
+    // Flow events.
+    void OnGameStartRunning();
+    void OnCountdown();
+    void OnGameStarted();
+    void OnLevelCompletedAnimation();
+    void OnLevelCompleted();
+    void OnLevelFailedAnimation();
+    void OnLevelFailed();
+    void showInterstitial();
+
+    // Windows.
+    void showPauseWindow();
+    void closePauseWindow();
+    void showSettingsWindow();
+    void showShopWindow();
+    void closeShopWindow();
+    void showLevelEndWindow();
+    void closeLevelEndWindow();
+    void showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
+                                std::function<void()> noCallback);
+    void closeConfirmationDialog();
+    void showMessageDialog(const std::string& message);
+    void closeMessageDialog();
+
+    // Leaving the scene.
+    void restartLevel();
+    void loadMainMenu();
+    void playNextParkingLevel();
+    void OnQualityChanged();
+
+    // Wallet.
+    void addCoins(int amount) { coins += amount; }
+    void spendCoins(int amount) { coins -= amount; }
+    void saveCoins();
+    void addEarnedCoins(int amount) { earnedCoins += amount; }
+    [[nodiscard]] int getEarnedCoins() const { return earnedCoins; }
+    void addMoney(int amount) { money += amount; }
+    void spendMoney(int amount) { money -= amount; }
+    void saveMoney();
+    void addEarnedMoney(int amount) { earnedMoney += amount; }
+    void addXP(int amount) { xp += amount; }
+    void saveXP();
+    void updateCoinsText();
+    void updateCoinsTextAnimated();
+    void updateEarnedTextAnimated();
+    void watchAdForReward();
+    void OnUserEarnedReward(const ads::Reward& reward);
+    void OnRewardedButtonClicked();
+    void OnDailyRewardCoins(int amount);
+    void rateGame();
+    void facebookShare();
+    void resetGame();
+
+    // Authored.
+    Ref<SceneObject> canvas;          // root of the interface; every window is found below it
+    Ref<SceneObject> settingsWindow;  // optional: hidden together with the shop window
+    std::string androidStoreLink;     // https links (settings)
+    std::string appleStoreLink;
+    std::string shareLink;
+
+    // State (public: other components read the state and the balances).
+    GameState gameState = GameState::Paused;
+    GameState previousState = GameState::Paused;
+    Ref<SceneObject> shopWindow, pauseWindow, levelEndWindow, confirmationDialog, messageDialog;
+    int currentLevel = 1;
+    int nextLevel = 1;
+    int countDown = 0;
+    int adsCounter = 0;
+    int vibration = 1;
+    int sounds = 1;
+    int userRatedGame = 0;
+
+    int coins = 0;
+    int earnedCoins = 0;
+    int money = 0;
+    int earnedMoney = 0;
+    int previousEarnedMoney = 0;
+    int xp = 0;
+    bool moneyAnimation = false;
+
+private:
+    Sequence countdownSequence();
+    Sequence coinsSequence(int start, int end);
+    Sequence earnedSequence(int start, int end);
+    void interstitialCadence(int threshold);
+    [[nodiscard]] SceneObject* findUnderCanvas(const std::string& path) const;
+    [[nodiscard]] Text* textAt(SceneObject* root, const std::string& path) const;
+    [[nodiscard]] Button* buttonAt(SceneObject* root, const std::string& path) const;
+    void setActiveAt(SceneObject* root, const std::string& path, bool active) const;
+    void reloadScene();
+};
+
+}  // namespace cs

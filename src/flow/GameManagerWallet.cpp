@@ -1,0 +1,141 @@
+// The wallet of the gameplay scene: balances, the counting labels, the rewarded doubling and the
+// links of the level end window.
+
+#include <cstdlib>
+
+#include "audio/SoundManager.h"
+#include "core/ads/AdNetwork.h"
+#include "core/foundation/Format.h"
+#include "core/foundation/Log.h"
+#include "core/platform/DeviceServices.h"
+#include "core/prefs/PreferenceStore.h"
+#include "core/scene/Scene.h"
+#include "core/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/PrefKeys.h"
+#include "services/PrimaryAds.h"
+
+namespace cs {
+
+namespace {
+
+// The integer a label shows now; what a counting animation starts from.
+int shownInteger(const Text* label) {
+    if (!label) return 0;
+    const std::string& t = label->getText();
+    std::string digits;
+    for (char c : t)
+        if ((c >= '0' && c <= '9') || (c == '-' && digits.empty())) digits.push_back(c);
+    return digits.empty() || digits == "-" ? 0 : std::atoi(digits.c_str());
+}
+
+// The step of both counters: a tenth of what is left, plus one, so it always arrives.
+int countStep(int start, int end) { return start + (end - start) / 10 + 1; }
+
+}  // namespace
+
+void GameManager::saveCoins() {
+    Prefs::setInt(prefkeys::kCoins, coins);
+    Prefs::save();
+}
+
+void GameManager::saveMoney() {
+    Prefs::setInt(prefkeys::kMoney, money);
+    Prefs::save();
+}
+
+void GameManager::saveXP() {
+    Prefs::setInt(prefkeys::kXP, xp);
+    Prefs::save();
+}
+
+void GameManager::updateCoinsText() {
+    if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(coins));
+}
+
+void GameManager::updateCoinsTextAnimated() {
+    Text* label = textAt(canvas.get(), "Coins/Text");
+    startSequence(coinsSequence(shownInteger(label), coins));
+}
+
+Sequence GameManager::coinsSequence(int start, int end) {
+    while (start < end) {
+        start = countStep(start, end);
+        if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(start));
+        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->coinSound);
+        co_await wait(0.05f);
+    }
+    // Also a balance that went down: shown at once.
+    if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(end));
+}
+
+void GameManager::updateEarnedTextAnimated() {
+    if (moneyAnimation) return;
+    moneyAnimation = true;
+    startSequence(earnedSequence(previousEarnedMoney, earnedMoney));
+}
+
+Sequence GameManager::earnedSequence(int start, int end) {
+    SceneObject* hud = scene().find("Canvas");
+    Text* label = textAt(hud, "Dashboard/MoneyPanel/MoneyText");
+    Ref<Text> labelRef = label;
+    while (start < end) {
+        start = countStep(start, end);
+        if (labelRef) labelRef->setText(format::n0(start));
+        co_await wait(0.05f);
+    }
+    if (labelRef) labelRef->setText(format::n0(end));
+    moneyAnimation = false;
+    // Money earned while the label counted is shown from the next request on.
+    previousEarnedMoney = earnedMoney;
+}
+
+void GameManager::watchAdForReward() {
+    setActiveAt(levelEndWindow.get(), "RewardButton", false);
+    if (PrimaryAds::ins) PrimaryAds::ins->UserChoseToWatchAd("X2", -1);
+}
+
+void GameManager::OnUserEarnedReward(const ads::Reward&) {
+    money += earnedMoney;
+    earnedMoney *= 2;
+    updateCoinsTextAnimated();
+    updateEarnedTextAnimated();
+    saveMoney();
+    adsCounter = 0;
+    Prefs::setInt(prefkeys::kAdsCounter, 0);
+    Prefs::save();
+}
+
+void GameManager::OnRewardedButtonClicked() { setActiveAt(levelEndWindow.get(), "Coins/RewardedButton", false); }
+
+void GameManager::OnDailyRewardCoins(int amount) {
+    coins += amount;
+    saveCoins();
+    updateCoinsTextAnimated();
+}
+
+void GameManager::rateGame() {
+    const PlatformId p = Device::services().platform();
+    const std::string& link = p == PlatformId::Android                              ? androidStoreLink
+                              : (p == PlatformId::IPhone || p == PlatformId::MacOS) ? appleStoreLink
+                                                                                    : std::string();
+    if (!link.empty()) Device::services().openUrl(link);
+    Prefs::setInt(prefkeys::kUserRatedGame, 1);
+    Prefs::save();
+    userRatedGame = 1;
+    setActiveAt(levelEndWindow.get(), "RateButton", false);
+}
+
+void GameManager::facebookShare() {
+    // Sharing hands the store link to the system; on the desktop that opens it in the browser.
+    if (!shareLink.empty()) Device::services().openUrl(shareLink);
+}
+
+void GameManager::resetGame() {
+    Prefs::setInt(prefkeys::kCurrentLevel, 1);
+    Prefs::save();
+    Prefs::setInt(prefkeys::kCoins, 0);
+    Prefs::save();
+}
+
+}  // namespace cs

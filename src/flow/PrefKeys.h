@@ -1,0 +1,47 @@
+#pragma once
+// Every key of the preference store, in one place. A key built from a number has no leading zeros
+// ("LevelUnlocked_L3"); per-car keys are the car's name followed by a suffix.
+
+#include <string>
+#include <string_view>
+
+namespace cs::prefkeys {
+
+// Progress and hand-over between scenes.
+inline constexpr std::string_view kCurrentLevel = "CurrentLevel";              // int, default 1
+inline constexpr std::string_view kCurrentTestLevel = "CurrentTestLevel";      // int, default -1
+inline constexpr std::string_view kSelectedVehicle = "SelectedVehicle";        // int, default 0
+inline constexpr std::string_view kSelectedTestVehicle = "SelectedTestVehicle";// int, default -1
+inline constexpr std::string_view kCurrentLevelIndex = "CurrentLevelIndex";    // int, parking mission number
+inline constexpr std::string_view kPlayRandomLevel = "PlayRandomLevel";        // int, default 0
+inline constexpr std::string_view kLastRandomLevel = "LastRandomLevel";        // int, default 0
+inline constexpr std::string_view kMoney = "Money";                            // int, default 0
+inline constexpr std::string_view kCoins = "Coins";                            // int, default 0
+inline constexpr std::string_view kXP = "XP";                                  // int, default 0
+inline constexpr std::string_view kAdsCounter = "AdsCounter";                  // int, default 0
+inline constexpr std::string_view kUserRatedGame = "UserRatedGame";            // int, default 0
+inline constexpr std::string_view kCurrentItemIndex = "CurrentItemIndex";      // int, default -1
+inline constexpr std::string_view kMyRewardKey = "MY_REWARD_KEY";              // int, default 0
+
+// Settings.
+inline constexpr std::string_view kQuality = "Quality";          // int, default 3
+inline constexpr std::string_view kControlType = "ControlType";  // int, default 1
+inline constexpr std::string_view kSpeedType = "SpeedType";      // int, default 1
+inline constexpr std::string_view kSensitivity = "Sensitivity";  // int, default 3
+inline constexpr std::string_view kSound = "Sound";              // int, default 1
+inline constexpr std::string_view kVibration = "Vibration";      // int, default 0 in the settings window, 1 in the game flow
+
+[[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
+[[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }
+[[nodiscard]] inline std::string bestLap(std::string_view levelName) { return std::string(levelName) + "_BestLap"; }
+[[nodiscard]] inline std::string itemOwned(int index) { return "ItemOwned_" + std::to_string(index); }
+[[nodiscard]] inline std::string carKey(std::string_view carName, std::string_view suffix) {
+    return std::string(carName) + std::string(suffix);
+}
+
+/// The level the gameplay scene builds: the test level when one is set (0 or more), else the current level.
+[[nodiscard]] int levelToPlay();
+/// The car the player drives: the test car when one is set (0 or more), else the selected car.
+[[nodiscard]] int carToDrive();
+
+}  // namespace cs::prefkeys

@@ -1,0 +1,102 @@
+#pragma once
+// Builds and holds one run of a level: chooses the level template from the numbers the menu left
+// in the store, builds it, places the player's car and one opponent on its spawn points with the
+// camera behind the player, prepares the driving interface and turns the first tap into the start
+// countdown. It answers questions about the level for the rest of the game.
+
+#include <string>
+#include <vector>
+
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+
+namespace cs {
+
+class DriftController;
+class Level;
+class SceneObject;
+class Text;
+
+class Game : public Component {
+public:
+    static inline Game* ins = nullptr;
+    static void describe(Fields<Game>& f);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    /// The Level of the template being played (the template's own, not the built copy's).
+    [[nodiscard]] Level* getLevel() const;
+    [[nodiscard]] int getLevelLapCount() const;
+    [[nodiscard]] std::string getLevelName() const;
+    [[nodiscard]] int getLevelXP() const;
+    [[nodiscard]] bool isFreeRide() const;
+    [[nodiscard]] bool isParkingMission() const { return bParkingMission; }
+    [[nodiscard]] int getLevelToLoad() const { return levelToLoad; }
+    [[nodiscard]] bool gameRunning() const;
+    [[nodiscard]] DriftController* getPlayerCar() const { return playerCar.get(); }
+    [[nodiscard]] DriftController* getAICar() const { return aiCar.get(); }
+    void nextCamera();
+
+    void OnGameStarted();
+    void OnLevelCompleted();
+    void OnLevelFailed();
+    void OnLevelCleared(int earnedCoins);
+    void initRandomLevel();
+
+    // Parking missions (their lots come with a later piece of work; a level without lots has none).
+    [[nodiscard]] bool nextParkingLevelAvailabile() const;
+    [[nodiscard]] int getNextParkingLevel() const { return currentParkingLevelIndex + 1; }
+
+    // Authored.
+    std::vector<Ref<DriftController>> Cars;       // car templates, in the garage's order
+    std::vector<Ref<SceneObject>> levelTemplates;  // level n is entry n - 1
+    Ref<SceneObject> vehicleCanvas;               // holds the driving controls
+
+    // State.
+    int levelToLoad = 0;
+    Ref<DriftController> playerCar;
+    Ref<DriftController> aiCar;
+    int AICarCount = 1;
+    std::vector<Ref<DriftController>> aiCars;
+    Ref<SceneObject> builtLevel;
+    Ref<SceneObject> dashBoard, speedPanel, lapsPanel, timerPanel, moneyPanel;
+    Ref<SceneObject> placement;
+    Ref<Text> feedbackText;
+    bool bParkingMission = false;
+    std::vector<Ref<SceneObject>> parkingLots;
+    int currentParkingLevelIndex = 1;
+    int bonuses = 0;
+
+    bool tapBegan = false, tapMoved = false, tapEnded = false;
+
+private:
+    void buildLevel();
+    void placeCars();
+    void hideDrivingControls();
+};
+
+/// A barrier arm that swings down and up on its hinge (the parent) while the race runs, and stops
+/// for good when hit or when the level ends.
+class AutoBarrier : public Component {
+public:
+    static void describe(Fields<AutoBarrier>& f);
+    void OnStart() override;
+    void OnFrame() override;
+    void OnCollisionEnter(const Collision&) override { stop(); }
+
+    float startTime = 1;  // s since the application started before the arm moves
+    float delay = 3;      // s of rest at each end
+    float speed = 0.2f;   // swing rate factor: 90 × speed deg/s
+    float waitTime = 0;
+    int dir = 1;          // 1 swinging down, 2 resting down, 3 swinging up, 4 resting up
+    bool stopped = false;
+    Ref<SceneObject> pivot;
+
+private:
+    void stop();
+};
+
+}  // namespace cs

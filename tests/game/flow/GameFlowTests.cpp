@@ -1,0 +1,424 @@
+#include <set>
+
+#include "core/ads/OfflineAdNetwork.h"
+#include "core/foundation/Random.h"
+#include "core/input/Input.h"
+#include "core/input/ScriptedInput.h"
+#include "core/scene/Time.h"
+#include "core/ui/Button.h"
+#include "core/ui/Text.h"
+#include "core/ui/UiSystem.h"
+#include "flow/GameManager.h"
+#include "game/GameScene.h"
+#include "game/flow/FlowScene.h"
+#include "level/Game.h"
+#include "level/Level.h"
+#include "services/PrimaryAds.h"
+#include "vehicle/DriftController.h"
+
+namespace cs::test {
+namespace {
+
+class GameFlow : public GameScene {
+protected:
+
+    GameManager& start(int levels = 3, int cars = 4, const std::set<int>& freeRides = {}) {
+        load(flowScene(levels, cars, freeRides));
+        frames(1);  // starts run: the state is StartRunning
+        EXPECT_NE(GameManager::ins, nullptr);
+        return *GameManager::ins;
+    }
+    std::string textOf(const std::string& path) {
+        SceneObject* o = scene().findIncludingInactive(path);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        return t ? t->getText() : "<missing " + path + ">";
+    }
+    bool active(const std::string& path) {
+        SceneObject* o = scene().findIncludingInactive(path);
+        return o && o->activeInHierarchy();
+    }
+    /// A tap in window pixels, through the same input path the game reads.
+    void tap(Vec2 at) {
+        auto script = std::make_shared<ScriptedInput>();
+        script->tap(0, at);
+        Input::play(script);
+    }
+    /// Runs until the state changes or `seconds` pass; returns the game time it changed at.
+    float timeUntil(GameState state, float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            if (GameManager::ins->gameState == state) return Time::time();
+            engine.frame(1.0f / 60.0f);
+        }
+        return -1;
+    }
+};
+
+TEST_F(GameFlow, AnEmptyStoreBuildsLevelOneWithCarZero) {
+    start();
+    EXPECT_EQ(Game::ins->getLevelToLoad(), 1);
+    EXPECT_EQ(textOf("GameCanvas/LevelText"), "L: 1");
+    EXPECT_EQ(Game::ins->getLevelName(), "Track 1");
+    ASSERT_NE(Game::ins->getPlayerCar(), nullptr);
+    EXPECT_EQ(Game::ins->getPlayerCar()->object().name(), "Car0_Player");
+    EXPECT_NE(Game::ins->getAICar(), nullptr);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::StartRunning);
+    EXPECT_FALSE(active("Canvas/Dashboard/SpeedPanel"));
+    EXPECT_TRUE(active("GameCanvas/StartTextBg"));
+    EXPECT_FALSE(active("GameCanvas/CountdownTextBg"));
+}
+
+TEST_F(GameFlow, StoredNumbersChooseTheLevelAndTheCar) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> prefs;
+        int level;
+        const char* label;
+        const char* car;
+    };
+    const Case cases[] = {
+        {"level beyond the last is clamped", {{"CurrentLevel", 99}}, 10, "L: 10", "Car0"},
+        {"test level takes over", {{"CurrentLevel", 2}, {"CurrentTestLevel", 4}}, 4, "L: 2", "Car0"},
+        {"test car takes over", {{"SelectedVehicle", 3}, {"SelectedTestVehicle", 0}}, 1, "L: 1", "Car0"},
+        {"selected car", {{"SelectedVehicle", 3}}, 1, "L: 1", "Car3"},
+        {"random level only past the last", {{"CurrentLevel", 2}, {"PlayRandomLevel", 7}}, 2, "L: 2", "Car0"},
+        {"random level past the last", {{"CurrentLevel", 11}, {"PlayRandomLevel", 7}}, 7, "L: 10+", "Car0"},
+        {"random level that does not exist", {{"CurrentLevel", 11}, {"PlayRandomLevel", 23}}, 10, "L: 10+", "Car0"},
+        {"car that does not exist", {{"SelectedVehicle", 9}}, 1, "L: 1", "Car0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = PreferenceStore::openInMemory();
+        Prefs::install(store.get());
+        for (const auto& [key, value] : c.prefs) Prefs::setInt(key, value);
+        start(10, 4);
+        EXPECT_EQ(Game::ins->getLevelToLoad(), c.level);
+        EXPECT_EQ(textOf("GameCanvas/LevelText"), c.label);
+        ASSERT_NE(Game::ins->getPlayerCar(), nullptr);
+        EXPECT_EQ(Game::ins->getPlayerCar()->object().name(), std::string(c.car) + "_Player");
+    }
+    // The level number is left alone when it fits, and the random level is switched off then.
+    EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);
+}
+
+TEST_F(GameFlow, ThePlayerAndTheOpponentAlwaysTakeDifferentSpawnPoints) {
+    std::set<float> playerSides;
+    for (int run = 0; run < 12; ++run) {
+        Random::seed(1000 + run);
+        start();
+        const Vec3 p = Game::ins->getPlayerCar()->transform().position();
+        const Vec3 a = Game::ins->getAICar()->transform().position();
+        EXPECT_NE(p.x, a.x);
+        playerSides.insert(p.x);
+    }
+    EXPECT_EQ(playerSides.size(), 2u) << "the player's spawn point is chosen at random";
+}
+
+TEST_F(GameFlow, AFreeRideHasNoOpponentAndStartsAQuarterSecondAfterTheTap) {
+    start(3, 2, {1});
+    EXPECT_EQ(Game::ins->getAICar(), nullptr);
+    EXPECT_EQ(Game::ins->AICarCount, 0);
+    const float tapTime = Time::time();
+    tap({300, 300});
+    const float started = timeUntil(GameState::Running, 2.0f);
+    EXPECT_NEAR(started - tapTime, 0.25f, 0.05f);
+}
+
+TEST_F(GameFlow, TheCountdownCountsThreeTwoOneAndGoesAfterThreeAndAQuarterSeconds) {
+    start();
+    tap({300, 300});
+    frames(1);
+    ASSERT_EQ(GameManager::ins->gameState, GameState::Countdown);
+    EXPECT_FALSE(active("GameCanvas/StartTextBg"));
+    const float t0 = Time::time();
+    std::vector<std::pair<std::string, float>> shown;
+    for (int i = 0; i < 60 * 5; ++i) {
+        engine.frame(1.0f / 60.0f);
+        const std::string now = active("GameCanvas/CountdownTextBg") ? textOf("GameCanvas/CountdownTextBg/CountdownText") : "";
+        if (!now.empty() && (shown.empty() || shown.back().first != now)) shown.push_back({now, Time::time() - t0});
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].first, "3");
+    EXPECT_EQ(shown[1].first, "2");
+    EXPECT_EQ(shown[2].first, "1");
+    EXPECT_EQ(shown[3].first, "GO!");
+    EXPECT_NEAR(shown[1].second - shown[0].second, 1.0f, 0.04f);
+    EXPECT_NEAR(shown[3].second, 3.25f, 0.05f);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::Running);
+    EXPECT_TRUE(active("Canvas/Dashboard/SpeedPanel"));
+    EXPECT_FALSE(active("GameCanvas/CountdownTextBg")) << "GO! shows for a second";
+}
+
+TEST_F(GameFlow, PauseHaltsTheCountdownAndResumesItWhereItStopped) {
+    start();
+    tap({300, 300});
+    step(1.0f);
+    GameManager::ins->showPauseWindow();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    for (int i = 0; i < 600; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::Paused);
+    GameManager::ins->closePauseWindow();
+    EXPECT_EQ(GameManager::ins->gameState, GameState::Countdown);
+    const float resumed = Time::time();
+    const float started = timeUntil(GameState::Running, 4.0f);
+    EXPECT_NEAR(started - resumed, 2.25f, 0.1f) << "the rest of the countdown, not all of it";
+}
+
+TEST_F(GameFlow, TapsOnTheInterfaceDoNotStartTheCountdown) {
+    start();
+    // The settings button sits near the top-right corner of the 1280x720 test screen.
+    UiSystem& ui = scene().system<UiSystem>();
+    frames(1);
+    SceneObject* button = scene().find("GameCanvas/SettingsButton");
+    ASSERT_NE(button, nullptr);
+    Vec2 over{1280 - 100 * 720.0f / 1080, 100 * 720.0f / 1080};
+    ASSERT_TRUE(ui.isPointerOverUi(over)) << "the test needs a point over the button";
+    tap(over);
+    step(0.5f);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::StartRunning);
+    tap({400, 400});
+    step(0.2f);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::Countdown);
+}
+
+TEST_F(GameFlow, InterstitialCadenceSharesOneCounter) {
+    struct Case {
+        const char* name;
+        bool parking;
+        bool fail;
+        std::vector<int> counters;  // "AdsCounter" after each of four level ends
+    };
+    const Case cases[] = {
+        {"race completions: every one", false, false, {0, 0, 0, 0}},
+        {"parking completions: every second", true, false, {1, 0, 1, 0}},
+        {"parking failures: every third", true, true, {1, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = PreferenceStore::openInMemory();
+        Prefs::install(store.get());
+        std::vector<int> seen;
+        for (int run = 0; run < 4; ++run) {
+            start();
+            Game::ins->bParkingMission = c.parking;
+            if (c.fail) GameManager::ins->OnLevelFailedAnimation();
+            else GameManager::ins->OnLevelCompletedAnimation();
+            seen.push_back(Prefs::getInt("AdsCounter", -1));
+            EXPECT_EQ(GameManager::ins->isInvoking(&GameManager::showInterstitial), seen.back() == 0);
+        }
+        EXPECT_EQ(seen, c.counters);
+    }
+}
+
+TEST_F(GameFlow, TheFirstRaceCompletionShowsAnInterstitialHalfASecondLater) {
+    ads::OfflineAdNetwork network({.latency = 0.1f, .interstitialCloseDelay = 1.0f});
+    ads::AdServices::install(&network);
+    engine.pollInput = [&] {
+        Input::beginFrame(1.0f / 60.0f);
+        network.pump(1.0f / 60.0f);
+    };
+    start();
+    step(0.5f);  // the interstitial loads
+    GameManager::ins->OnLevelCompletedAnimation();
+    step(0.4f);
+    EXPECT_FALSE(network.showingFullScreenAd());
+    step(0.2f);
+    EXPECT_TRUE(network.showingFullScreenAd());
+    EXPECT_EQ(Prefs::getInt("AdsCounter", -1), 0);
+    ads::AdServices::install(nullptr);
+}
+
+TEST_F(GameFlow, CompletionAndFailureTriggersAreIgnoredOnceTheLevelHasEnded) {
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    gm.OnLevelCompletedAnimation();
+    EXPECT_EQ(gm.gameState, GameState::LevelCompletedAnimation);
+    gm.OnLevelCompletedAnimation();  // the car crosses the finish again
+    gm.OnLevelFailedAnimation();
+    EXPECT_EQ(gm.gameState, GameState::LevelCompletedAnimation);
+    step(1.1f);
+    EXPECT_EQ(gm.gameState, GameState::LevelCompleted);
+    gm.OnLevelCompletedAnimation();
+    gm.OnLevelFailedAnimation();
+    EXPECT_EQ(gm.gameState, GameState::LevelCompleted);
+    EXPECT_FALSE(active("VehicleCanvas/Accelerate")) << "the driving controls go when the window opens";
+}
+
+TEST_F(GameFlow, TheLevelEndWindowAfterSuccessAndAfterFailure) {
+    GameManager& gm = start();
+    step(1.0f);  // the rewarded video loads
+    gm.gameState = GameState::Running;
+    gm.OnLevelCompletedAnimation();
+    step(1.1f);
+    EXPECT_TRUE(active("GameCanvas/LevelEndWindow"));
+    EXPECT_FALSE(active("GameCanvas/LevelEndWindow/RestartButton"));
+    EXPECT_FALSE(active("GameCanvas/LevelEndWindow/NextLevelButton")) << "only a parking mission with a next one";
+    EXPECT_TRUE(active("GameCanvas/LevelEndWindow/RewardButton")) << "the offline network has a video loaded";
+    EXPECT_FALSE(active("GameCanvas/LevelText"));
+    EXPECT_FALSE(active("GameCanvas/SettingsButton"));
+    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "LEVEL COMPLETED");
+
+    GameManager& again = start();
+    again.gameState = GameState::Running;
+    again.OnLevelFailedAnimation();
+    EXPECT_FALSE(active("GameCanvas/RestartButton"));
+    step(1.1f);
+    EXPECT_EQ(again.gameState, GameState::LevelFailed);
+    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "PARKING FAILED");
+    for (const char* hidden : {"NextLevelButton", "Coins", "RestartButton", "RewardButton"})
+        EXPECT_FALSE(active(std::string("GameCanvas/LevelEndWindow/") + hidden)) << hidden;
+}
+
+TEST_F(GameFlow, CompletionPaysTheRunAndTheLevelsExperienceButATestDrivePaysNoExperience) {
+    struct Case {
+        const char* name;
+        int testLevel;
+        int xp;
+    };
+    for (const Case& c : {Case{"numbered level", -1, 20}, Case{"test drive", 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        store = PreferenceStore::openInMemory();
+        Prefs::install(store.get());
+        Prefs::setInt("Money", 300);
+        Prefs::setInt("CurrentLevel", 2);
+        if (c.testLevel >= 0) Prefs::setInt("CurrentTestLevel", c.testLevel);
+        GameManager& gm = start();
+        gm.gameState = GameState::Running;
+        gm.addEarnedMoney(1700);
+        gm.OnLevelCompletedAnimation();
+        step(1.1f);
+        EXPECT_EQ(Prefs::getInt("Money", 0), 2000);
+        EXPECT_EQ(Prefs::getInt("XP", 0), c.xp);
+    }
+}
+
+TEST_F(GameFlow, FailurePaysNothing) {
+    Prefs::setInt("Money", 300);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    gm.addEarnedMoney(1700);
+    gm.OnLevelFailedAnimation();
+    step(1.1f);
+    EXPECT_EQ(Prefs::getInt("Money", 0), 300);
+    EXPECT_EQ(Prefs::getInt("XP", 0), 0);
+}
+
+TEST_F(GameFlow, TheCoinCounterCountsUpInFortyTwoSteps) {
+    GameManager& gm = start();
+    std::vector<std::string> shown;
+    gm.addCoins(500);
+    gm.updateCoinsTextAnimated();
+    shown.push_back(textOf("GameCanvas/Coins/Text"));
+    for (int i = 0; i < 60 * 3; ++i) {
+        engine.frame(1.0f / 60.0f);
+        const std::string now = textOf("GameCanvas/Coins/Text");
+        if (now != shown.back()) shown.push_back(now);
+    }
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "51");
+    EXPECT_EQ(shown[1], "96");
+    EXPECT_EQ(shown[2], "137");
+    EXPECT_EQ(shown.back(), "500");
+    EXPECT_EQ(shown.size(), 42u);
+
+    // A balance that went down is shown at once.
+    gm.spendCoins(200);
+    gm.updateCoinsTextAnimated();
+    EXPECT_EQ(textOf("GameCanvas/Coins/Text"), "300");
+}
+
+TEST_F(GameFlow, AnEarnedMoneyRequestDuringTheAnimationIsIgnoredUntilTheNext) {
+    GameManager& gm = start();
+    const std::string label = "Canvas/Dashboard/MoneyPanel/MoneyText";
+    gm.addEarnedMoney(500);
+    gm.updateEarnedTextAnimated();
+    gm.addEarnedMoney(500);
+    gm.updateEarnedTextAnimated();  // ignored: one is running
+    step(3.0f);
+    EXPECT_EQ(textOf(label), "500");
+    EXPECT_FALSE(gm.moneyAnimation);
+    gm.addEarnedMoney(1000);
+    gm.updateEarnedTextAnimated();
+    frames(1);
+    std::string digits;
+    for (char ch : textOf(label))
+        if (ch != ',') digits.push_back(ch);
+    const int first = std::stoi(digits);
+    EXPECT_GT(first, 1000) << "the next count starts from the newer amount";
+    step(3.0f);
+    EXPECT_EQ(textOf(label), "2,000");
+}
+
+TEST_F(GameFlow, TheRewardedVideoDoublesTheRunAndResetsTheAdCounter) {
+    ads::OfflineAdNetwork network({.latency = 0.1f, .rewardedSeconds = 1.0f});
+    ads::AdServices::install(&network);
+    engine.pollInput = [&] {
+        Input::beginFrame(1.0f / 60.0f);
+        network.pump(1.0f / 60.0f);
+    };
+    Prefs::setInt("AdsCounter", 1);
+    GameManager& gm = start();
+    step(0.3f);
+    gm.gameState = GameState::Running;
+    gm.addEarnedMoney(1700);
+    gm.OnLevelCompletedAnimation();
+    step(3.0f);
+    EXPECT_EQ(Prefs::getInt("Money", 0), 1700);
+    network.closeFullScreen(true);  // the completion's interstitial
+
+    Prefs::setInt("AdsCounter", 1);
+    gm.watchAdForReward();
+    EXPECT_FALSE(active("GameCanvas/LevelEndWindow/RewardButton"));
+    EXPECT_EQ(PrimaryAds::ins->rewardType, "X2");
+    step(1.2f);  // the video plays out and pays
+    network.closeFullScreen();
+    EXPECT_EQ(Prefs::getInt("Money", 0), 3400);
+    EXPECT_EQ(gm.earnedMoney, 3400);
+    EXPECT_EQ(Prefs::getInt("AdsCounter", -1), 0);
+    step(3.0f);
+    EXPECT_EQ(textOf("Canvas/Dashboard/MoneyPanel/MoneyText"), "3,400");
+    EXPECT_FALSE(PrimaryAds::ins->isRewardedAdLoaded()) << "one rewarded video per scene";
+    ads::AdServices::install(nullptr);
+}
+
+TEST_F(GameFlow, DialogsWireTheirButtonsAndCloseCleanly) {
+    GameManager& gm = start();
+    int yes = 0, no = 0;
+    gm.showConfirmationDialog("BUY?", [&] { ++yes; }, [&] { ++no; });
+    gm.showConfirmationDialog("BUY NOW?", [&] { yes += 10; }, [&] { no += 10; });  // shown again: rewired
+    EXPECT_EQ(textOf("GameCanvas/ConfirmationDialog/Image/Text"), "BUY NOW?");
+    scene().findIncludingInactive("GameCanvas/ConfirmationDialog/Image/YesButton")->getComponent<Button>()->click();
+    EXPECT_EQ(yes, 10);
+    gm.closeConfirmationDialog();
+    EXPECT_FALSE(active("GameCanvas/ConfirmationDialog"));
+    EXPECT_EQ(textOf("GameCanvas/ConfirmationDialog/Image/Text"), "");
+
+    gm.showMessageDialog("YOU DON'T HAVE ENOUGH FUNDS.");
+    EXPECT_TRUE(active("GameCanvas/MessageDialog"));
+    scene().find("GameCanvas/MessageDialog/Image/CloseButton")->getComponent<Button>()->click();
+    EXPECT_FALSE(active("GameCanvas/MessageDialog"));
+}
+
+TEST_F(GameFlow, TheShopWindowPausesTheRaceAndRestoresItsState) {
+    GameManager& gm = start();
+    gm.addCoins(75);
+    gm.showShopWindow();
+    EXPECT_EQ(gm.gameState, GameState::Paused);
+    EXPECT_EQ(textOf("GameCanvas/ShopWindow/Coins/Text"), "75");
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the shop does not stop time";
+    gm.closeShopWindow();
+    EXPECT_EQ(gm.gameState, GameState::StartRunning);
+}
+
+TEST_F(GameFlow, RandomLevelsAlwaysNameALevelThatExists) {
+    start(10, 1);
+    for (int i = 0; i < 30; ++i) {
+        Game::ins->initRandomLevel();
+        const int r = Prefs::getInt("PlayRandomLevel", 0);
+        ASSERT_GE(r, 1);
+        ASSERT_LE(r, 10);
+        EXPECT_EQ(Prefs::getInt("LastRandomLevel", 0), r);
+    }
+}
+
+}  // namespace
+}  // namespace cs::test

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Game.json, the gameplay scene, from the layout below.
+
+The scene's interface is large and regular (panels, buttons with labels, windows with titles), so it
+is kept here as code and written out as the JSON the game loads. Run it after changing the layout:
+
+    tools/make_game_scene.py
+
+Positions are canvas units of the 2340x1080 reference (a landscape phone), anchors as fractions of
+the parent (0,0 bottom left), positive y up.
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.join(HERE, "..", "content")
+
+CARS = [
+    # The garage's car list order (templates/cars/CarList.md): car index n is entry n.
+    "templates/cars/Hatch.json",
+    "templates/cars/DriftBox.json",
+    "templates/cars/Estate.json",
+    "templates/cars/Pickup.json",
+    "templates/cars/Coupe.json",
+    "templates/cars/Muscle.json",
+    "templates/cars/Wedge.json",
+]
+LEVELS = [
+    # Level number n is entry n - 1.
+    "templates/levels/level%02d.json" % n for n in range(1, 12)
+]
+
+WHITE = "#FFFFFF"
+PANEL = [0.03, 0.05, 0.10, 0.72]
+PANEL_SOLID = "#141C2E"
+ACCENT = "#2F7DFF"
+GREEN = "#22B45A"
+RED = "#E0483E"
+GOLD = "#FFC83D"
+MUTED = "#8EA2C8"
+BOLD = "DejaVuSans-Bold"
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=None):
+    if stretch is not None:
+        amin, amax = stretch
+        return {"anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot or (0.5, 0.5)),
+                "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    return {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot or anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+FILL = dict(stretch=((0, 0), (1, 1)), size=(0, 0))
+
+
+def obj(name, r=None, components=None, children=None, active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if r is not None:
+        o["rect"] = r
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def image(color, sprite="rounded", radius=None, raycast=True, **kw):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if radius is not None:
+        c["cornerRadius"] = radius
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(kw)
+    return c
+
+
+def text(t, size=40, color=WHITE, align=4, font=BOLD, shadow=True, **kw):
+    c = {"type": "Text", "text": t, "fontSize": size, "font": font, "alignment": align, "color": color}
+    if shadow:
+        c["shadowColor"] = [0, 0, 0, 0.45]
+    c.update(kw)
+    return c
+
+
+def label(name, t, r, size=40, color=WHITE, align=4, **kw):
+    return obj(name, r, [text(t, size, color, align, **kw)])
+
+
+def call(method, target="@/GameManager", **args):
+    c = {"target": target, "method": method}
+    c.update(args)
+    return c
+
+
+def button(name, caption, r, color=ACCENT, calls=(), size=48, radius=None, icon=None, active=True):
+    h = r["sizeDelta"][1]
+    children = []
+    if icon:
+        children.append(obj("Icon", rect((0.5, 0.5), (0, 0), (h * 0.5, h * 0.5)),
+                            [image(WHITE, icon, raycast=False)]))
+    if caption:
+        children.append(label("Text", caption, rect(**FILL), size))
+    comps = [image(color, "rounded", radius if radius is not None else h / 2, topTint=[1.25, 1.25, 1.2, 1]),
+             {"type": "Button", "onClick": list(calls)}]
+    return obj(name, r, comps, children, active=active)
+
+
+def window(name, title, size, children, title_name="TitleText", active=False):
+    """A dimmed full-screen backdrop that blocks taps, with a centred card."""
+    card = obj("Bg", rect((0.5, 0.5), (0, 0), size),
+               [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])],
+               [label(title_name, title, rect((0.5, 1), (0, -70), (size[0] - 120, 100), pivot=(0.5, 0.5)), 64)] +
+               children)
+    return obj(name, rect(**FILL), [image([0, 0, 0, 0.6], None)], [card], active=active)
+
+
+def hud():
+    """The driving interface: dashboard panels, lap-time rows, feedback and the wrong-way sign."""
+    def panel(name, anchor, pos, size, kids):
+        return obj(name, rect(anchor, pos, size), [image(PANEL, "rounded", size[1] / 2, raycast=False)], kids)
+
+    dashboard = obj("Dashboard", rect(**FILL), children=[
+        panel("SpeedPanel", (0.5, 0), (0, 36), (380, 170), [
+            label("SpeedText", "0", rect((0.5, 0.5), (0, 18), (340, 110)), 100),
+            label("UnitText", "MPH", rect((0.5, 0), (0, 16), (300, 44), pivot=(0.5, 0)), 34, MUTED),
+        ]),
+        panel("LapsPanel", (0, 1), (40, -36), (330, 96), [
+            label("LapsText", "LAP 1/1", rect(**FILL), 46),
+        ]),
+        panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
+            label("TimerText", "00:00.00", rect(**FILL), 54),
+        ]),
+        panel("MoneyPanel", (1, 1), (-40, -150), (360, 90), [
+            obj("Coin", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
+                [label("Sign", "$", rect(**FILL), 38)]),
+            label("MoneyText", "0", rect(stretch=((0, 0), (1, 1)), pos=(-20, 0), size=(-110, 0), pivot=(1, 0.5)),
+                  46, "#6BE36B", 5),
+        ]),
+    ])
+    rows = []
+    for i, (anchor_y, who) in enumerate([(-150, "YOU"), (-240, "RIVAL")], start=1):
+        rows.append(obj(str(i), rect((0, 1), (40, anchor_y), (520, 80)), [image(PANEL, "rounded", 40, raycast=False)], [
+            label("Position", str(i), rect((0, 0.5), (20, 0), (60, 60), pivot=(0, 0.5)), 44, GOLD),
+            label("Name", who, rect((0, 0.5), (100, 0), (180, 60), pivot=(0, 0.5)), 38, WHITE, 3),
+            label("Time", "00:00.00", rect((1, 0.5), (-24, 0), (220, 60), pivot=(1, 0.5)), 40, WHITE, 5),
+        ]))
+    return obj("Canvas", components=[{"type": "Canvas", "sortingOrder": 0}], children=[
+        dashboard,
+        obj("Placement", rect(**FILL), children=rows),
+        obj("FeedbackText", rect((0.5, 0.5), (0, 200), (1600, 140)), [text("", 84, GOLD), {"type": "TextAnimation"}]),
+        obj("WrongDirSign", rect((0.5, 0.5), (0, 330), (640, 130)), [image([0.85, 0.12, 0.1, 0.92], "rounded", 65, raycast=False)],
+            [label("Text", "WRONG WAY!", rect(**FILL), 64)], active=False),
+    ])
+
+
+def game_canvas():
+    top = [
+        label("LevelText", "L: 1", rect((0, 1), (400, -36), (260, 96), pivot=(0, 1)), 50, WHITE, 3),
+        button("SettingsButton", "", rect((1, 1), (-40, -36), (96, 96), pivot=(1, 1)), PANEL,
+               [call("GameManager.showPauseWindow")], icon="pause"),
+        button("RestartButton", "\u21bb", rect((1, 1), (-150, -36), (96, 96), pivot=(1, 1)), PANEL,
+               [call("GameManager.restartLevel")], size=56),
+        button("ShopButton", "", rect((1, 1), (-260, -36), (96, 96), pivot=(1, 1)), PANEL,
+               [call("GameManager.showShopWindow")], icon="star"),
+        button("BlinkButton", "", rect((0, 0.5), (40, 200), (110, 110), pivot=(0, 0.5)), PANEL, [], icon="triangle",
+               active=False),
+        obj("Coins", rect((1, 1), (-400, -36), (280, 96), pivot=(1, 1)), [image(PANEL, "rounded", 48, raycast=False)], [
+            obj("Coin", rect((0, 0.5), (14, 0), (64, 64), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)],
+                [obj("Rim", rect((0.5, 0.5), (0, 0), (44, 44)), [image("#D89A10", "ring", thickness=5, raycast=False)])]),
+            label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-24, 0), size=(-110, 0), pivot=(1, 0.5)), 48, WHITE, 5),
+        ]),
+        obj("CountdownTextBg", rect((0.5, 0.5), (0, 60), (420, 420)), [image([0, 0, 0, 0.55], "circle", raycast=False)],
+            [label("CountdownText", "3", rect(**FILL), 240)], active=False),
+        obj("StartTextBg", rect((0.5, 0), (0, 760), (900, 130)), [image([0, 0, 0, 0.55], "rounded", 65, raycast=False)],
+            [label("Text", "TAP TO START", rect(**FILL), 70)]),
+    ]
+
+    shop = window("ShopWindow", "SHOP", (1500, 860), [
+        obj("Coins", rect((1, 1), (-60, -40), (260, 84), pivot=(1, 1)), [image([0, 0, 0, 0.35], "rounded", 42, raycast=False)], [
+            obj("Coin", rect((0, 0.5), (12, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)]),
+            label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-20, 0), size=(-100, 0), pivot=(1, 0.5)), 44, WHITE, 5),
+        ]),
+        obj("Items", rect(stretch=((0, 0), (1, 1)), pos=(0, -20), size=(-120, -360))),
+        button("CloseButton", "CLOSE", rect((0.5, 0), (0, 50), (440, 120), pivot=(0.5, 0)), RED,
+               [call("GameManager.closeShopWindow")], 52),
+    ])
+
+    pause = window("PauseWindow", "PAUSED", (1100, 900), [
+        button("ResumeButton", "RESUME", rect((0.5, 1), (0, -190), (760, 130)), GREEN, [call("GameManager.closePauseWindow")], 56),
+        button("SettingsButton", "SETTINGS", rect((0.5, 1), (0, -350), (760, 130)), ACCENT, [call("GameManager.showSettingsWindow")], 56),
+        button("RestartButton", "RESTART", rect((0.5, 1), (0, -510), (760, 130)), ACCENT, [call("GameManager.restartLevel")], 56),
+        button("MainMenuButton", "MAIN MENU", rect((0.5, 1), (0, -670), (760, 130)), RED, [call("GameManager.loadMainMenu")], 56),
+    ])
+
+    level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 940), [
+        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -190), (900, 60)), 40, MUTED),
+        obj("Coins", rect((0.5, 1), (0, -300), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
+            obj("Coin", rect((0, 0.5), (30, 0), (80, 80), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
+                [label("Sign", "$", rect(**FILL), 52)]),
+            label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(-30, 0), size=(-140, 0), pivot=(1, 0.5)), 60, "#6BE36B", 5),
+            button("RewardedButton", "", rect((1, 0.5), (90, 0), (120, 120), pivot=(1, 0.5)), GOLD,
+                   [call("GameManager.OnRewardedButtonClicked")], icon="play", active=False),
+        ]),
+        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -470), (900, 130)), GOLD,
+               [call("GameManager.watchAdForReward")], 52, icon=None),
+        button("NextLevelButton", "NEXT", rect((0.5, 0), (330, 60), (560, 140), pivot=(0.5, 0)), GREEN,
+               [call("GameManager.playNextParkingLevel")], 60),
+        button("RestartButton", "RETRY", rect((0.5, 0), (330, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.restartLevel")], 60),
+        button("MainMenuButton", "MENU", rect((0.5, 0), (-330, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.loadMainMenu")], 60),
+        button("RateButton", "RATE US", rect((0.5, 0), (0, 240), (520, 110), pivot=(0.5, 0)), PANEL,
+               [call("GameManager.rateGame")], 44),
+    ])
+
+    def dialog(name, buttons):
+        return obj(name, rect(**FILL), [image([0, 0, 0, 0.6], None)], [
+            obj("Image", rect((0.5, 0.5), (0, 0), (1200, 620)), [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])],
+                [label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(0, 90), size=(-140, -300)), 54, WHITE, 4, wrap=True)] + buttons)
+        ], active=False)
+
+    confirm = dialog("ConfirmationDialog", [
+        button("YesButton", "YES", rect((0.5, 0), (230, 60), (400, 130), pivot=(0.5, 0)), GREEN, [], 56),
+        button("NoButton", "NO", rect((0.5, 0), (-230, 60), (400, 130), pivot=(0.5, 0)), RED, [], 56),
+    ])
+    message = dialog("MessageDialog", [
+        button("CloseButton", "OK", rect((0.5, 0), (0, 60), (440, 130), pivot=(0.5, 0)), ACCENT, [], 56),
+    ])
+
+    children = top + [shop, pause, level_end, confirm, message]
+    settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
+    if os.path.exists(settings):
+        children.append({"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False})
+    return obj("GameCanvas", components=[{"type": "Canvas", "sortingOrder": 10}], children=children)
+
+
+def vehicle_canvas():
+    """The driving controls: pedals on the right, hand brake beside them, steering on the left."""
+    def pedal(name, anchor, pos, size, color, icon, turn=0, caption=None):
+        inner = [obj("Icon", rect((0.5, 0.5), (0, 0), (size[0] * 0.45, size[0] * 0.45)), [image(WHITE, icon, raycast=False)],
+                     rotation=[0, 0, turn])] if icon else [label("Text", caption, rect(**FILL), 44)]
+        return obj(name, rect(anchor, pos, size, pivot=(0.5, 0.5)),
+                   [image(color, "rounded", 40, topTint=[1.2, 1.2, 1.2, 1])], inner)
+    return obj("VehicleCanvas", components=[{"type": "Canvas", "sortingOrder": 5}], children=[
+        pedal("Accelerate", (1, 0), (-230, 240), (230, 330), [0.13, 0.70, 0.35, 0.75], "arrow", 90),
+        pedal("Decelerate", (1, 0), (-480, 190), (200, 230), [0.88, 0.28, 0.24, 0.75], "arrow", -90),
+        pedal("HandBrake", (1, 0), (-480, 420), (170, 150), [0.95, 0.6, 0.1, 0.75], None, caption="HB"),
+        pedal("LeftButton", (0, 0), (180, 200), (220, 220), [0.1, 0.1, 0.14, 0.6], "triangle", 90),
+        pedal("RightButton", (0, 0), (450, 200), (220, 220), [0.1, 0.1, 0.14, 0.6], "triangle", -90),
+        obj("SteeringWheel", rect((0, 0), (320, 300), (420, 420), pivot=(0.5, 0.5)),
+            [image([1, 1, 1, 0.7], "wheel", raycast=True)], active=False),
+    ])
+
+
+def world():
+    return [
+        obj("Main Camera", tag="MainCamera", position=[0, 3, -8], rotation=[10, 0, 0], components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
+            {"type": "PostProcessing", "bloomThreshold": 0.75, "bloomIntensity": 0.8, "exposure": 1.25},
+            {"type": "AudioListener"},
+        ]),
+        obj("Sun", rotation=[42, 130, 0], components=[
+            {"type": "Light", "color": [1.0, 0.95, 0.86], "intensity": 1.15, "shadowStrength": 0.8}]),
+        obj("Sky", components=[{"type": "Sky", "zenithColor": [0.2, 0.42, 0.82], "horizonColor": [0.74, 0.84, 0.95],
+                                "groundColor": [0.32, 0.31, 0.29], "fogStart": 120, "fogEnd": 560}]),
+        obj("Reflection Probe", position=[0, 2, 0], components=[{"type": "ReflectionProbe", "resolution": 256}]),
+    ]
+
+
+def logic():
+    return [
+        obj("GameManager", components=[{"type": "GameManager", "canvas": "@/GameCanvas",
+                                        "androidStoreLink": "https://play.example.com/store/apps/details?id=com.countersteer.game",
+                                        "appleStoreLink": "https://apps.example.com/app/countersteer",
+                                        "shareLink": "https://countersteer.example.com/"}]),
+        obj("Game", components=[{"type": "Game",
+                                 "Cars": [{"template": c} for c in CARS],
+                                 "levelTemplates": [{"template": l} for l in LEVELS],
+                                 "vehicleCanvas": "@/VehicleCanvas"}]),
+        obj("SoundManager", components=[
+            {"type": "AudioSource", "volume": 0.9, "ignorePause": True, "spatialBlend": 0},
+            {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin",
+             "countDownContinueSound": "CountdownBeep", "countDownEndSound": "CountdownGo",
+             "levelCompletedSound": "LevelCompleted", "crashSound": "Crash"}]),
+        obj("PrimaryAds", components=[{"type": "PrimaryAds"}]),
+    ]
+
+
+def main():
+    settings_mgr = []
+    if os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
+        settings_mgr = [obj("SettingsManager", components=[{"type": "SettingsManager",
+                                                            "settingsWindow": "@/GameCanvas/SettingsWindow"}])]
+    scene = {"scene": "Game",
+             "objects": logic() + settings_mgr + world() + [hud(), vehicle_canvas(), game_canvas()]}
+    out = os.path.join(CONTENT, "scenes", "Game.json")
+    with open(out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(out))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
