@@ -84,23 +84,19 @@ void CarSetup::OnCreate() {
     MeshRenderer* own = getComponent<MeshRenderer>();
     if (!hasMaterial(own, bodyMaterialIndex))
         Log::error("garage", where + "bodyMaterialIndex: " + std::to_string(bodyMaterialIndex) + " is not a material of this object's renderer");
-    auto check = [&](const std::vector<MeshRenderer*>& renderers, int index, const char* field) {
-        for (const MeshRenderer* r : renderers)
-            if (!hasMaterial(r, index)) {
-                Log::error("garage", where + field + ": " + std::to_string(index) + " is not a material of the renderer of " + r->object().path());
-                return;
-            }
+    auto check = [&](int index, const char* field) {
+        return [&where, index, field, reported = false](const MeshRenderer* r) mutable {
+            if (reported || hasMaterial(r, index)) return;
+            Log::error("garage", where + field + ": " + std::to_string(index) + " is not a material of the renderer of " + r->object().path());
+            reported = true;
+        };
     };
-    check(windowRenderers(), windowMaterialIndex, "windowMaterialIndex");
-    check(brakeLightRenderers(), brakeLightsMaterialIndex, "brakeLightsMaterialIndex");
-    check(rimTransforms.empty() ? [&] {
-        std::vector<MeshRenderer*> out;
-        for (const auto& w : wheelMeshes) if (w) out.push_back(w.get());
-        return out;
-    }() : renderersOf(rimTransforms), rimMaterialIndex, "rimMaterialIndex");
-    std::vector<MeshRenderer*> caliperRenderers;
-    for (const auto& c : calipers) if (c) caliperRenderers.push_back(c.get());
-    check(caliperRenderers, caliperMaterialIndex, "caliperMaterialIndex");
+    forEachListedOrOwn(windowTransforms, check(windowMaterialIndex, "windowMaterialIndex"));
+    forEachListedOrOwn(brakeLightTransforms, check(brakeLightsMaterialIndex, "brakeLightsMaterialIndex"));
+    forEachRim(check(rimMaterialIndex, "rimMaterialIndex"));
+    auto caliperCheck = check(caliperMaterialIndex, "caliperMaterialIndex");
+    for (const auto& c : calipers)
+        if (c) caliperCheck(c.get());
 
     initializeValues();
 }
@@ -156,8 +152,10 @@ void CarSetup::loadColors() {
             bodyColor2 = m->getColor("_ColOut", Color::white());
             bodyGloss = m->getFloat("_GlossOut", kDefaultGloss);
         }
-    if (const std::vector<MeshRenderer*> w = windowRenderers(); !w.empty() && hasMaterial(w.front(), windowMaterialIndex))
-        windowsColor = mainColor(w.front(), windowMaterialIndex);
+    const MeshRenderer* window = nullptr;
+    if (windowTransforms.empty()) window = getComponent<MeshRenderer>();
+    else if (windowTransforms.front()) window = windowTransforms.front()->getComponent<MeshRenderer>();
+    if (hasMaterial(window, windowMaterialIndex)) windowsColor = mainColor(window, windowMaterialIndex);
     const MeshRenderer* rim = nullptr;
     if (!rimTransforms.empty()) {
         if (rimTransforms.front()) rim = rimTransforms.front()->getComponent<MeshRenderer>();
@@ -254,24 +252,27 @@ void CarSetup::editBlock(MeshRenderer* renderer, int index, Edit&& edit) const {
     block.clear();
 }
 
-std::vector<MeshRenderer*> CarSetup::renderersOf(const std::vector<Ref<SceneObject>>& objects) const {
-    std::vector<MeshRenderer*> out;
-    for (const auto& o : objects)
+template <class F>
+void CarSetup::forEachListedOrOwn(const std::vector<Ref<SceneObject>>& listed, F&& f) const {
+    if (listed.empty()) {
+        if (MeshRenderer* own = getComponent<MeshRenderer>()) f(own);
+        return;
+    }
+    for (const auto& o : listed)
         if (o)
-            if (MeshRenderer* r = o->getComponent<MeshRenderer>()) out.push_back(r);
-    return out;
+            if (MeshRenderer* r = o->getComponent<MeshRenderer>()) f(r);
 }
 
-std::vector<MeshRenderer*> CarSetup::windowRenderers() const {
-    if (!windowTransforms.empty()) return renderersOf(windowTransforms);
-    MeshRenderer* own = getComponent<MeshRenderer>();
-    return own ? std::vector<MeshRenderer*>{own} : std::vector<MeshRenderer*>{};
-}
-
-std::vector<MeshRenderer*> CarSetup::brakeLightRenderers() const {
-    if (!brakeLightTransforms.empty()) return renderersOf(brakeLightTransforms);
-    MeshRenderer* own = getComponent<MeshRenderer>();
-    return own ? std::vector<MeshRenderer*>{own} : std::vector<MeshRenderer*>{};
+template <class F>
+void CarSetup::forEachRim(F&& f) const {
+    if (!rimTransforms.empty()) {
+        for (const auto& o : rimTransforms)
+            if (o)
+                if (MeshRenderer* r = o->getComponent<MeshRenderer>()) f(r);
+        return;
+    }
+    for (const auto& w : wheelMeshes)
+        if (w) f(w.get());
 }
 
 void CarSetup::collectWheelMeshes() {
@@ -309,16 +310,8 @@ void CarSetup::setBodyColor2(const Color& color) {
 }
 
 void CarSetup::setRimColor(const Color& color) {
-    std::vector<MeshRenderer*> targets;
-    if (rimTransforms.empty()) {
-        if (wheelMeshes.empty() || !wheelMeshes.front()) collectWheelMeshes();
-        for (const auto& w : wheelMeshes)
-            if (w) targets.push_back(w.get());
-    } else {
-        targets = renderersOf(rimTransforms);
-    }
-    for (MeshRenderer* r : targets)
-        editBlock(r, rimMaterialIndex, [&](MaterialPropertyBlock& b) { b.setColor("_Color", color); });
+    if (rimTransforms.empty() && (wheelMeshes.empty() || !wheelMeshes.front())) collectWheelMeshes();
+    forEachRim([&](MeshRenderer* r) { editBlock(r, rimMaterialIndex, [&](MaterialPropertyBlock& b) { b.setColor("_Color", color); }); });
     rimsColor = color;
 }
 
@@ -330,8 +323,9 @@ void CarSetup::setCaliperColor(const Color& color) {
 }
 
 void CarSetup::setWindowColor(const Color& color) {
-    for (MeshRenderer* r : windowRenderers())
+    forEachListedOrOwn(windowTransforms, [&](MeshRenderer* r) {
         editBlock(r, windowMaterialIndex, [&](MaterialPropertyBlock& b) { b.setColor("_Color", color); });
+    });
     windowsColor = color;
 }
 
@@ -420,8 +414,9 @@ void CarSetup::upgradeBrakes() {
 // Lights
 
 void CarSetup::setBrakeLights(const Color& emission) {
-    for (MeshRenderer* r : brakeLightRenderers())
+    forEachListedOrOwn(brakeLightTransforms, [&](MeshRenderer* r) {
         editBlock(r, brakeLightsMaterialIndex, [&](MaterialPropertyBlock& b) { b.setColor("_EmissionColor", emission); });
+    });
 }
 
 void CarSetup::brakeLightsON() { setBrakeLights(kBrakeLightsOn); }

@@ -120,9 +120,13 @@ private:
     /// what it names and writes the block back, so every other property keeps its value.
     template <class Edit>
     void editBlock(MeshRenderer* renderer, int index, Edit&& edit) const;
-    [[nodiscard]] std::vector<MeshRenderer*> renderersOf(const std::vector<Ref<SceneObject>>& objects) const;
-    [[nodiscard]] std::vector<MeshRenderer*> windowRenderers() const;
-    [[nodiscard]] std::vector<MeshRenderer*> brakeLightRenderers() const;
+    /// Calls `f` with the renderer of each listed object, or with this object's renderer when
+    /// the list is empty (windows, brake lights).
+    template <class F>
+    void forEachListedOrOwn(const std::vector<Ref<SceneObject>>& listed, F&& f) const;
+    /// Calls `f` with each rim renderer: the listed rim objects', else the wheel meshes.
+    template <class F>
+    void forEachRim(F&& f) const;
     void collectWheelMeshes();
     void collectCalipers();
     void loadCamberValue();

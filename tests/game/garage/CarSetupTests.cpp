@@ -326,5 +326,13 @@ TEST_F(CarRecord, RandomPaintStaysInItsRangesNeverUsesTheLastLiveryAndStoresNoth
     EXPECT_EQ(store->pendingWrites(), 0);
 }
 
+TEST_F(CarRecord, AWrongMaterialIndexIsNamedOnLoadAndPaintsNothing) {
+    LogCapture log;
+    CarSetup& car = loadCar(0, R"(, "windowMaterialIndex": 70)");
+    EXPECT_TRUE(log.contains("/Car/Body [CarSetup].windowMaterialIndex: 70", LogLevel::Error));
+    car.setWindowColor({1, 0, 0, 1});  // must not reach the renderer with an index it cannot hold
+    EXPECT_FALSE(renderer("Car/Body").hasPropertyBlock(1));
+}
+
 }  // namespace
 }  // namespace cs::test
