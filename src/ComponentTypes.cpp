@@ -23,6 +23,7 @@
 #include "core/scene/ComponentType.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
+#include "level/track/TrackOverviewCamera.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
@@ -90,6 +91,7 @@ void registerComponentTypes() {
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
     r.add<TrackBuilder>("TrackBuilder");
+    r.add<TrackOverviewCamera>("TrackOverviewCamera");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);

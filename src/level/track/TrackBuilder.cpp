@@ -32,6 +32,7 @@ struct SurfaceStyle {
     const char* texture;
     Color color;
     float gloss;
+    float pineShare = 0.7f;  // of the trees on this ground
 };
 constexpr SurfaceStyle kSurfaces[] = {
     {"asphalt", "asphalt", {1, 1, 1}, 0.25f},
@@ -39,10 +40,11 @@ constexpr SurfaceStyle kSurfaces[] = {
     {"concrete", "concrete", {0.92f, 0.92f, 0.9f}, 0.15f},
 };
 constexpr SurfaceStyle kGrounds[] = {
-    {"grass", "grass", {1, 1, 1}, 0.05f},
-    {"dry", "grass", {1.0f, 0.86f, 0.55f}, 0.05f},
-    {"sand", "concrete", {0.95f, 0.79f, 0.55f}, 0.05f},
-    {"snow", "concrete", {0.97f, 0.98f, 1.0f}, 0.35f},
+    {"grass", "grass", {1, 1, 1}, 0.05f, 0.6f},
+    {"dry", "grass", {1.0f, 0.86f, 0.55f}, 0.05f, 0.85f},
+    // The asphalt texture's fine grain (a mean of about 0.25) tinted up reads as sand or snow.
+    {"sand", "asphalt", {3.5f, 2.8f, 1.85f}, 0.05f, 0.3f},
+    {"snow", "asphalt", {3.75f, 3.85f, 4.0f}, 0.3f, 1.0f},
 };
 
 template <size_t N>
@@ -182,6 +184,7 @@ void TrackBuilder::OnCreate() {
 
     const SurfaceStyle& surf = *findStyle(kSurfaces, surface);
     const SurfaceStyle& soil = *findStyle(kGrounds, ground);
+    style.pineShare = soil.pineShare;
     const MaterialPtr groundMat = litMaterial("Ground", soil.texture, soil.color, soil.gloss);
     const MaterialPtr paintMat = litMaterial("Paint", nullptr, Color::white(), 0.3f);
     const MaterialPtr checkerMat = litMaterial("Chequer", "checker", Color::white(), 0.2f);

@@ -29,6 +29,7 @@ struct TrackStyle {
     Vec2 lotSize{0, 0};          // m; a paved lot at lotCenter when both are above 0
     Vec3 lotCenter{};
     int trees = 0;
+    float pineShare = 0.7f;      // of the trees; the rest are round
     unsigned seed = 1;
     bool grandstand = true;
 
@@ -69,6 +70,8 @@ private:
     [[nodiscard]] float gridValue(const std::vector<float>& v, float x, float z) const;
     float x0_ = 0, z0_ = 0, cell_ = 8;
     int nx_ = 2, nz_ = 2;
+    float base_ = 0;            // m; the ground's level at the edge of the grid and beyond
+    float phase_[5] = {};       // of the rolling ground and the colour patches (from the seed)
     std::vector<float> height_, distance_;
 };
 

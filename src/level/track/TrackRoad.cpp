@@ -22,6 +22,7 @@ const Color kKerbRed{0.78f, 0.07f, 0.05f};
 const Color kKerbWhite{0.93f, 0.93f, 0.9f};
 const Color kConcrete{0.86f, 0.86f, 0.83f};
 const Color kConcreteDark{0.76f, 0.76f, 0.74f};
+const Color kGroundShade{0.93f, 0.93f, 0.9f};  // the ground's mean tint, so shoulders meet it unseen
 
 Vec3 at(const TrackSample& s, float offset, float dy) { return s.position + s.right * offset + Vec3::up() * dy; }
 Vec3 surfaceNormal(const TrackSample& s) { return Vec3::cross(s.forward, s.right).normalized(); }
@@ -236,12 +237,14 @@ MeshWithCollision buildRoad(const TrackPath& path, const TrackStyle& style, cons
 
     // Shoulders up to the barriers, in the ground's material; a skirt where no barrier hides the edge.
     mb.subMesh(static_cast<int>(RoadPart::Shoulders));
+    mb.setColor(kGroundShade);
     strip(mb, rows, -o, -hw, 0.0f, 6.0f, true);
     strip(mb, rows, hw, o, 0.0f, 6.0f, true);
     if (style.barrierHeight <= 0) {
         wallFace(mb, rows, o, -kSkirt, 0.0f, 1.0f);
         wallFace(mb, rows, -o, -kSkirt, 0.0f, -1.0f);
     }
+    mb.setColor(Color::white());
 
     collisionRows(out.collision, rows, {{-o, 0}, {-hw, 0}, {hw, 0}, {o, 0}});
     out.mesh = mb.build("Road");

@@ -132,17 +132,21 @@ Terrain::Terrain(const TrackPath& path, const TrackStyle& style) {
                     height_[v] += 1.85f * (avg - height_[v]);
                 }
     }
-    // Gentle rolling ground well away from the road, so the open country is not a table top.
+    // Gentle rolling ground well away from the road, so the open country is not a table top; it
+    // settles back to the base level at the edge, where the flat land beyond takes over.
+    base_ = base;
     Dice dice(style.seed);
-    const float p1 = dice.range(0, 6.283f), p2 = dice.range(0, 6.283f), p3 = dice.range(0, 6.283f);
+    for (float& p : phase_) p = dice.range(0, 6.283f);
     for (int j = 0; j < nz_; ++j)
         for (int i = 0; i < nx_; ++i) {
             const size_t v = static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i);
             if (fixed[v]) continue;
             const float x = x0_ + i * cell_, z = z0_ + j * cell_;
-            const float far = std::clamp((distance_[v] - band) / 40.0f, 0.0f, 1.0f);
-            const float roll = 1.6f * std::sin(x * 0.021f + p1) * std::cos(z * 0.017f + p2) + 0.9f * std::sin((x + z) * 0.045f + p3);
-            height_[v] += far * (roll + 1.2f);
+            const float edge = static_cast<float>(std::min({i, nx_ - 1 - i, j, nz_ - 1 - j}));
+            const float far = std::clamp((distance_[v] - band) / 40.0f, 0.0f, 1.0f) * std::clamp(edge / 6.0f, 0.0f, 1.0f);
+            const float roll = 1.6f * std::sin(x * 0.021f + phase_[0]) * std::cos(z * 0.017f + phase_[1]) +
+                               0.9f * std::sin((x + z) * 0.045f + phase_[2]) + 1.2f;
+            height_[v] += far * roll;
         }
     // Distances of vertices outside every band were never written: they stay at the band.
 }
@@ -169,11 +173,23 @@ MeshWithCollision Terrain::build() const {
         j = std::clamp(j, 0, nz_ - 1);
         return height_[static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i)];
     };
+    // Large soft patches of lighter and darker ground, so it does not read as one flat colour.
+    // They fade to the mean colour at the edge of the grid, where the land beyond takes over.
+    auto patch = [&](float x, float z, float fade) {
+        const float u = x * 0.8f + z * 0.6f, w = z * 0.8f - x * 0.6f;  // rotated axes break up the pattern
+        const float t = 0.35f * std::sin(x * 0.011f + phase_[3]) * std::cos(z * 0.009f + phase_[4]) +
+                        0.25f * std::sin(u * 0.023f + phase_[0]) * std::sin(w * 0.019f + phase_[1]) +
+                        0.15f * std::sin(u * 0.061f + phase_[2]);
+        const float k = 1.0f + 0.22f * t * fade;
+        return Color{0.93f * k, 0.93f * k * (1.0f + 0.05f * t * fade), 0.93f * k * 0.97f};
+    };
     out.collision.vertices.reserve(height_.size());
     for (int j = 0; j < nz_; ++j)
         for (int i = 0; i < nx_; ++i) {
             const Vec3 p{x0_ + i * cell_, h(i, j), z0_ + j * cell_};
             const Vec3 n = Vec3{h(i - 1, j) - h(i + 1, j), 2 * cell_, h(i, j - 1) - h(i, j + 1)}.normalized();
+            const float edge = static_cast<float>(std::min({i, nx_ - 1 - i, j, nz_ - 1 - j}));
+            mb.setColor(patch(p.x, p.z, std::clamp(edge / 8.0f, 0.0f, 1.0f)));
             mb.addVertex(p, n, {p.x / 6.0f, p.z / 6.0f});
             out.collision.vertices.push_back(p);
         }
@@ -185,6 +201,20 @@ MeshWithCollision Terrain::build() const {
             const int a = static_cast<int>(v00), b = static_cast<int>(v01), c = static_cast<int>(v11), d = static_cast<int>(v10);
             out.collision.triangles.insert(out.collision.triangles.end(), {a, b, c, a, c, d});
         }
+    // Flat land out to the horizon round the grid (drawn only: no car gets that far).
+    const float x1 = x0_ + static_cast<float>(nx_ - 1) * cell_, z1 = z0_ + static_cast<float>(nz_ - 1) * cell_;
+    constexpr float kHorizon = 5000.0f;  // m
+    const Vec3 inner[4] = {{x0_, base_, z0_}, {x0_, base_, z1}, {x1, base_, z1}, {x1, base_, z0_}};
+    const Vec3 outer[4] = {{x0_ - kHorizon, base_, z0_ - kHorizon}, {x0_ - kHorizon, base_, z1 + kHorizon},
+                           {x1 + kHorizon, base_, z1 + kHorizon}, {x1 + kHorizon, base_, z0_ - kHorizon}};
+    mb.setColor(patch(0, 0, 0));
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 q[4] = {outer[k], outer[(k + 1) % 4], inner[(k + 1) % 4], inner[k]};
+        std::uint32_t idx[4];
+        for (int c = 0; c < 4; ++c) idx[c] = mb.addVertex(q[c], Vec3::up(), {q[c].x / 6.0f, q[c].z / 6.0f});
+        mb.addQuad(idx[0], idx[1], idx[2], idx[3]);
+    }
+    mb.setColor(Color::white());
     out.mesh = mb.build("Terrain");
     return out;
 }
@@ -256,18 +286,33 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
         }
     }
 
-    // Pines and round trees, scattered near the track but clear of it.
+    // Pines and round trees: most in groves round a few centres near the track, the rest
+    // scattered, all clear of the road.
     Dice dice(style.seed * 7919u + 17u);
     const auto& samples = path.samples();
+    auto nearTrack = [&](float lo, float hi, float& x, float& z) {
+        const TrackSample& s = samples[static_cast<size_t>(dice.next() * static_cast<float>(samples.size() - 1))];
+        const float angle = dice.range(0, 2 * kPi), dist = o + dice.range(lo, hi);
+        x = s.position.x + std::sin(angle) * dist;
+        z = s.position.z + std::cos(angle) * dist;
+    };
+    std::vector<Vec2> groves(static_cast<size_t>(std::max(1, style.trees / 14)));
+    for (Vec2& g : groves) nearTrack(25.0f, 140.0f, g.x, g.y);
     int placed = 0;
     for (int attempt = 0; attempt < style.trees * 8 && placed < style.trees; ++attempt) {
-        const TrackSample& s = samples[static_cast<size_t>(dice.next() * static_cast<float>(samples.size() - 1))];
-        const float angle = dice.range(0, 2 * kPi), dist = o + dice.range(10.0f, 110.0f);
-        const float x = s.position.x + std::sin(angle) * dist, z = s.position.z + std::cos(angle) * dist;
+        float x = 0, z = 0;
+        if (dice.next() < 0.7f) {
+            const Vec2& g = groves[static_cast<size_t>(dice.next() * static_cast<float>(groves.size() - 1) + 0.5f)];
+            const float angle = dice.range(0, 2 * kPi), r = 28.0f * std::sqrt(dice.next());
+            x = g.x + std::sin(angle) * r;
+            z = g.y + std::cos(angle) * r;
+        } else {
+            nearTrack(10.0f, 160.0f, x, z);
+        }
         const float size = dice.range(0.7f, 1.35f);
         const float turn = dice.next();
         const float shade = dice.range(0.75f, 1.1f);
-        const bool pine = dice.next() < 0.7f;
+        const bool pine = dice.next() < style.pineShare;
         if (terrain.roadDistanceAt(x, z) < o + 7.0f) continue;
         if (Vec3::distance({x, 0, z}, {standCenter.x, 0, standCenter.z}) < 30.0f) continue;
         if (style.hasLot() && std::fabs(x - style.lotCenter.x) < style.lotSize.x * 0.5f + 8 &&
