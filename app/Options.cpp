@@ -17,6 +17,7 @@ const char* usageText() {
            "  --seed N              seed the random numbers\n"
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
+           "  --dev                 developer keys: C completes the level, F fails it\n"
            "  --input-script FILE   drive the run from a timeline of touches, keys and tilt\n"
            "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
            "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
@@ -96,6 +97,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--dump-prefs") o.dumpPrefs = true;
+        else if (arg == "--dev") o.dev = true;
         else if (arg == "--scene") {
             const char* v = next("a scene name");
             if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool dumpPrefs = false;
+    bool dev = false;                  // developer keys (C completes, F fails the level)
     std::string scene;                 // empty: the first scene of the build list
     std::optional<double> seconds;     // stop after this much game time
     std::string dataDir;               // empty: the platform's per-user data folder

@@ -17,6 +17,7 @@
 #include "core/input/InputSdl.h"
 #include "core/input/ScriptedInput.h"
 #include "core/ui/UiInput.h"
+#include "flow/DevShortcuts.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -187,7 +188,11 @@ int main(int argc, char** argv) {
     ads::AdServices::install(&adNetwork);
 
     Engine engine(content);
-    engine.scenes().onSceneBuilt = [&adNetwork](Scene& scene) { AdOverlay::attach(scene, adNetwork); };
+    const bool dev = options.dev;
+    engine.scenes().onSceneBuilt = [&adNetwork, dev](Scene& scene) {
+        AdOverlay::attach(scene, adNetwork);
+        if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
+    };
     // Each frame: input first, then the interface sees the touches, then the ad network answers.
     engine.pollInput = [&engine, &adNetwork] {
         Input::beginFrame(Time::unscaledDeltaTime());

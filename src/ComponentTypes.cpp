@@ -1,5 +1,7 @@
 #include "ComponentTypes.h"
 
+#include "core/ads/AdOverlay.h"
+
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
 #include "audio/SoundManager.h"
@@ -21,9 +23,12 @@
 #include "core/render/Sky.h"
 #include "core/render/TrailRenderer.h"
 #include "core/scene/ComponentType.h"
+#include "flow/DevShortcuts.h"
+#include "flow/GameManager.h"
+#include "level/Game.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
-#include "level/track/TrackOverviewCamera.h"
+#include "services/PrimaryAds.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
@@ -36,6 +41,13 @@
 #include "garage/CarSetup.h"
 #include "demo/DemoSpinner.h"
 #include "settings/SettingsManager.h"
+#include "ui/HandMove.h"
+#include "ui/ImageAnimator.h"
+#include "ui/Rotate.h"
+#include "ui/Swing.h"
+#include "ui/TextAnimation.h"
+#include "ui/TextureAnimation.h"
+#include "ui/Tutorial.h"
 #include "vehicle/CarBody.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/WheelTransform.h"
@@ -91,17 +103,30 @@ void registerComponentTypes() {
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
     r.add<TrackBuilder>("TrackBuilder");
-    r.add<TrackOverviewCamera>("TrackOverviewCamera");
+    r.add<AutoBarrier>("AutoBarrier");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
     r.add<WheelTransform>("WheelTransform");
+    // The game flow runs its creation step before the level set-up, which reads it.
+    r.add<GameManager>("GameManager", -200);
+    r.add<Game>("Game", -100);
+    r.add<PrimaryAds>("PrimaryAds", -300);
+    r.add<AdOverlay>("AdOverlay", 1000);
+    r.add<DevShortcuts>("DevShortcuts");
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
     r.add<SoundManager>("SoundManager");
+    r.add<TextAnimation>("TextAnimation");
+    r.add<TextureAnimation>("TextureAnimation");
+    r.add<ImageAnimator>("ImageAnimator");
+    r.add<HandMove>("HandMove");
+    r.add<Rotate>("Rotate");
+    r.add<Swing>("Swing");
+    r.add<Tutorial>("Tutorial");
     UiMethods& m = UiMethods::instance();
     m.add("SettingsManager.showSettingsWindow", &SettingsManager::showSettingsWindow);
     m.add("SettingsManager.closeSettingsWindow", &SettingsManager::closeSettingsWindow);
@@ -113,6 +138,27 @@ void registerComponentTypes() {
     m.add("SettingsManager.toggleVibration", &SettingsManager::toggleVibration);
     m.add("SettingsManager.rateGame", &SettingsManager::rateGame);
     m.add("SettingsManager.loadPrivacyPolicy", &SettingsManager::loadPrivacyPolicy);
+    m.add("Tutorial.nextStep", &Tutorial::nextStep);
+
+    // Game flow buttons.
+    for (auto [name, method] : std::initializer_list<std::pair<const char*, void (GameManager::*)()>>{
+             {"GameManager.showPauseWindow", &GameManager::showPauseWindow},
+             {"GameManager.closePauseWindow", &GameManager::closePauseWindow},
+             {"GameManager.showSettingsWindow", &GameManager::showSettingsWindow},
+             {"GameManager.showShopWindow", &GameManager::showShopWindow},
+             {"GameManager.closeShopWindow", &GameManager::closeShopWindow},
+             {"GameManager.restartLevel", &GameManager::restartLevel},
+             {"GameManager.loadMainMenu", &GameManager::loadMainMenu},
+             {"GameManager.playNextParkingLevel", &GameManager::playNextParkingLevel},
+             {"GameManager.watchAdForReward", &GameManager::watchAdForReward},
+             {"GameManager.OnRewardedButtonClicked", &GameManager::OnRewardedButtonClicked},
+             {"GameManager.rateGame", &GameManager::rateGame},
+             {"GameManager.facebookShare", &GameManager::facebookShare},
+             {"GameManager.closeMessageDialog", &GameManager::closeMessageDialog},
+             {"GameManager.closeConfirmationDialog", &GameManager::closeConfirmationDialog},
+         })
+        m.add(name, method);
+    m.add("Game.nextCamera", &Game::nextCamera);
 }
 
 }  // namespace cs

@@ -112,12 +112,12 @@ def button(name, caption, r, color=ACCENT, calls=(), size=48, radius=None, icon=
 
 
 def window(name, title, size, children, title_name="TitleText", active=False):
-    """A dimmed full-screen backdrop that blocks taps, with a centred card."""
-    card = obj("Bg", rect((0.5, 0.5), (0, 0), size),
-               [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])],
-               [label(title_name, title, rect((0.5, 1), (0, -70), (size[0] - 120, 100), pivot=(0.5, 0.5)), 64)] +
-               children)
-    return obj(name, rect(**FILL), [image([0, 0, 0, 0.6], None)], [card], active=active)
+    """A centred card over a dimmed screen. The window's controls are its direct children (the game
+    finds them by name there); "Bg" is the card with the title."""
+    dim = obj("Dim", rect(stretch=((0, 0), (1, 1)), size=(8000, 8000)), [image([0, 0, 0, 0.6], None)])
+    card = obj("Bg", rect(**FILL), [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])],
+               [label(title_name, title, rect((0.5, 1), (0, -70), (size[0] - 120, 100), pivot=(0.5, 0.5)), 64)])
+    return obj(name, rect((0.5, 0.5), (0, 0), size), children=[dim, card] + children, active=active)
 
 
 def hud():
@@ -175,8 +175,8 @@ def game_canvas():
                 [obj("Rim", rect((0.5, 0.5), (0, 0), (44, 44)), [image("#D89A10", "ring", thickness=5, raycast=False)])]),
             label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-24, 0), size=(-110, 0), pivot=(1, 0.5)), 48, WHITE, 5),
         ]),
-        obj("CountdownTextBg", rect((0.5, 0.5), (0, 60), (420, 420)), [image([0, 0, 0, 0.55], "circle", raycast=False)],
-            [label("CountdownText", "3", rect(**FILL), 240)], active=False),
+        obj("CountdownTextBg", rect((0.5, 0.5), (0, 230), (340, 340)), [image([0, 0, 0, 0.55], "circle", raycast=False)],
+            [label("CountdownText", "3", rect(**FILL), 200)], active=False),
         obj("StartTextBg", rect((0.5, 0), (0, 760), (900, 130)), [image([0, 0, 0, 0.55], "rounded", 65, raycast=False)],
             [label("Text", "TAP TO START", rect(**FILL), 70)]),
     ]
@@ -209,14 +209,14 @@ def game_canvas():
         ]),
         button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -470), (900, 130)), GOLD,
                [call("GameManager.watchAdForReward")], 52, icon=None),
-        button("NextLevelButton", "NEXT", rect((0.5, 0), (330, 60), (560, 140), pivot=(0.5, 0)), GREEN,
-               [call("GameManager.playNextParkingLevel")], 60),
-        button("RestartButton", "RETRY", rect((0.5, 0), (330, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
-               [call("GameManager.restartLevel")], 60),
-        button("MainMenuButton", "MENU", rect((0.5, 0), (-330, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
+        button("NextLevelButton", "NEXT", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), GREEN,
+               [call("GameManager.playNextParkingLevel")], 58),
+        button("RestartButton", "RETRY", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.restartLevel")], 58),
+        button("MainMenuButton", "MENU", rect((0.5, 0), (0, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
                [call("GameManager.loadMainMenu")], 60),
-        button("RateButton", "RATE US", rect((0.5, 0), (0, 240), (520, 110), pivot=(0.5, 0)), PANEL,
-               [call("GameManager.rateGame")], 44),
+        button("RateButton", "RATE US", rect((0, 1), (50, -50), (300, 90), pivot=(0, 1)), [1, 1, 1, 0.12],
+               [call("GameManager.rateGame")], 38),
     ])
 
     def dialog(name, buttons):

@@ -77,14 +77,19 @@ void GameManager::updateEarnedTextAnimated() {
 
 Sequence GameManager::earnedSequence(int start, int end) {
     SceneObject* hud = scene().find("Canvas");
-    Text* label = textAt(hud, "Dashboard/MoneyPanel/MoneyText");
-    Ref<Text> labelRef = label;
+    Ref<Text> labelRef = textAt(hud, "Dashboard/MoneyPanel/MoneyText");
+    // The level end window shows the same count while it is open.
+    Ref<Text> windowRef = textAt(levelEndWindow.get(), "Coins/Text");
+    auto show = [&](int value) {
+        if (labelRef) labelRef->setText(format::n0(value));
+        if (windowRef && levelEndWindow && levelEndWindow->activeSelf()) windowRef->setText(format::n0(value));
+    };
     while (start < end) {
         start = countStep(start, end);
-        if (labelRef) labelRef->setText(format::n0(start));
+        show(start);
         co_await wait(0.05f);
     }
-    if (labelRef) labelRef->setText(format::n0(end));
+    show(end);
     moneyAnimation = false;
     // Money earned while the label counted is shown from the next request on.
     previousEarnedMoney = earnedMoney;
