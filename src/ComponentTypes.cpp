@@ -28,6 +28,7 @@
 #include "level/Game.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
+#include "level/track/TrackOverviewCamera.h"
 #include "services/PrimaryAds.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
@@ -103,6 +104,7 @@ void registerComponentTypes() {
     r.add<Level>("Level");
     r.add<SpawnPoint>("SpawnPoint");
     r.add<TrackBuilder>("TrackBuilder");
+    r.add<TrackOverviewCamera>("TrackOverviewCamera");
     r.add<AutoBarrier>("AutoBarrier");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
