@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kGroundDrop = 0.3f;     // m the ground lies below the road next to it
 constexpr float kMargin = 170.0f;       // m of ground beyond the track's extent
-constexpr int kMaxCells = 150;          // per side: bounds the vertex count of big tracks
+constexpr int kMaxCells = 110;          // per side: bounds the vertex count of big tracks
 
 // A small deterministic generator (splitmix64): the scenery must not depend on the game's
 // shared random sequence or on the standard library's distributions.
@@ -76,7 +76,7 @@ Terrain::Terrain(const TrackPath& path, const TrackStyle& style) {
         yMax = std::max(yMax, style.lotCenter.y);
     }
     const float ex = hi.x - lo.x + 2 * kMargin, ez = hi.z - lo.z + 2 * kMargin;
-    cell_ = std::max(8.0f, std::max(ex, ez) / kMaxCells);
+    cell_ = std::max(9.0f, std::max(ex, ez) / kMaxCells);
     nx_ = static_cast<int>(std::ceil(ex / cell_)) + 1;
     nz_ = static_cast<int>(std::ceil(ez / cell_)) + 1;
     x0_ = lo.x - kMargin;
