@@ -326,6 +326,15 @@ TEST_F(CarRecord, RandomPaintStaysInItsRangesNeverUsesTheLastLiveryAndStoresNoth
     EXPECT_EQ(store->pendingWrites(), 0);
 }
 
+TEST_F(CarRecord, RimPaintFindsTheWheelsAgainWhenTheFirstIsGone) {
+    CarSetup& car = loadCar(0);
+    scene().destroy(*scene().find("Car/Wheels/FL"));
+    scene().flushDestroyed();
+    car.setRimColor({0.1f, 0.9f, 0.1f, 1});
+    EXPECT_EQ(car.getWheelMeshes().size(), 1u);
+    expectColor(renderer("Car/Wheels/RR").resolvedColor("_Color", 1), {0.1f, 0.9f, 0.1f, 1}, "the remaining wheel");
+}
+
 TEST_F(CarRecord, AWrongMaterialIndexIsNamedOnLoadAndPaintsNothing) {
     LogCapture log;
     CarSetup& car = loadCar(0, R"(, "windowMaterialIndex": 70)");
