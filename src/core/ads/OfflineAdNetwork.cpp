@@ -25,76 +25,42 @@ struct OfflineAdNetwork::Handle {
 
 namespace {
 
-class OfflineRewarded final : public RewardedAd {
+void bind(OfflineAdNetwork::Handle& h, RewardedAd* ad) { h.rewarded = ad; }
+void bind(OfflineAdNetwork::Handle& h, InterstitialAd* ad) { h.interstitial = ad; }
+void bind(OfflineAdNetwork::Handle& h, BannerView* ad) { h.banner = ad; }
+
+// One handle class for every kind: the public interface it implements, and its state in the
+// network. A handle that outlives its network does nothing.
+template <class Interface, AdKind kKind>
+class OfflineAd final : public Interface {
 public:
-    OfflineRewarded(OfflineAdNetwork& n, const std::string& unit) {
+    OfflineAd(OfflineAdNetwork& n, const std::string& unit, BannerPosition position = BannerPosition::Top) {
         h_.network = &n;
-        h_.kind = AdKind::Rewarded;
+        h_.kind = kKind;
         h_.unitId = unit;
-        h_.rewarded = this;
+        h_.position = position;
+        bind(h_, static_cast<Interface*>(this));
         n.attach(&h_);
     }
-    ~OfflineRewarded() override {
+    ~OfflineAd() override {
         if (h_.network) h_.network->detach(&h_);
     }
     void load() override {
         if (h_.network) h_.network->requestLoad(&h_);
     }
     bool isLoaded() const override { return h_.loaded; }
-    void show() override {
+    void show() {
         if (h_.network) h_.network->requestShow(&h_);
     }
+    BannerPosition position() const { return h_.position; }
 
 private:
     OfflineAdNetwork::Handle h_;
 };
 
-class OfflineInterstitial final : public InterstitialAd {
-public:
-    OfflineInterstitial(OfflineAdNetwork& n, const std::string& unit) {
-        h_.network = &n;
-        h_.kind = AdKind::Interstitial;
-        h_.unitId = unit;
-        h_.interstitial = this;
-        n.attach(&h_);
-    }
-    ~OfflineInterstitial() override {
-        if (h_.network) h_.network->detach(&h_);
-    }
-    void load() override {
-        if (h_.network) h_.network->requestLoad(&h_);
-    }
-    bool isLoaded() const override { return h_.loaded; }
-    void show() override {
-        if (h_.network) h_.network->requestShow(&h_);
-    }
-
-private:
-    OfflineAdNetwork::Handle h_;
-};
-
-class OfflineBanner final : public BannerView {
-public:
-    OfflineBanner(OfflineAdNetwork& n, const std::string& unit, BannerPosition p) {
-        h_.network = &n;
-        h_.kind = AdKind::Banner;
-        h_.unitId = unit;
-        h_.position = p;
-        h_.banner = this;
-        n.attach(&h_);
-    }
-    ~OfflineBanner() override {
-        if (h_.network) h_.network->detach(&h_);
-    }
-    void load() override {
-        if (h_.network) h_.network->requestLoad(&h_);
-    }
-    bool isLoaded() const override { return h_.loaded; }
-    BannerPosition position() const override { return h_.position; }
-
-private:
-    OfflineAdNetwork::Handle h_;
-};
+using OfflineRewarded = OfflineAd<RewardedAd, AdKind::Rewarded>;
+using OfflineInterstitial = OfflineAd<InterstitialAd, AdKind::Interstitial>;
+using OfflineBanner = OfflineAd<BannerView, AdKind::Banner>;
 
 }  // namespace
 
