@@ -11,6 +11,14 @@
 #include "core/platform/FramePacer.h"
 #include "core/platform/Window.h"
 
+// Mesa's GL driver keeps allocations until it is unloaded, and the sanitizer build's leak checker
+// reports them as leaks of an unknown module. Memory errors are still caught; only the leak report
+// is off for this executable. (Unused outside the sanitizer build.)
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+
 namespace cs {
 namespace {
 
