@@ -1,16 +1,11 @@
 #pragma once
-// Test fixture: an engine over a temporary content folder, a scene from a JSON snippet, and the
-// loop stepped for some seconds of game time.
+// The scene tests' fixture: the shared engine fixture with the test components registered and the
+// journal of their hooks cleared.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/foundation/Log.h"
-#include "core/scene/Engine.h"
-#include "core/scene/Scene.h"
+#include "support/EngineFixture.h"
 
 namespace cs::test {
 
@@ -19,23 +14,9 @@ std::vector<std::string>& journal();
 /// Entries of the journal that start with `prefix`.
 std::vector<std::string> journalWith(const std::string& prefix);
 
-class HeadlessScene : public ::testing::Test {
+class HeadlessScene : public EngineFixture {
 protected:
     HeadlessScene();
-    ~HeadlessScene() override;
-
-    /// Writes a file under the temporary content folder (scenes/..., templates/..., build.json).
-    void writeContent(const std::string& relativePath, const std::string& text);
-    /// Builds the active scene from a snippet; fails the test if it does not load.
-    Scene& load(const std::string& json);
-    void step(float seconds) { engine.runFor(seconds); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f);
-    }
-    Scene& scene() { return *engine.activeScene(); }
-
-    std::filesystem::path content;
-    Engine engine;
 };
 
 }  // namespace cs::test
