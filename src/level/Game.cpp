@@ -63,9 +63,8 @@ void Game::buildLevel() {
     const int random = Prefs::getInt(prefkeys::kPlayRandomLevel, 0);
     if (random > 0) {
         levelToLoad = random;
-        if (gm)
-            if (Text* label = gm->getCanvas() ? gm->getCanvas()->find("LevelText") ? gm->getCanvas()->find("LevelText")->getComponent<Text>() : nullptr : nullptr)
-                label->setText("L: " + std::to_string(n) + "+");
+        SceneObject* levelText = gm && gm->getCanvas() ? gm->getCanvas()->find("LevelText") : nullptr;
+        if (Text* label = levelText ? levelText->getComponent<Text>() : nullptr) label->setText("L: " + std::to_string(n) + "+");
     }
     // A stored number must name a template that exists; level numbers start at 1.
     if (levelToLoad < 1 || levelToLoad > count) {
