@@ -346,8 +346,6 @@ void Scene::disableComponent(Component& c) {
     c.OnDisable();
 }
 
-void Scene::onObjectActivated(SceneObject& object) { object.propagateActivation(true); }
-void Scene::onObjectDeactivated(SceneObject& object) { object.propagateActivation(false); }
 
 void Scene::runStarts() {
     if (pendingStart_.empty()) return;

@@ -125,8 +125,6 @@ public:
     void createComponent(Component& c);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
-    void onObjectActivated(SceneObject& object);
-    void onObjectDeactivated(SceneObject& object);
 
 private:
     struct DelayedCall {
