@@ -5,6 +5,9 @@
 #include "core/physics/WheelCollider.h"
 #include "core/scene/SceneObject.h"
 #include "garage/CarSetup.h"
+#include "vehicle/LeftButton.h"
+#include "vehicle/RightButton.h"
+#include "vehicle/SteeringWheel.h"
 
 namespace cs {
 
@@ -36,7 +39,19 @@ void DriftController::describe(Fields<DriftController>& f) {
     f.add("steerControl", &DriftController::steerControl);
     f.add("m_WheelColliders", &DriftController::m_WheelColliders);
     f.add("m_WheelMeshes", &DriftController::m_WheelMeshes);
+    f.add("additionalControls", &DriftController::additionalControls);
 }
+
+void AdditionalControls::describe(Fields<AdditionalControls>& f) {
+    f.add("mobilLeftButton", &AdditionalControls::mobilLeftButton);
+    f.add("mobilRightButton", &AdditionalControls::mobilRightButton);
+    f.add("mobilSteeringWheel", &AdditionalControls::mobilSteeringWheel);
+}
+
+void DriftController::OnStart() {}
+void DriftController::OnPhysicsStep() {}
+void DriftController::OnCollisionEnter(const Collision&) {}
+void DriftController::OnDestroy() {}
 
 void DriftController::OnCreate() {
     findLinks();

@@ -1,0 +1,7 @@
+#include "ai/AICar.h"
+
+namespace cs {
+
+void AICar::describe(Fields<AICar>&) {}
+
+}  // namespace cs

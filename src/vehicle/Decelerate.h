@@ -1,0 +1,30 @@
+#pragma once
+// The brake / reverse pedal of the gameplay canvas. Shared by every car, read only by the player's.
+
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+#include "core/ui/PointerEvents.h"
+
+namespace cs {
+
+class CarInputController;
+class DriftController;
+
+class Decelerate : public Component, public PointerDownHandler, public PointerUpHandler {
+public:
+    static void describe(Fields<Decelerate>& f);
+    void OnStart() override;
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+
+    /// Pressed: full brake (reverse once stopped), brake lights on. Nothing for an opponent.
+    void OnStartDeceleration();
+    void OnStopDeceleration();
+
+    float dcc = 0;         // 0 or −1
+    bool pressed = false;
+    Ref<DriftController> driftController;  // the player's car, found on start
+    Ref<CarInputController> carInputController;
+};
+
+}  // namespace cs
