@@ -90,3 +90,17 @@ void DriftController::setAICar() {
 }
 
 }  // namespace cs
+
+namespace cs {
+
+float DriftController::getCurrentSpeed() const { return m_Rigidbody ? m_Rigidbody->velocity().magnitude() * kMph : 0.0f; }
+
+Transform* DriftController::getFrontWheelTransform() const {
+    return m_WheelMeshes.size() > 0 && m_WheelMeshes[0] ? &m_WheelMeshes[0]->transform() : nullptr;
+}
+
+Transform* DriftController::getRearWheelTransform() const {
+    return m_WheelMeshes.size() > 2 && m_WheelMeshes[2] ? &m_WheelMeshes[2]->transform() : nullptr;
+}
+
+}  // namespace cs
