@@ -19,6 +19,7 @@ const char* usageText() {
            "  --dump-prefs          print every stored value when the run ends\n"
            "  --dev                 developer keys: C completes the level, F fails it\n"
            "  --input-script FILE   drive the run from a timeline of touches, keys and tilt\n"
+           "  --telemetry FILE      write the player's car to FILE, one CSV row per physics step\n"
            "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
            "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
            "  --ads-fail STEP       built-in ad network: make init, load or show fail\n"
@@ -159,6 +160,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             const char* v = next("a file");
             if (!v) return std::nullopt;
             o.inputScript = v;
+        } else if (arg == "--telemetry") {
+            const char* v = next("a file name");
+            if (!v) return std::nullopt;
+            if (*v == '\0') {
+                error = "--telemetry needs a file name";
+                return std::nullopt;
+            }
+            o.telemetry = v;
         } else if (arg == "--ads-fill" || arg == "--ads-latency") {
             const char* v = next("a number");
             if (!v) return std::nullopt;

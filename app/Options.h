@@ -32,6 +32,7 @@ struct Options {
     bool sizeGiven = false;
     int frames = 60;                   // frames run before a screenshot is taken
     std::string inputScript;           // a timeline of touches, keys and tilt that drives the run
+    std::string telemetry;             // non-empty: a CSV row of the player's car per physics step goes here
     float adsFill = 1.0f;              // built-in ad network: chance that an ad loads, 0..1
     float adsLatency = 0.5f;           // s from an ad request to its answer
     std::string adsFail;               // "", "load", "show" or "init": make that step fail

@@ -18,6 +18,7 @@
 #include "core/input/ScriptedInput.h"
 #include "core/ui/UiInput.h"
 #include "flow/DevShortcuts.h"
+#include "vehicle/TelemetryRecorder.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -187,11 +188,20 @@ int main(int argc, char** argv) {
     ads::OfflineAdNetwork adNetwork(adSettings);
     ads::AdServices::install(&adNetwork);
 
+    // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
+    // written has been reported; the game runs on without it.
+    std::shared_ptr<TelemetryFile> telemetry;
+    if (!options.telemetry.empty()) {
+        telemetry = TelemetryFile::open(options.telemetry);
+        if (!telemetry->isOpen()) telemetry.reset();
+    }
+
     Engine engine(content);
     const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, dev](Scene& scene) {
+    engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
         if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
+        if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
     };
     // Each frame: input first, then the interface sees the touches, then the ad network answers.
     engine.pollInput = [&engine, &adNetwork] {
@@ -222,6 +232,7 @@ int main(int argc, char** argv) {
         const int status = takeScreenshot(options, engine, *store);
         if (options.dumpPrefs) dumpPrefs(*store);
         engine.scenes().activate(nullptr);
+        if (telemetry) telemetry->close();
         ads::AdServices::install(nullptr);
         Audio::stop();
         Prefs::install(nullptr);
@@ -286,6 +297,10 @@ int main(int argc, char** argv) {
     }
     if (options.dumpPrefs) dumpPrefs(*store);
     engine.scenes().activate(nullptr);
+    if (telemetry) {
+        telemetry->close();
+        if (headless) std::printf("figure: telemetry_rows %lld count\n", telemetry->rows());
+    }
     ads::AdServices::install(nullptr);
     Audio::stop();
     Prefs::install(nullptr);

@@ -51,6 +51,7 @@
 #include "ui/Tutorial.h"
 #include "vehicle/CarBody.h"
 #include "vehicle/DriftController.h"
+#include "vehicle/TelemetryRecorder.h"
 #include "vehicle/WheelTransform.h"
 
 namespace cs {
@@ -112,6 +113,7 @@ void registerComponentTypes() {
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
     r.add<WheelTransform>("WheelTransform");
+    r.add<TelemetryRecorder>("TelemetryRecorder");
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Game.json, the gameplay scene, from the layout below.
+"""Writes content/scenes/Game.json, the gameplay scene, from the layout below, and the proving
+ground (content/scenes/ProvingGround.json with its level template) for measuring cars.
 
 The scene's interface is large and regular (panels, buttons with labels, windows with titles), so it
 is kept here as code and written out as the JSON the game loads. Run it after changing the layout:
@@ -10,6 +11,7 @@ Positions are canvas units of the 2340x1080 reference (a landscape phone), ancho
 the parent (0,0 bottom left), positive y up.
 """
 import json
+import math
 import os
 import sys
 
@@ -292,18 +294,92 @@ def logic():
     ]
 
 
+# The proving ground: a gameplay scene (the same logic, world and interface as "Game") whose only
+# level is a facility for measuring cars. The drive-figures runner and the line-following tests find
+# its parts by these names; the runner reads the circle's radius from its dashes.
+PROVING_GROUND = "templates/levels/ProvingGround.json"
+PAD_SIZE = 240            # m, each side of the paved drift pad (the lot the straight leaves)
+STRAIGHT_END = 2700       # m, z of the straight's far end; the pad is centred on z = 0
+CIRCLE_RADIUS = 40        # m, the painted constant-radius circle in the middle of the pad
+CIRCLE_DASHES = 48
+
+
+def proving_ground():
+    """Writes the proving ground's level template and its scene, "ProvingGround".
+
+    The facility is one generated track, so the cars drive on the same road surface, collider and
+    route markers as on the race tracks: an open road whose line starts inside a paved lot (the drift
+    pad, walled round) and runs straight for about 2.6 km. A circle of painted dashes on the pad marks
+    the constant-radius test. It is a free ride: no opponent, no countdown."""
+    start = -(PAD_SIZE / 2 - 20)
+    half = PAD_SIZE / 2
+    dashes = []
+    for i in range(CIRCLE_DASHES):
+        a = 2 * math.pi * i / CIRCLE_DASHES
+        x, z = CIRCLE_RADIUS * math.sin(a), CIRCLE_RADIUS * math.cos(a)
+        # Each dash lies along the circle: its long side (z) turned to the tangent.
+        dashes.append(obj(str(i + 1), position=[round(x, 3), 0.02, round(z, 3)], rotation=[0, round(math.degrees(a) + 90, 3), 0],
+                          components=[{"type": "MeshRenderer", "castShadows": False,
+                                       "mesh": {"primitive": "box", "size": [0.35, 0.01, 2.4]},
+                                       "materials": [{"name": "CircleLine", "shader": "Lit", "_Color": [0.95, 0.85, 0.15], "_Glossiness": 0.3}]}]))
+    level = {"object": obj("ProvingGround", components=[
+        {"type": "Level", "levelName": "Proving Ground", "lapCount": 1, "levelXP": 0, "freeRide": True},
+        {"type": "TrackBuilder",
+         "points": [[0, 0, start], [0, 0, STRAIGHT_END]],
+         "closed": False,
+         "width": 16,
+         "runoff": 6,
+         "barrierHeight": 1.2,
+         "kerbs": False,
+         "surface": "asphalt",
+         "ground": "dry",
+         "lotSize": [PAD_SIZE, PAD_SIZE],
+         "lotCenter": [0, 0, 0],
+         "trees": 200,
+         "grandstand": False,
+         "seed": 7}], children=[
+        # Where the straight's measurements start: on the pad, facing down the straight.
+        obj("StraightStart", position=[0, 0, start + 10]),
+        obj("Circle", children=dashes),
+        obj("DriftPad", position=[0, 0, 0]),
+    ])}
+    scene = {"scene": "ProvingGround",
+             "objects": [proving_ground_logic(o) for o in logic()] + settings_manager() + world() +
+                        [hud(), vehicle_canvas(), game_canvas()]}
+    for rel, data in ((PROVING_GROUND, level), (os.path.join("scenes", "ProvingGround.json"), scene)):
+        out = os.path.join(CONTENT, rel)
+        with open(out, "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(out))
+    assert half > CIRCLE_RADIUS + 20, "the circle needs room on the pad"
+
+
+def proving_ground_logic(o):
+    """The gameplay logic of "Game" with the proving ground as its only level."""
+    if o.get("name") != "Game":
+        return o
+    o = json.loads(json.dumps(o))
+    o["components"][0]["levelTemplates"] = [{"template": PROVING_GROUND}]
+    return o
+
+
+def settings_manager():
+    if not os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
+        return []
+    return [obj("SettingsManager", components=[{"type": "SettingsManager",
+                                                "settingsWindow": "@/GameCanvas/SettingsWindow"}])]
+
+
 def main():
-    settings_mgr = []
-    if os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
-        settings_mgr = [obj("SettingsManager", components=[{"type": "SettingsManager",
-                                                            "settingsWindow": "@/GameCanvas/SettingsWindow"}])]
     scene = {"scene": "Game",
-             "objects": logic() + settings_mgr + world() + [hud(), vehicle_canvas(), game_canvas()]}
+             "objects": logic() + settings_manager() + world() + [hud(), vehicle_canvas(), game_canvas()]}
     out = os.path.join(CONTENT, "scenes", "Game.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")
     print("wrote", os.path.relpath(out))
+    proving_ground()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,513 @@
+// Drive figures of every car template on the proving ground, for tuning the cars: a program drives
+// each car through the same tests with the player's own controls and prints what the car did.
+//
+//   accel    full throttle from rest down the straight: 0-100 km/h time, then the top speed (until
+//            the speed stops rising, or the straight runs out)
+//   brake    from 100 km/h, full brake to rest: the distance
+//   circle   round the painted 40 m circle, a steering controller holding the radius while the
+//            speed creeps up: the highest lateral acceleration held for a second
+//   drift    in each drift mode: a run-up to 80 km/h towards the pad, full steer and hand brake for
+//            0.6 s, then countersteer: peak drift amount, peak rear slip angles, heading change, and
+//            whether the drift was caught (yaw rate back under 20 deg/s with no spin past 180 deg)
+//
+// Every figure is a line "figure: NAME VALUE UNIT"; a table of all cars follows. Usage:
+//
+//   drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--telemetry DIR] [--content DIR]
+//
+// With --telemetry every test of every car also writes DIR/<car>_<test>.csv (the game's telemetry
+// format), so a figure that looks wrong can be plotted.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Log.h"
+#include "core/physics/WheelCollider.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "drive/DriveSession.h"
+#include "garage/CarSetup.h"
+#include "level/Game.h"
+#include "vehicle/DriftController.h"
+#include "vehicle/TelemetryRecorder.h"
+
+namespace {
+
+using namespace cs;
+using drive::Controls;
+using drive::DriveSession;
+
+constexpr float kDegrees = 57.29578f;
+constexpr float kG = 9.81f;
+constexpr float kDt = 0.02f;
+
+// The proving ground's layout (tools/make_game_scene.py): the pad is centred on the origin, the
+// straight runs along +z to z = 2700, its exit line some 12 m before that.
+constexpr float kStraightLast = 2350;   // m of z where a full-throttle run stops (room to brake)
+constexpr float kRunUpStart = 650;      // m of z where the drift run-up starts, heading down −z
+constexpr float kPadEdge = 90;          // m of z where the drift begins: well inside the pad
+constexpr float kPadHalf = 112;         // m: the pad's walls stand at ±120
+constexpr float kCircleRadius = 40;     // m; checked against the dashes on load
+
+struct Options {
+    std::filesystem::path content = COUNTERSTEER_CONTENT_DIR;
+    std::vector<std::string> cars;   // empty: all
+    std::vector<std::string> tests;  // empty: all
+    std::filesystem::path telemetry;
+};
+
+float wrap180(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a - 180.0f;
+}
+
+float headingOf(const Vec3& v) { return std::atan2(v.x, v.z) * kDegrees; }
+float flatSpeed(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+// ---------------------------------------------------------------------------------------------
+// One test run: a fresh scene with one car (so no test inherits another's gear, drift or wheel spin)
+
+class Run {
+public:
+    Run(const Options& o, int car, const std::string& test, std::string& error) {
+        drive::SessionOptions so;
+        so.car = car;
+        session = DriveSession::open(o.content, so, error);
+        if (!session) return;
+        name = session->car().object().name();
+        if (const size_t cut = name.find("_Player"); cut != std::string::npos) name.resize(cut);
+        if (!o.telemetry.empty()) {
+            std::filesystem::create_directories(o.telemetry);
+            std::string lower = name;
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            TelemetryRecorder& r = session->scene().createObject("TelemetryRecorder").addComponent<TelemetryRecorder>();
+            r.file = TelemetryFile::open((o.telemetry / (lower + "_" + test + ".csv")).string());
+            r.car = &session->car();
+        }
+        // The car was dropped onto the grid: let it settle on its springs.
+        session->hold(Controls{}, 1.0f);
+    }
+    explicit operator bool() const { return session != nullptr; }
+    DriveSession& s() { return *session; }
+    DriftController& car() { return session->car(); }
+
+    std::unique_ptr<DriveSession> session;
+    std::string name;
+};
+
+/// Steering that keeps the car on the line through `origin` along `headingDeg` (course, not nose).
+float holdLine(DriveSession& s, const Vec3& origin, float headingDeg) {
+    const float h = headingDeg / kDegrees;
+    const Vec3 dir{std::sin(h), 0, std::cos(h)};
+    const Vec3 right{dir.z, 0, -dir.x};
+    const Vec3 d = s.position() - origin;
+    const float offset = d.x * right.x + d.z * right.z;  // m right of the line
+    const Vec3 v = s.velocity();
+    const float course = flatSpeed(v) > 2.0f ? headingOf(v) : s.yaw();
+    const float error = wrap180(headingDeg - course);      // deg the course must turn right
+    return std::clamp(0.04f * error - 0.06f * offset, -1.0f, 1.0f);
+}
+
+/// Throttle on below the target, off above it.
+bool holdSpeed(DriveSession& s, float kmh) { return s.speedKmh() < kmh; }
+
+// ---------------------------------------------------------------------------------------------
+// The tests
+
+struct AccelResult {
+    std::optional<float> zeroTo100;  // s
+    float topSpeed = 0;              // km/h
+    bool plateau = false;            // false: the straight ran out while the speed still rose
+    bool finite = true;
+};
+
+AccelResult accelTest(Run& run) {
+    DriveSession& s = run.s();
+    AccelResult r;
+    const Vec3 origin = s.position();
+    const float t0 = s.time();
+    float prevSpeed = 0, prevTime = 0;
+    std::vector<float> history;  // speed each second
+    for (int i = 0; i < 60 * 50 * 3; ++i) {
+        Controls c;
+        c.throttle = true;
+        c.steer = holdLine(s, origin, 0);
+        s.step(c);
+        const float v = s.speedKmh(), t = s.time() - t0;
+        if (!std::isfinite(v) || !s.position().isFinite()) {
+            r.finite = false;
+            break;
+        }
+        if (!r.zeroTo100 && v >= 100.0f) r.zeroTo100 = prevTime + (t - prevTime) * (100.0f - prevSpeed) / std::max(v - prevSpeed, 1e-4f);
+        r.topSpeed = std::max(r.topSpeed, v);
+        prevSpeed = v;
+        prevTime = t;
+        if (i % 50 == 49) {
+            history.push_back(v);
+            // No longer rising: under 0.3 km/h gained over the last 3 s.
+            if (history.size() > 4 && v - history[history.size() - 4] < 0.3f) {
+                r.plateau = true;
+                break;
+            }
+        }
+        if (s.position().z > kStraightLast) break;
+    }
+    return r;
+}
+
+struct BrakeResult {
+    std::optional<float> distance;  // m from the moment the car passed 100 km/h
+    std::optional<float> time;      // s
+    bool straight = true;           // stayed within 5 m of its line and 20 deg of its heading
+};
+
+BrakeResult brakeTest(Run& run) {
+    DriveSession& s = run.s();
+    BrakeResult r;
+    const Vec3 origin = s.position();
+    bool braking = false;
+    Vec3 from;
+    float fromTime = 0, prevSpeed = 0;
+    Vec3 prevPos = s.position();
+    for (int i = 0; i < 90 * 50; ++i) {
+        Controls c;
+        c.steer = holdLine(s, origin, 0);
+        if (!braking) c.throttle = true;
+        else c.brake = true;
+        s.step(c);
+        const float v = s.speedKmh();
+        if (!std::isfinite(v)) break;
+        if (!braking && v >= 100.0f) {
+            // Where it passed exactly 100 km/h, between the last two steps.
+            const float f = (100.0f - prevSpeed) / std::max(v - prevSpeed, 1e-4f);
+            from = prevPos + (s.position() - prevPos) * f;
+            fromTime = s.time() - kDt * (1 - f);
+            braking = true;
+        } else if (braking) {
+            const Vec3 d = s.position() - origin;
+            if (std::fabs(d.x) > 5 || std::fabs(wrap180(s.yaw())) > 20) r.straight = false;
+            if (v < 0.5f) {
+                const Vec3 gone = s.position() - from;
+                r.distance = flatSpeed(gone);
+                r.time = s.time() - fromTime;
+                break;
+            }
+        }
+        prevSpeed = v;
+        prevPos = s.position();
+        if (s.position().z > kStraightLast + 300) break;
+    }
+    return r;
+}
+
+struct CircleResult {
+    float lateralG = 0;   // best one-second average of v²/r while on the circle
+    float atSpeed = 0;    // km/h of that second
+    bool heldRadius = false;
+};
+
+CircleResult circleTest(Run& run, float radius) {
+    DriveSession& s = run.s();
+    CircleResult r;
+    // Onto the circle on its west side, heading north: the centre is on the right.
+    s.place({-radius, 0, 0}, 0);
+    s.hold(Controls{}, 0.5f);
+    const DriftController& car = run.car();
+    const float wheelbase = [&] {
+        Vec3 a, b;
+        Quat q;
+        if (car.m_WheelColliders[0] && car.m_WheelColliders[2]) {
+            car.m_WheelColliders[0]->GetWorldPose(a, q);
+            car.m_WheelColliders[2]->GetWorldPose(b, q);
+            return flatSpeed(a - b);
+        }
+        return 2.6f;
+    }();
+    const float feedForward = std::atan(wheelbase / radius) * kDegrees / std::max(car.m_MaximumSteerAngle, 1.0f);
+    float target = 20.0f, integral = 0;
+    float sumA = 0, sumV = 0;
+    int window = 0, off = 0;
+    for (int i = 0; i < 240 * 50; ++i) {
+        const Vec3 p = s.position();
+        const Vec3 radial{p.x, 0, p.z};
+        const float dist = flatSpeed(radial);
+        const float e = dist - radius;  // m outside the circle
+        const float desired = headingOf(radial) + 90.0f;
+        const Vec3 v = s.velocity();
+        const float course = flatSpeed(v) > 2.0f ? headingOf(v) : s.yaw();
+        integral = std::clamp(integral + 0.05f * e * kDt, -0.6f, 0.6f);
+        Controls c;
+        c.steer = feedForward + integral + 0.05f * e + 0.03f * wrap180(desired - course);
+        c.throttle = holdSpeed(s, target);
+        s.step(c);
+        if (!s.position().isFinite()) break;
+        // The speed creeps up once the car has settled on the line: 0.6 km/h per second.
+        if (i > 150) target += 0.6f * kDt;
+        const float speed = flatSpeed(s.velocity());
+        if (std::fabs(e) < 1.5f && i > 250) {
+            sumA += speed * speed / std::max(dist, 1.0f);
+            sumV += speed;
+            if (++window == 50) {
+                const float g = sumA / window / kG;
+                if (g > r.lateralG) {
+                    r.lateralG = g;
+                    r.atSpeed = sumV / window * DriftController::kKph;
+                    r.heldRadius = true;
+                }
+                window = 0;
+                sumA = sumV = 0;
+            }
+        } else {
+            window = 0;
+            sumA = sumV = 0;
+        }
+        // Pushed off the circle for two seconds: past the limit.
+        off = std::fabs(e) > 4.0f && i > 250 ? off + 1 : 0;
+        if (off > 100 || target > 160.0f) break;
+    }
+    return r;
+}
+
+struct DriftResult {
+    float peakOffset = 0;      // speedoffset
+    float peakRearSlip = 0;    // deg, the larger rear wheel's sideways slip
+    float headingChange = 0;   // deg from the drift's start to the end of the test, signed (right +)
+    float peakSlipAngle = 0;   // deg between nose and course
+    bool caught = false;
+    bool spun = false;
+    float entryKmh = 0;
+    bool finite = true;
+};
+
+DriftResult driftTest(Run& run, DriftController::DriftType mode) {
+    DriveSession& s = run.s();
+    DriftController& car = run.car();
+    car.m_DriftType = mode;
+    DriftResult r;
+    // A run-up down the straight towards the pad, heading −z.
+    const Vec3 line{0, 0, kRunUpStart};
+    s.place(line, 180);
+    s.hold(Controls{}, 0.5f);
+    for (int i = 0; i < 60 * 50 && s.position().z > kPadEdge; ++i) {
+        Controls c;
+        c.throttle = holdSpeed(s, 80.0f);
+        c.steer = holdLine(s, line, 180);
+        s.step(c);
+    }
+    r.entryKmh = s.speedKmh();
+    float heading = 0, prevYaw = s.yaw();
+    auto track = [&] {
+        const float y = s.yaw();
+        heading += wrap180(y - prevYaw);
+        prevYaw = y;
+        r.peakOffset = std::max(r.peakOffset, car.speedoffset);
+        for (size_t w = 2; w < 4; ++w) {
+            WheelHit hit;
+            if (car.m_WheelColliders[w] && car.m_WheelColliders[w]->GetGroundHit(hit))
+                r.peakRearSlip = std::max(r.peakRearSlip, std::fabs(hit.sidewaysSlip) * kDegrees);
+        }
+        r.peakSlipAngle = std::max(r.peakSlipAngle, std::fabs(s.slipAngle()));
+        if (std::fabs(heading) > 180.0f) r.spun = true;
+        if (!s.position().isFinite() || !std::isfinite(car.speedoffset)) r.finite = false;
+    };
+    // Throw it in: full right and the hand brake for 0.6 s, throttle held.
+    for (int i = 0; i < 30; ++i) {
+        s.step(Controls{true, false, true, 1.0f});
+        track();
+    }
+    // Countersteer against the slide and its rotation, holding some throttle; the drift counts as
+    // caught once the yaw rate stays under 20 deg/s for half a second.
+    int calm = 0;
+    for (int i = 0; i < 5 * 50 && r.finite; ++i) {
+        Controls c;
+        c.throttle = holdSpeed(s, 60.0f);
+        c.steer = std::clamp(-s.slipAngle() / 25.0f - s.yawRate() / 150.0f, -1.0f, 1.0f);
+        s.step(c);
+        track();
+        calm = std::fabs(s.yawRate()) < 20.0f ? calm + 1 : 0;
+        if (calm >= 25 && i > 25) {
+            r.caught = !r.spun;
+            break;
+        }
+        const Vec3 p = s.position();
+        if (std::fabs(p.x) > kPadHalf || p.z < -kPadHalf) break;  // the pad's wall ahead
+    }
+    r.headingChange = heading;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+std::string fixed(float v, int decimals) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
+}
+
+struct CarFigures {
+    std::string name;
+    std::optional<AccelResult> accel;
+    std::optional<BrakeResult> brake;
+    std::optional<CircleResult> circle;
+    std::map<int, DriftResult> drift;
+};
+
+const char* modeName(int m) {
+    switch (m) {
+        case 0: return "automatic";
+        case 1: return "assisted";
+        default: return "manual";
+    }
+}
+
+void figure(const std::string& car, const std::string& what, const std::string& value, const char* unit) {
+    std::printf("figure: %s_%s %s %s\n", car.c_str(), what.c_str(), value.c_str(), unit);
+    std::fflush(stdout);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool wanted(const std::vector<std::string>& list, const std::string& item) {
+    return list.empty() || std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--car" && (v = value())) o.cars.push_back(lower(v));
+        else if (a == "--test" && (v = value())) {
+            const std::string t = v;
+            if (t != "accel" && t != "brake" && t != "circle" && t != "drift") {
+                std::fprintf(stderr, "drive_figures: --test takes accel, brake, circle or drift, not \"%s\"\n", v);
+                return std::nullopt;
+            }
+            o.tests.push_back(t);
+        } else if (a == "--telemetry" && (v = value())) o.telemetry = v;
+        else if (a == "--content" && (v = value())) o.content = v;
+        else {
+            std::fprintf(stderr,
+                         "usage: drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--telemetry DIR] "
+                         "[--content DIR]\n");
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Options> parsed = parse(argc, argv);
+    if (!parsed) return 2;
+    const Options& o = *parsed;
+    Log::setMinimumLevel(LogLevel::Warning);
+
+    // The cars' names, from the scene's own list (the garage's order).
+    std::vector<std::string> names;
+    {
+        std::string error;
+        drive::SessionOptions so;
+        std::unique_ptr<DriveSession> probe = DriveSession::open(o.content, so, error);
+        if (!probe || !Game::ins) {
+            std::fprintf(stderr, "drive_figures: %s\n", error.c_str());
+            return 1;
+        }
+        for (const Ref<DriftController>& t : Game::ins->Cars) names.push_back(t ? t->object().name() : std::string("car"));
+    }
+
+    std::vector<CarFigures> all;
+    int failures = 0;
+    for (int index = 0; index < static_cast<int>(names.size()); ++index) {
+        CarFigures f;
+        f.name = names[static_cast<size_t>(index)];
+        std::string error;
+        auto open = [&](const std::string& test) {
+            auto run = std::make_unique<Run>(o, index, test, error);
+            if (!*run) {
+                std::fprintf(stderr, "drive_figures: car %d, %s: %s\n", index, test.c_str(), error.c_str());
+                ++failures;
+                return std::unique_ptr<Run>();
+            }
+            return run;
+        };
+        const std::string id = lower(f.name);
+        if (!o.cars.empty() && !wanted(o.cars, id) && !wanted(o.cars, std::to_string(index))) continue;
+
+        if (wanted(o.tests, "accel"))
+            if (auto run = open("accel")) {
+                f.accel = accelTest(*run);
+                const AccelResult& a = *f.accel;
+                figure(id, "accel_0_100", a.zeroTo100 ? fixed(*a.zeroTo100, 2) : "none", "s");
+                figure(id, "top_speed", fixed(a.topSpeed, 1), "km/h");
+                if (!a.plateau) std::fprintf(stderr, "drive_figures: %s: the straight ran out before the speed stopped rising\n", f.name.c_str());
+                if (!a.finite) std::fprintf(stderr, "drive_figures: %s: NaN in the car's state on the straight\n", f.name.c_str());
+            }
+        if (wanted(o.tests, "brake"))
+            if (auto run = open("brake")) {
+                f.brake = brakeTest(*run);
+                figure(id, "brake_100_0", f.brake->distance ? fixed(*f.brake->distance, 1) : "none", "m");
+                if (!f.brake->straight) std::fprintf(stderr, "drive_figures: %s: the car left its line while braking\n", f.name.c_str());
+            }
+        if (wanted(o.tests, "circle"))
+            if (auto run = open("circle")) {
+                f.circle = circleTest(*run, kCircleRadius);
+                figure(id, "circle_lateral", fixed(f.circle->lateralG, 3), "g");
+                figure(id, "circle_speed", fixed(f.circle->atSpeed, 1), "km/h");
+            }
+        if (wanted(o.tests, "drift"))
+            for (int m = 0; m < 3; ++m)
+                if (auto run = open(std::string("drift_") + modeName(m))) {
+                    const DriftResult d = driftTest(*run, static_cast<DriftController::DriftType>(m));
+                    f.drift[m] = d;
+                    const std::string p = std::string("drift_") + modeName(m) + "_";
+                    figure(id, p + "entry_speed", fixed(d.entryKmh, 1), "km/h");
+                    figure(id, p + "peak_speedoffset", fixed(d.peakOffset, 2), "count");
+                    figure(id, p + "peak_rear_slip", fixed(d.peakRearSlip, 1), "deg");
+                    figure(id, p + "peak_slip_angle", fixed(d.peakSlipAngle, 1), "deg");
+                    figure(id, p + "heading_change", fixed(d.headingChange, 1), "deg");
+                    figure(id, p + "caught", d.caught ? "1" : "0", "bool");
+                    if (!d.finite) std::fprintf(stderr, "drive_figures: %s: NaN in the car's state in the drift\n", f.name.c_str());
+                }
+        all.push_back(std::move(f));
+    }
+
+    // The table, for reading.
+    std::printf("\n| car | 0-100 km/h s | top km/h | brake 100-0 m | circle g (km/h) |");
+    for (int m = 0; m < 3; ++m) std::printf(" drift %s: offset / rear slip deg / heading deg / caught |", modeName(m));
+    std::printf("\n|---|---|---|---|---|---|---|---|\n");
+    for (const CarFigures& f : all) {
+        std::printf("| %s | %s | %s%s | %s | %s |", f.name.c_str(),
+                    f.accel && f.accel->zeroTo100 ? fixed(*f.accel->zeroTo100, 2).c_str() : "-",
+                    f.accel ? fixed(f.accel->topSpeed, 1).c_str() : "-", f.accel && !f.accel->plateau ? "+" : "",
+                    f.brake && f.brake->distance ? fixed(*f.brake->distance, 1).c_str() : "-",
+                    f.circle ? (fixed(f.circle->lateralG, 2) + " (" + fixed(f.circle->atSpeed, 0) + ")").c_str() : "-");
+        for (int m = 0; m < 3; ++m) {
+            auto it = f.drift.find(m);
+            if (it == f.drift.end()) {
+                std::printf(" - |");
+                continue;
+            }
+            const DriftResult& d = it->second;
+            std::printf(" %s / %s / %s / %s |", fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(),
+                        fixed(d.headingChange, 0).c_str(), d.spun ? "spun" : d.caught ? "yes" : "no");
+        }
+        std::printf("\n");
+    }
+    return failures > 0 ? 1 : 0;
+}

@@ -1,0 +1,151 @@
+#include "drive/DriveSession.h"
+
+#include <cmath>
+
+#include "ComponentTypes.h"
+#include "core/audio/Audio.h"
+#include "core/foundation/Quat.h"
+#include "core/input/Input.h"
+#include "core/physics/RigidBody.h"
+#include "core/prefs/PreferenceStore.h"
+#include "core/scene/Engine.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
+#include "flow/GameManager.h"
+#include "flow/PrefKeys.h"
+#include "level/Game.h"
+#include "vehicle/Accelerate.h"
+#include "vehicle/Decelerate.h"
+#include "vehicle/DriftController.h"
+#include "vehicle/HandBrake.h"
+
+namespace cs::drive {
+
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+
+/// Heading of a direction in the ground plane, degrees: 0 along +z, 90 along +x.
+float headingOf(const Vec3& v) { return std::atan2(v.x, v.z) * kDegrees; }
+
+float wrap180(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a - 180.0f;
+}
+
+void startOnce() {
+    static const bool started = [] {
+        registerComponentTypes();
+        AudioOptions silent;
+        silent.output = AudioOutput::Silent;
+        Audio::start(silent);
+        return true;
+    }();
+    (void)started;
+}
+
+}  // namespace
+
+std::unique_ptr<DriveSession> DriveSession::open(const std::filesystem::path& content, const SessionOptions& options,
+                                                 std::string& error) {
+    startOnce();
+    std::unique_ptr<DriveSession> s(new DriveSession());
+    s->store_ = PreferenceStore::openInMemory();
+    Prefs::install(s->store_.get());
+    Prefs::setInt(prefkeys::kSelectedVehicle, options.car);
+    Prefs::setInt(prefkeys::kCurrentLevel, options.level);
+    // Tilt steering, which the "Horizontal" axis drives when no sensor is there; sensitivity 1.0.
+    Prefs::setInt(prefkeys::kControlType, 1);
+    Prefs::setInt(prefkeys::kSensitivity, 3);
+    Prefs::setInt(prefkeys::kSound, 0);
+    Prefs::setInt(prefkeys::kVibration, 0);
+    for (const auto& [key, value] : options.prefs) Prefs::setInt(key, value);
+    Prefs::save();
+    Input::reset();
+
+    s->engine_ = std::make_unique<Engine>(content);
+    Time::setTimeScale(1.0f);
+    s->engine_->pollInput = [] { Input::beginFrame(Time::kPhysicsStep); };
+    if (!s->engine_->scenes().loadBuildList() || !s->engine_->scenes().loadSceneNow(options.scene)) {
+        error = "the scene \"" + options.scene + "\" did not load from " + content.string();
+        return nullptr;
+    }
+    // One frame runs every start step; then the race starts at once (no tap, no countdown).
+    s->engine_->frame(Time::kPhysicsStep);
+    Game* game = Game::ins;
+    if (!game || !game->getPlayerCar()) {
+        error = "the scene \"" + options.scene + "\" has no player's car";
+        return nullptr;
+    }
+    if (GameManager::ins) GameManager::ins->OnGameStarted();
+    s->car_ = game->getPlayerCar();
+    s->body_ = s->car_->getComponent<RigidBody>();
+    Scene& scene = s->scene();
+    s->accelerate_ = scene.findObjectOfType<Accelerate>(true);
+    s->decelerate_ = scene.findObjectOfType<Decelerate>(true);
+    s->handBrake_ = scene.findObjectOfType<HandBrake>(true);
+    if (!s->body_ || !s->accelerate_ || !s->decelerate_ || !s->handBrake_) {
+        error = "the scene \"" + options.scene + "\" lacks the car's rigid body or a driving control";
+        return nullptr;
+    }
+    s->startTime_ = Time::timeAsDouble();
+    s->prevYaw_ = s->yaw();
+    return s;
+}
+
+DriveSession::~DriveSession() {
+    if (engine_) engine_->scenes().activate(nullptr);  // the scene goes before the store it reads
+    Input::reset();
+    Prefs::install(nullptr);
+}
+
+Scene& DriveSession::scene() const { return *engine_->activeScene(); }
+
+void DriveSession::step(const Controls& c) {
+    accelerate_->acc = c.throttle ? 1.0f : 0.0f;
+    accelerate_->pressed = c.throttle;
+    decelerate_->dcc = c.brake ? -1.0f : 0.0f;
+    decelerate_->pressed = c.brake;
+    handBrake_->hb = c.handBrake;
+    const float steer = std::isfinite(c.steer) ? std::fmax(-1.0f, std::fmin(1.0f, c.steer)) : 0.0f;
+    if (steer != steer_) {
+        Input::push(InputEvent::axisValue("Horizontal", steer));
+        steer_ = steer;
+    }
+    engine_->frame(Time::kPhysicsStep);
+    const float y = yaw();
+    yawRate_ = wrap180(y - prevYaw_) / Time::kPhysicsStep;
+    prevYaw_ = y;
+}
+
+void DriveSession::hold(const Controls& controls, float seconds) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / Time::kPhysicsStep)); i < n; ++i) step(controls);
+}
+
+void DriveSession::place(const Vec3& position, float yawDegrees, bool keepHeight) {
+    Transform& t = car_->transform();
+    const Vec3 p{position.x, keepHeight ? t.position().y : position.y, position.z};
+    t.setPositionAndRotation(p, Quat::euler(0, yawDegrees, 0));
+    body_->setVelocity(Vec3{});
+    body_->setAngularVelocity(Vec3{});
+    prevYaw_ = yaw();
+    yawRate_ = 0;
+}
+
+Vec3 DriveSession::position() const { return car_->transform().position(); }
+Vec3 DriveSession::velocity() const { return body_->velocity(); }
+float DriveSession::speedKmh() const { return body_->velocity().magnitude() * DriftController::kKph; }
+float DriveSession::yaw() const { return car_->transform().eulerAngles().y; }
+float DriveSession::yawRate() const { return yawRate_; }
+
+float DriveSession::slipAngle() const {
+    const Vec3 v = velocity();
+    if (Vec3{v.x, 0, v.z}.magnitude() < 1.0f) return 0;
+    return wrap180(headingOf(car_->transform().forward()) - headingOf(v));
+}
+
+float DriveSession::time() const { return static_cast<float>(Time::timeAsDouble() - startTime_); }
+
+}  // namespace cs::drive

@@ -1,0 +1,99 @@
+#pragma once
+// A car driven by a program instead of a player, for measurements and driving tests: a gameplay
+// scene loaded headless (no window, silent sound, a store in memory) with the chosen car and level,
+// the race already running, and the car's controls worked every physics step.
+//
+// The controls are the player's own: the accelerator, brake and hand-brake buttons of the driving
+// interface, and steering through the "Horizontal" input axis (what the arrow keys and a game pad's
+// stick give), which the car reads both as tilt steering and as its keyboard axis. So the whole
+// pipeline of the car runs as in the game. One step() is one frame of one physics step (0.02 s).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/foundation/Vec.h"
+
+namespace cs {
+
+class Accelerate;
+class Decelerate;
+class DriftController;
+class Engine;
+class HandBrake;
+class PreferenceStore;
+class RigidBody;
+class Scene;
+
+namespace drive {
+
+/// What the driver does in one physics step.
+struct Controls {
+    bool throttle = false;
+    bool brake = false;      // the brake pedal (reverse once stopped)
+    bool handBrake = false;
+    float steer = 0;         // −1 full left .. +1 full right
+};
+
+struct SessionOptions {
+    std::string scene = "ProvingGround";
+    int car = 0;    // index in the garage's order (Game.Cars)
+    int level = 1;  // level number of the scene's Game
+    /// Extra integer settings written before the scene loads (key, value).
+    std::vector<std::pair<std::string, int>> prefs;
+};
+
+class DriveSession {
+public:
+    /// Loads the scene and starts the race; on failure returns nothing and sets `error`.
+    static std::unique_ptr<DriveSession> open(const std::filesystem::path& content, const SessionOptions& options,
+                                              std::string& error);
+    ~DriveSession();
+    DriveSession(const DriveSession&) = delete;
+    DriveSession& operator=(const DriveSession&) = delete;
+
+    [[nodiscard]] Scene& scene() const;
+    [[nodiscard]] Engine& engine() const { return *engine_; }
+    [[nodiscard]] DriftController& car() const { return *car_; }
+    [[nodiscard]] RigidBody& body() const { return *body_; }
+
+    /// Works the controls and runs one physics step.
+    void step(const Controls& controls);
+    /// Runs `seconds` of physics steps with the same controls.
+    void hold(const Controls& controls, float seconds);
+    /// Puts the car at rest at `position` (its root; y is kept when `keepHeight`), facing `yawDegrees`.
+    void place(const Vec3& position, float yawDegrees, bool keepHeight = true);
+
+    // The car's state, read after the last step.
+    [[nodiscard]] Vec3 position() const;
+    [[nodiscard]] Vec3 velocity() const;
+    [[nodiscard]] float speedKmh() const;
+    /// Yaw 0..360 degrees (0 facing +z, 90 facing +x).
+    [[nodiscard]] float yaw() const;
+    /// Yaw rate, degrees per second, positive turning right.
+    [[nodiscard]] float yawRate() const;
+    /// Angle from the velocity's direction to the car's heading about the up axis, degrees (−180..180);
+    /// positive when the nose points right of where the car is going. 0 below 1 m/s.
+    [[nodiscard]] float slipAngle() const;
+    /// Game time since the race started, s.
+    [[nodiscard]] float time() const;
+
+private:
+    DriveSession() = default;
+
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<Engine> engine_;
+    DriftController* car_ = nullptr;
+    RigidBody* body_ = nullptr;
+    Accelerate* accelerate_ = nullptr;
+    Decelerate* decelerate_ = nullptr;
+    HandBrake* handBrake_ = nullptr;
+    float steer_ = 0;
+    float prevYaw_ = 0, yawRate_ = 0;
+    double startTime_ = 0;
+};
+
+}  // namespace drive
+}  // namespace cs
