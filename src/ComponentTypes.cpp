@@ -111,7 +111,8 @@ void registerComponentTypes() {
     r.add<CarBody>("CarBody", -400);
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
-    r.add<WheelTransform>("WheelTransform");
+    // Camber leans the wheels the car's own step has just posed.
+    r.add<WheelTransform>("WheelTransform", 10);
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);
