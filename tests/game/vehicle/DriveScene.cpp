@@ -13,7 +13,8 @@ DriveScene::DriveScene() {
     std::filesystem::copy(cars, content / "templates" / "cars", std::filesystem::copy_options::recursive);
 }
 
-DriftController& DriveScene::spawn(const std::string& file, bool player, float yaw, const std::string& extra) {
+DriftController& DriveScene::spawn(const std::string& file, bool player, float yaw, const std::string& extra,
+                                   const std::function<void(DriftController&)>& beforeStart, int settleFrames) {
     load(R"({"scene": "Test", "objects": [
         {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4000, 1, 4000]}]},
         {"name": "Holder", "active": false, "children": [{"template": "templates/cars/)" + file + R"(", "name": "Car"}]})" +
@@ -25,7 +26,8 @@ DriftController& DriveScene::spawn(const std::string& file, bool player, float y
     if (player) car.setPlayerCar();
     else car.setAICar();
     copy.setActive(true);
-    frames(30);  // start, and settle on the springs
+    if (beforeStart) beforeStart(car);
+    frames(settleFrames);  // start, and settle on the springs
     return car;
 }
 
@@ -41,6 +43,15 @@ void DriveScene::drive(DriftController& car, float seconds, float throttle, floa
 
 void DriveScene::setSpeed(DriftController& car, float metresPerSecond) {
     car.m_Rigidbody->setVelocity(car.transform().forward() * metresPerSecond);
+}
+
+}  // namespace cs::test
+
+namespace cs::test {
+
+void DriveScene::stepAt(DriftController& car, float mph, float throttle, float steer, bool handbrake) {
+    setSpeed(car, mph / DriftController::kMph);
+    drive(car, Time::kPhysicsStep, throttle, steer, handbrake);
 }
 
 }  // namespace cs::test
