@@ -2,9 +2,12 @@
 
 #include "core/ads/AdOverlay.h"
 
+#include "ai/AICar.h"
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "audio/CarSoundController.h"
 #include "audio/SoundManager.h"
+#include "camera/HelicopterCamera.h"
 #include "core/audio/AudioListener.h"
 #include "core/audio/AudioSource.h"
 #include "core/physics/BoxCollider.h"
@@ -50,6 +53,7 @@
 #include "ui/TextureAnimation.h"
 #include "ui/Tutorial.h"
 #include "vehicle/CarBody.h"
+#include "vehicle/CarInputController.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/TelemetryRecorder.h"
 #include "vehicle/WheelTransform.h"
@@ -112,7 +116,12 @@ void registerComponentTypes() {
     r.add<CarBody>("CarBody", -400);
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
-    r.add<WheelTransform>("WheelTransform");
+    r.add<CarInputController>("CarInputController");
+    r.add<CarSoundController>("CarSoundController");
+    r.add<AICar>("AICar");
+    r.add<HelicopterCamera>("HelicopterCamera");
+    // Camber leans the wheels the car's own step has just posed.
+    r.add<WheelTransform>("WheelTransform", 10);
     r.add<TelemetryRecorder>("TelemetryRecorder");
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
