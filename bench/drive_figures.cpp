@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/Audio.h"
 #include "core/foundation/Log.h"
 #include "core/physics/WheelCollider.h"
 #include "core/scene/Scene.h"
@@ -78,9 +79,11 @@ float flatSpeed(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 class Run {
 public:
-    Run(const Options& o, int car, const std::string& test, std::string& error) {
+    Run(const Options& o, int car, const std::string& test, std::string& error,
+        std::function<void(DriftController&)> beforeStart = {}) {
         drive::SessionOptions so;
         so.car = car;
+        so.beforeStart = std::move(beforeStart);
         session = DriveSession::open(o.content, so, error);
         if (!session) return;
         name = session->car().object().name();
@@ -210,69 +213,83 @@ BrakeResult brakeTest(Run& run) {
 }
 
 struct CircleResult {
-    float lateralG = 0;   // best one-second average of v²/r while on the circle
+    float lateralG = 0;   // best one-second average of v²/r while steady on the circle
     float atSpeed = 0;    // km/h of that second
-    bool heldRadius = false;
+    float atRadius = 0;   // m of that second
 };
 
+/// The circle: a steering controller (a yaw rate from the radius, the distance from the line and the
+/// course error; proportional and integral steering on that yaw rate) holds the radius while
+/// the target speed creeps up by 0.5 km/h per second, only while the car holds the line. The figure
+/// is the best second in which the car stayed within 3 m of the circle, its radius and speed steady.
 CircleResult circleTest(Run& run, float radius) {
     DriveSession& s = run.s();
     CircleResult r;
     // Onto the circle on its west side, heading north: the centre is on the right.
     s.place({-radius, 0, 0}, 0);
     s.hold(Controls{}, 0.5f);
-    const DriftController& car = run.car();
-    const float wheelbase = [&] {
-        Vec3 a, b;
-        Quat q;
-        if (car.m_WheelColliders[0] && car.m_WheelColliders[2]) {
-            car.m_WheelColliders[0]->GetWorldPose(a, q);
-            car.m_WheelColliders[2]->GetWorldPose(b, q);
-            return flatSpeed(a - b);
-        }
-        return 2.6f;
-    }();
-    const float feedForward = std::atan(wheelbase / radius) * kDegrees / std::max(car.m_MaximumSteerAngle, 1.0f);
+    // Gains per unit of yaw-rate error (deg/s): steering that turns the wheels changes the yaw
+    // rate some 200 deg/s per unit at these speeds, the automatic mode's turns the aim at its drift
+    // sensitivity (about 50 deg/s per unit), so it gets five times the gain.
+    const bool aims = run.car().m_DriftType == DriftController::DriftType::Automatic;
+    const float kp = aims ? 0.02f : 0.004f, ki = aims ? 0.06f : 0.02f;
     float target = 20.0f, integral = 0;
-    float sumA = 0, sumV = 0;
-    int window = 0, off = 0;
-    for (int i = 0; i < 240 * 50; ++i) {
+    struct Sample {
+        float accel, speed, dist;
+    };
+    std::vector<Sample> window;
+    int off = 0, stuck = 0;
+    for (int i = 0; i < 300 * 50; ++i) {
         const Vec3 p = s.position();
         const Vec3 radial{p.x, 0, p.z};
-        const float dist = flatSpeed(radial);
-        const float e = dist - radius;  // m outside the circle
+        const float e = flatSpeed(radial) - radius;  // m outside the circle
         const float desired = headingOf(radial) + 90.0f;
         const Vec3 v = s.velocity();
         const float course = flatSpeed(v) > 2.0f ? headingOf(v) : s.yaw();
-        integral = std::clamp(integral + 0.05f * e * kDt, -0.6f, 0.6f);
+        // The yaw rate that keeps the car on the circle, corrected towards the line; then steering
+        // that holds that yaw rate. Through the yaw rate the same controller drives a car whose
+        // steering turns the wheels and one (the automatic drift mode) whose steering turns the
+        // heading it aims for.
+        const float wanted = flatSpeed(v) / radius * kDegrees + 2.0f * e + 1.0f * wrap180(desired - course);
+        const float rateError = wanted - s.yawRate();
+        integral = std::clamp(integral + ki * rateError * kDt, -1.0f, 1.0f);
         Controls c;
-        c.steer = feedForward + integral + 0.05f * e + 0.03f * wrap180(desired - course);
+        c.steer = integral + kp * rateError;
         c.throttle = holdSpeed(s, target);
         s.step(c);
         if (!s.position().isFinite()) break;
-        // The speed creeps up once the car has settled on the line: 0.6 km/h per second.
-        if (i > 150) target += 0.6f * kDt;
+        const bool onLine = std::fabs(e) < 1.5f;
+        if (i > 150 && onLine) target += 0.5f * kDt;
+        stuck = onLine ? 0 : stuck + 1;
+
+        const Vec3 q = s.position();
+        const float dist = flatSpeed(Vec3{q.x, 0, q.z});
         const float speed = flatSpeed(s.velocity());
-        if (std::fabs(e) < 1.5f && i > 250) {
-            sumA += speed * speed / std::max(dist, 1.0f);
-            sumV += speed;
-            if (++window == 50) {
-                const float g = sumA / window / kG;
-                if (g > r.lateralG) {
-                    r.lateralG = g;
-                    r.atSpeed = sumV / window * DriftController::kKph;
-                    r.heldRadius = true;
+        if (std::fabs(dist - radius) < 3.0f && i > 250) {
+            window.push_back({speed * speed / std::max(dist, 1.0f), speed, dist});
+            if (window.size() == 50) {
+                float a = 0, vMin = 1e9f, vMax = 0, dMin = 1e9f, dMax = 0, vSum = 0, dSum = 0;
+                for (const Sample& w : window) {
+                    a += w.accel;
+                    vSum += w.speed;
+                    dSum += w.dist;
+                    vMin = std::min(vMin, w.speed), vMax = std::max(vMax, w.speed);
+                    dMin = std::min(dMin, w.dist), dMax = std::max(dMax, w.dist);
                 }
-                window = 0;
-                sumA = sumV = 0;
+                const float g = a / 50 / kG;
+                if (dMax - dMin < 1.0f && (vMax - vMin) * DriftController::kKph < 4.0f && g > r.lateralG) {
+                    r.lateralG = g;
+                    r.atSpeed = vSum / 50 * DriftController::kKph;
+                    r.atRadius = dSum / 50;
+                }
+                window.clear();
             }
         } else {
-            window = 0;
-            sumA = sumV = 0;
+            window.clear();
         }
-        // Pushed off the circle for two seconds: past the limit.
+        // Pushed 4 m off the circle for two seconds, or unable to hold it for 20 s: past the limit.
         off = std::fabs(e) > 4.0f && i > 250 ? off + 1 : 0;
-        if (off > 100 || target > 160.0f) break;
+        if (off > 100 || stuck > 1000 || target > 160.0f) break;
     }
     return r;
 }
@@ -280,7 +297,9 @@ CircleResult circleTest(Run& run, float radius) {
 struct DriftResult {
     float peakOffset = 0;      // speedoffset
     float peakRearSlip = 0;    // deg, the larger rear wheel's sideways slip
-    float headingChange = 0;   // deg from the drift's start to the end of the test, signed (right +)
+    DriftController::DriftType mode{};
+    float headingPeak = 0;     // deg, the most the car turned from its heading at the start, signed (right +)
+    float headingChange = 0;   // deg from the drift's start to the end of the test, signed
     float peakSlipAngle = 0;   // deg between nose and course
     bool caught = false;
     bool spun = false;
@@ -291,8 +310,8 @@ struct DriftResult {
 DriftResult driftTest(Run& run, DriftController::DriftType mode) {
     DriveSession& s = run.s();
     DriftController& car = run.car();
-    car.m_DriftType = mode;
     DriftResult r;
+    r.mode = mode;
     // A run-up down the straight towards the pad, heading −z.
     const Vec3 line{0, 0, kRunUpStart};
     s.place(line, 180);
@@ -300,6 +319,7 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
     for (int i = 0; i < 60 * 50 && s.position().z > kPadEdge; ++i) {
         Controls c;
         c.throttle = holdSpeed(s, 80.0f);
+        c.brake = s.speedKmh() > 86.0f;  // a car whose wheels still spin keeps pulling without throttle
         c.steer = holdLine(s, line, 180);
         s.step(c);
     }
@@ -309,6 +329,7 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
         const float y = s.yaw();
         heading += wrap180(y - prevYaw);
         prevYaw = y;
+        if (std::fabs(heading) > std::fabs(r.headingPeak)) r.headingPeak = heading;
         r.peakOffset = std::max(r.peakOffset, car.speedoffset);
         for (size_t w = 2; w < 4; ++w) {
             WheelHit hit;
@@ -437,8 +458,8 @@ int main(int argc, char** argv) {
         CarFigures f;
         f.name = names[static_cast<size_t>(index)];
         std::string error;
-        auto open = [&](const std::string& test) {
-            auto run = std::make_unique<Run>(o, index, test, error);
+        auto open = [&](const std::string& test, std::function<void(DriftController&)> beforeStart = {}) {
+            auto run = std::make_unique<Run>(o, index, test, error, std::move(beforeStart));
             if (!*run) {
                 std::fprintf(stderr, "drive_figures: car %d, %s: %s\n", index, test.c_str(), error.c_str());
                 ++failures;
@@ -469,10 +490,14 @@ int main(int argc, char** argv) {
                 f.circle = circleTest(*run, kCircleRadius);
                 figure(id, "circle_lateral", fixed(f.circle->lateralG, 3), "g");
                 figure(id, "circle_speed", fixed(f.circle->atSpeed, 1), "km/h");
+                figure(id, "circle_radius", fixed(f.circle->atRadius, 1), "m");
             }
         if (wanted(o.tests, "drift"))
             for (int m = 0; m < 3; ++m)
-                if (auto run = open(std::string("drift_") + modeName(m))) {
+                if (auto run = open(std::string("drift_") + modeName(m), [m](DriftController& car) {
+                        // From the first step: the modes rewrite thresholds as they run.
+                        car.m_DriftType = static_cast<DriftController::DriftType>(m);
+                    })) {
                     const DriftResult d = driftTest(*run, static_cast<DriftController::DriftType>(m));
                     f.drift[m] = d;
                     const std::string p = std::string("drift_") + modeName(m) + "_";
@@ -480,6 +505,7 @@ int main(int argc, char** argv) {
                     figure(id, p + "peak_speedoffset", fixed(d.peakOffset, 2), "count");
                     figure(id, p + "peak_rear_slip", fixed(d.peakRearSlip, 1), "deg");
                     figure(id, p + "peak_slip_angle", fixed(d.peakSlipAngle, 1), "deg");
+                    figure(id, p + "heading_peak", fixed(d.headingPeak, 1), "deg");
                     figure(id, p + "heading_change", fixed(d.headingChange, 1), "deg");
                     figure(id, p + "caught", d.caught ? "1" : "0", "bool");
                     if (!d.finite) std::fprintf(stderr, "drive_figures: %s: NaN in the car's state in the drift\n", f.name.c_str());
@@ -487,27 +513,23 @@ int main(int argc, char** argv) {
         all.push_back(std::move(f));
     }
 
-    // The table, for reading.
-    std::printf("\n| car | 0-100 km/h s | top km/h | brake 100-0 m | circle g (km/h) |");
-    for (int m = 0; m < 3; ++m) std::printf(" drift %s: offset / rear slip deg / heading deg / caught |", modeName(m));
-    std::printf("\n|---|---|---|---|---|---|---|---|\n");
+    // The tables, for reading.
+    std::printf("\n| car | 0-100 km/h s | top km/h | brake 100-0 m | circle g | at km/h |\n|---|---|---|---|---|---|\n");
     for (const CarFigures& f : all) {
-        std::printf("| %s | %s | %s%s | %s | %s |", f.name.c_str(),
-                    f.accel && f.accel->zeroTo100 ? fixed(*f.accel->zeroTo100, 2).c_str() : "-",
-                    f.accel ? fixed(f.accel->topSpeed, 1).c_str() : "-", f.accel && !f.accel->plateau ? "+" : "",
+        const std::string top = f.accel ? fixed(f.accel->topSpeed, 1) + (f.accel->plateau ? "" : " (rising)") : "-";
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", f.name.c_str(),
+                    f.accel && f.accel->zeroTo100 ? fixed(*f.accel->zeroTo100, 2).c_str() : "-", top.c_str(),
                     f.brake && f.brake->distance ? fixed(*f.brake->distance, 1).c_str() : "-",
-                    f.circle ? (fixed(f.circle->lateralG, 2) + " (" + fixed(f.circle->atSpeed, 0) + ")").c_str() : "-");
-        for (int m = 0; m < 3; ++m) {
-            auto it = f.drift.find(m);
-            if (it == f.drift.end()) {
-                std::printf(" - |");
-                continue;
-            }
-            const DriftResult& d = it->second;
-            std::printf(" %s / %s / %s / %s |", fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(),
-                        fixed(d.headingChange, 0).c_str(), d.spun ? "spun" : d.caught ? "yes" : "no");
-        }
-        std::printf("\n");
+                    f.circle ? fixed(f.circle->lateralG, 2).c_str() : "-", f.circle ? fixed(f.circle->atSpeed, 0).c_str() : "-");
     }
+    std::printf("\n| car | drift mode | entry km/h | peak speedoffset | peak rear slip deg | peak slip angle deg | "
+                "peak heading deg | end heading deg | caught |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (const CarFigures& f : all)
+        for (const auto& [m, d] : f.drift)
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", f.name.c_str(), modeName(m), fixed(d.entryKmh, 0).c_str(),
+                        fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(), fixed(d.peakSlipAngle, 0).c_str(),
+                        fixed(d.headingPeak, 0).c_str(), fixed(d.headingChange, 0).c_str(),
+                        !d.finite ? "NaN" : d.spun ? "spun" : d.caught ? "yes" : "no");
+    Audio::stop();
     return failures > 0 ? 1 : 0;
 }

@@ -28,6 +28,12 @@ constexpr float kRpmRange = 6000.0f;
 /// The positive part of v, 0 (never −0) otherwise, so a released pedal reads "0.000"; NaN stays NaN.
 float positivePart(float v) { return v > 0.0f || std::isnan(v) ? v : 0.0f; }
 
+/// Yaw 0..360 as the transform reads it, with 359.996 shown as 0.00 rather than 360.00.
+float heading(float yaw) {
+    const float h = std::round(yaw * 100.0f) / 100.0f;
+    return (h >= 360.0f ? h - 360.0f : h) + 0.0f;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -131,8 +137,8 @@ void TelemetryRecorder::record() {
         const WheelCollider* w = c->m_WheelColliders[i].get();
         WheelHit hit;
         if (w && w->GetGroundHit(hit)) {
-            side[i] = hit.sidewaysSlip;
-            forward[i] = hit.forwardSlip;
+            side[i] = hit.sidewaysSlip + 0.0f;
+            forward[i] = hit.forwardSlip + 0.0f;
             ++grounded;
         }
     }
@@ -141,9 +147,9 @@ void TelemetryRecorder::record() {
     const int n = std::snprintf(
         line, sizeof line,
         "%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%d,%.0f,%.3f,%.3f,%d,%.3f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%d,%d,%d",
-        Time::timeAsDouble() - startTime_, p.x, p.y, p.z, speedKmh, t.eulerAngles().y, c->m_GearNum,
+        Time::timeAsDouble() - startTime_, p.x, p.y, p.z, speedKmh, heading(t.eulerAngles().y), c->m_GearNum,
         kIdleRpm + c->Revs() * kRpmRange, positivePart(c->verticalInput), positivePart(-c->verticalInput),
-        c->handBrake > 0 ? 1 : 0, std::clamp(c->InputTurn, -1.0f, 1.0f), side[0], side[1], side[2], side[3], forward[2],
+        c->handBrake > 0 ? 1 : 0, std::clamp(c->InputTurn, -1.0f, 1.0f) + 0.0f, side[0], side[1], side[2], side[3], forward[2],
         forward[3], grounded, node ? node->number : -1, c->bWrongDir ? 1 : 0);
     if (n > 0) file->appendRow(line, std::min(static_cast<size_t>(n), sizeof line - 1));
 }

@@ -16,6 +16,7 @@
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
 #include "vehicle/Accelerate.h"
+#include "vehicle/ControlChange.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/HandBrake.h"
@@ -72,13 +73,14 @@ std::unique_ptr<DriveSession> DriveSession::open(const std::filesystem::path& co
         error = "the scene \"" + options.scene + "\" did not load from " + content.string();
         return nullptr;
     }
-    // One frame runs every start step; then the race starts at once (no tap, no countdown).
-    s->engine_->frame(Time::kPhysicsStep);
     Game* game = Game::ins;
     if (!game || !game->getPlayerCar()) {
         error = "the scene \"" + options.scene + "\" has no player's car";
         return nullptr;
     }
+    if (options.beforeStart) options.beforeStart(*game->getPlayerCar());
+    // One frame runs every start step; then the race starts at once (no tap, no countdown).
+    s->engine_->frame(Time::kPhysicsStep);
     if (GameManager::ins) GameManager::ins->OnGameStarted();
     s->car_ = game->getPlayerCar();
     s->body_ = s->car_->getComponent<RigidBody>();
@@ -86,8 +88,9 @@ std::unique_ptr<DriveSession> DriveSession::open(const std::filesystem::path& co
     s->accelerate_ = scene.findObjectOfType<Accelerate>(true);
     s->decelerate_ = scene.findObjectOfType<Decelerate>(true);
     s->handBrake_ = scene.findObjectOfType<HandBrake>(true);
-    if (!s->body_ || !s->accelerate_ || !s->decelerate_ || !s->handBrake_) {
-        error = "the scene \"" + options.scene + "\" lacks the car's rigid body or a driving control";
+    s->steeringControls_ = scene.findObjectOfType<ControlChange>(true) != nullptr;
+    if (!s->body_) {
+        error = "the player's car in \"" + options.scene + "\" has no rigid body";
         return nullptr;
     }
     s->startTime_ = Time::timeAsDouble();
@@ -104,16 +107,27 @@ DriveSession::~DriveSession() {
 Scene& DriveSession::scene() const { return *engine_->activeScene(); }
 
 void DriveSession::step(const Controls& c) {
-    accelerate_->acc = c.throttle ? 1.0f : 0.0f;
-    accelerate_->pressed = c.throttle;
-    decelerate_->dcc = c.brake ? -1.0f : 0.0f;
-    decelerate_->pressed = c.brake;
-    handBrake_->hb = c.handBrake;
+    // The pedals of the canvas when it has them; without them the car keeps what is set on it.
+    const float pedal = (c.throttle ? 1.0f : 0.0f) - (c.brake ? 1.0f : 0.0f);
+    if (accelerate_) {
+        accelerate_->acc = c.throttle ? 1.0f : 0.0f;
+        accelerate_->pressed = c.throttle;
+    }
+    if (decelerate_) {
+        decelerate_->dcc = c.brake ? -1.0f : 0.0f;
+        decelerate_->pressed = c.brake;
+    }
+    if (!accelerate_ && !decelerate_) car_->verticalInput = pedal;
+    if (handBrake_) handBrake_->hb = c.handBrake;
+    else car_->isBreaking = c.handBrake;
     const float steer = std::isfinite(c.steer) ? std::fmax(-1.0f, std::fmin(1.0f, c.steer)) : 0.0f;
     if (steer != steer_) {
         Input::push(InputEvent::axisValue("Horizontal", steer));
         steer_ = steer;
     }
+    // Without the control switch the car steers with what is set on it; the axis still reaches its
+    // keyboard-axis smoothing, as the arrow keys would.
+    if (!steeringControls_) car_->InputTurn = steer;
     engine_->frame(Time::kPhysicsStep);
     const float y = yaw();
     yawRate_ = wrap180(y - prevYaw_) / Time::kPhysicsStep;

@@ -6,9 +6,11 @@
 // The controls are the player's own: the accelerator, brake and hand-brake buttons of the driving
 // interface, and steering through the "Horizontal" input axis (what the arrow keys and a game pad's
 // stick give), which the car reads both as tilt steering and as its keyboard axis. So the whole
-// pipeline of the car runs as in the game. One step() is one frame of one physics step (0.02 s).
+// pipeline of the car runs as in the game. A scene without those controls gets the same values set
+// on the car itself. One step() is one frame of one physics step (0.02 s).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +45,8 @@ struct SessionOptions {
     int level = 1;  // level number of the scene's Game
     /// Extra integer settings written before the scene loads (key, value).
     std::vector<std::pair<std::string, int>> prefs;
+    /// Called with the player's car once the scene is built, before the car starts.
+    std::function<void(DriftController&)> beforeStart;
 };
 
 class DriveSession {
@@ -90,6 +94,7 @@ private:
     Accelerate* accelerate_ = nullptr;
     Decelerate* decelerate_ = nullptr;
     HandBrake* handBrake_ = nullptr;
+    bool steeringControls_ = false;  // the canvas has the control switch (tilt steering reads the axis)
     float steer_ = 0;
     float prevYaw_ = 0, yawRate_ = 0;
     double startTime_ = 0;
