@@ -65,13 +65,8 @@ struct Options {
     std::filesystem::path telemetry;
 };
 
-float wrap180(float a) {
-    a = std::fmod(a + 180.0f, 360.0f);
-    if (a < 0) a += 360.0f;
-    return a - 180.0f;
-}
-
-float headingOf(const Vec3& v) { return std::atan2(v.x, v.z) * kDegrees; }
+float wrap180(float a) { return DriveSession::wrap180(a); }
+float headingOf(const Vec3& v) { return DriveSession::headingOf(v); }
 float flatSpeed(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,17 +102,14 @@ public:
     std::string name;
 };
 
-/// Steering that keeps the car on the line through `origin` along `headingDeg` (course, not nose).
-float holdLine(DriveSession& s, const Vec3& origin, float headingDeg) {
+/// Steering that keeps the car on the line through `origin` along `headingDeg`.
+float holdLine(DriveSession& s, drive::Steering& steering, const Vec3& origin, float headingDeg) {
     const float h = headingDeg / kDegrees;
     const Vec3 dir{std::sin(h), 0, std::cos(h)};
     const Vec3 right{dir.z, 0, -dir.x};
     const Vec3 d = s.position() - origin;
     const float offset = d.x * right.x + d.z * right.z;  // m right of the line
-    const Vec3 v = s.velocity();
-    const float course = flatSpeed(v) > 2.0f ? headingOf(v) : s.yaw();
-    const float error = wrap180(headingDeg - course);      // deg the course must turn right
-    return std::clamp(0.04f * error - 0.06f * offset, -1.0f, 1.0f);
+    return steering.update(s, headingDeg - std::clamp(3.0f * offset, -20.0f, 20.0f));
 }
 
 /// Throttle on below the target, off above it.
@@ -136,6 +128,7 @@ struct AccelResult {
 AccelResult accelTest(Run& run) {
     DriveSession& s = run.s();
     AccelResult r;
+    drive::Steering steering(run.car());
     const Vec3 origin = s.position();
     const float t0 = s.time();
     float prevSpeed = 0, prevTime = 0;
@@ -143,7 +136,7 @@ AccelResult accelTest(Run& run) {
     for (int i = 0; i < 60 * 50 * 3; ++i) {
         Controls c;
         c.throttle = true;
-        c.steer = holdLine(s, origin, 0);
+        c.steer = holdLine(s, steering, origin, 0);
         s.step(c);
         const float v = s.speedKmh(), t = s.time() - t0;
         if (!std::isfinite(v) || !s.position().isFinite()) {
@@ -176,6 +169,7 @@ struct BrakeResult {
 BrakeResult brakeTest(Run& run) {
     DriveSession& s = run.s();
     BrakeResult r;
+    drive::Steering steering(run.car());
     const Vec3 origin = s.position();
     bool braking = false;
     Vec3 from;
@@ -183,7 +177,7 @@ BrakeResult brakeTest(Run& run) {
     Vec3 prevPos = s.position();
     for (int i = 0; i < 90 * 50; ++i) {
         Controls c;
-        c.steer = holdLine(s, origin, 0);
+        c.steer = holdLine(s, steering, origin, 0);
         if (!braking) c.throttle = true;
         else c.brake = true;
         s.step(c);
@@ -228,12 +222,8 @@ CircleResult circleTest(Run& run, float radius) {
     // Onto the circle on its west side, heading north: the centre is on the right.
     s.place({-radius, 0, 0}, 0);
     s.hold(Controls{}, 0.5f);
-    // Gains per unit of yaw-rate error (deg/s): steering that turns the wheels changes the yaw
-    // rate some 200 deg/s per unit at these speeds, the automatic mode's turns the aim at its drift
-    // sensitivity (about 50 deg/s per unit), so it gets five times the gain.
-    const bool aims = run.car().m_DriftType == DriftController::DriftType::Automatic;
-    const float kp = aims ? 0.02f : 0.004f, ki = aims ? 0.06f : 0.02f;
-    float target = 20.0f, integral = 0;
+    drive::Steering steering(run.car());
+    float target = 20.0f;
     struct Sample {
         float accel, speed, dist;
     };
@@ -245,16 +235,9 @@ CircleResult circleTest(Run& run, float radius) {
         const float e = flatSpeed(radial) - radius;  // m outside the circle
         const float desired = headingOf(radial) + 90.0f;
         const Vec3 v = s.velocity();
-        const float course = flatSpeed(v) > 2.0f ? headingOf(v) : s.yaw();
-        // The yaw rate that keeps the car on the circle, corrected towards the line; then steering
-        // that holds that yaw rate. Through the yaw rate the same controller drives a car whose
-        // steering turns the wheels and one (the automatic drift mode) whose steering turns the
-        // heading it aims for.
-        const float wanted = flatSpeed(v) / radius * kDegrees + 2.0f * e + 1.0f * wrap180(desired - course);
-        const float rateError = wanted - s.yawRate();
-        integral = std::clamp(integral + ki * rateError * kDt, -1.0f, 1.0f);
+        // The tangent's heading turned in towards the line, and the circle's own turn rate.
         Controls c;
-        c.steer = integral + kp * rateError;
+        c.steer = steering.update(s, desired + std::clamp(e, -30.0f, 30.0f), flatSpeed(v) / radius * kDegrees);
         c.throttle = holdSpeed(s, target);
         s.step(c);
         if (!s.position().isFinite()) break;
@@ -313,6 +296,7 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
     DriftResult r;
     r.mode = mode;
     // A run-up down the straight towards the pad, heading −z.
+    drive::Steering steering(car);
     const Vec3 line{0, 0, kRunUpStart};
     s.place(line, 180);
     s.hold(Controls{}, 0.5f);
@@ -320,7 +304,7 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
         Controls c;
         c.throttle = holdSpeed(s, 80.0f);
         c.brake = s.speedKmh() > 86.0f;  // a car whose wheels still spin keeps pulling without throttle
-        c.steer = holdLine(s, line, 180);
+        c.steer = holdLine(s, steering, line, 180);
         s.step(c);
     }
     r.entryKmh = s.speedKmh();

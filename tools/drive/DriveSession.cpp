@@ -1,10 +1,12 @@
 #include "drive/DriveSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ComponentTypes.h"
 #include "core/audio/Audio.h"
 #include "core/foundation/Quat.h"
+#include "core/foundation/Random.h"
 #include "core/input/Input.h"
 #include "core/physics/RigidBody.h"
 #include "core/prefs/PreferenceStore.h"
@@ -26,15 +28,6 @@ namespace cs::drive {
 namespace {
 
 constexpr float kDegrees = 57.29578f;
-
-/// Heading of a direction in the ground plane, degrees: 0 along +z, 90 along +x.
-float headingOf(const Vec3& v) { return std::atan2(v.x, v.z) * kDegrees; }
-
-float wrap180(float a) {
-    a = std::fmod(a + 180.0f, 360.0f);
-    if (a < 0) a += 360.0f;
-    return a - 180.0f;
-}
 
 void startOnce() {
     static const bool started = [] {
@@ -65,6 +58,7 @@ std::unique_ptr<DriveSession> DriveSession::open(const std::filesystem::path& co
     for (const auto& [key, value] : options.prefs) Prefs::setInt(key, value);
     Prefs::save();
     Input::reset();
+    Random::fixSeed(options.seed);
 
     s->engine_ = std::make_unique<Engine>(content);
     Time::setTimeScale(1.0f);
@@ -158,6 +152,33 @@ float DriveSession::slipAngle() const {
     const Vec3 v = velocity();
     if (Vec3{v.x, 0, v.z}.magnitude() < 1.0f) return 0;
     return wrap180(headingOf(car_->transform().forward()) - headingOf(v));
+}
+
+float DriveSession::headingOf(const Vec3& v) { return std::atan2(v.x, v.z) * kDegrees; }
+
+float DriveSession::wrap180(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a - 180.0f;
+}
+
+float DriveSession::course() const {
+    const Vec3 v = velocity();
+    return std::sqrt(v.x * v.x + v.z * v.z) > 2.0f ? headingOf(v) : yaw();
+}
+
+float Steering::update(const DriveSession& s, float heading, float turnRate) {
+    const float error = DriveSession::wrap180(heading - s.course());
+    // In the automatic drift mode any steering at speed also steers the rear wheels out, and only
+    // steering of exactly 0 lets the aim settle on the nose: nearly on course, the hands stay still.
+    if (car_.m_DriftType == DriftController::DriftType::Automatic && turnRate == 0 && std::fabs(error) < 3.0f) {
+        integral_ = 0;
+        return 0;
+    }
+    const float wanted = turnRate + std::clamp(2.0f * error, -60.0f, 60.0f);
+    const float rateError = wanted - s.yawRate();
+    integral_ = std::clamp(integral_ + 0.02f * rateError * Time::kPhysicsStep, -1.0f, 1.0f);
+    return std::clamp(integral_ + 0.004f * rateError, -1.0f, 1.0f);
 }
 
 float DriveSession::time() const { return static_cast<float>(Time::timeAsDouble() - startTime_); }

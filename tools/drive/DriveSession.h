@@ -39,12 +39,30 @@ struct Controls {
     float steer = 0;         // −1 full left .. +1 full right
 };
 
+/// Steering that turns the car's course towards a heading, as a driver watching the road does: it
+/// holds a yaw rate proportional to the course error (proportional and integral steering on the
+/// yaw-rate error), plus the turn rate of a curve being followed. In the automatic drift mode the
+/// hands stay still while the car is within 3 degrees of its course.
+class Steering {
+public:
+    explicit Steering(const DriftController& car) : car_(car) {}
+    /// Steering for this step, −1..1: towards `headingDegrees` (of the course), turning at
+    /// `turnRate` deg/s on top (the rate of a curve being followed).
+    float update(const class DriveSession& session, float headingDegrees, float turnRate = 0);
+
+private:
+    const DriftController& car_;
+    float integral_ = 0;  // steering, −1..1
+};
+
 struct SessionOptions {
     std::string scene = "ProvingGround";
     int car = 0;    // index in the garage's order (Game.Cars)
     int level = 1;  // level number of the scene's Game
     /// Extra integer settings written before the scene loads (key, value).
     std::vector<std::pair<std::string, int>> prefs;
+    /// Seeds the random numbers (the start position on the grid is drawn).
+    unsigned long long seed = 1;
     /// Called with the player's car once the scene is built, before the car starts.
     std::function<void(DriftController&)> beforeStart;
 };
@@ -83,6 +101,13 @@ public:
     [[nodiscard]] float slipAngle() const;
     /// Game time since the race started, s.
     [[nodiscard]] float time() const;
+
+    /// Heading of a direction in the ground plane, degrees: 0 along +z, 90 along +x.
+    [[nodiscard]] static float headingOf(const Vec3& direction);
+    /// An angle brought into −180..180 degrees.
+    [[nodiscard]] static float wrap180(float degrees);
+    /// Heading of the velocity, or of the nose below 2 m/s.
+    [[nodiscard]] float course() const;
 
 private:
     DriveSession() = default;
