@@ -1,10 +1,10 @@
 // Cost of one whole car per physics step against Bullet's own ray-cast vehicle: a shipped car
 // template (the Coupe, given the player's role) drives circles on the bumpy triangle-mesh ground of
-// bench_physics for 60 simulated seconds, one frame per 0.02 s step with nothing else in the scene,
-// so the time is everything the car costs: its input processing, drift assistance, drive train,
-// speed label, wheel poses, sound and effects components, its four wheel colliders and its body. Then one
-// btRaycastVehicle with the same chassis circles the same ground in a bare Bullet world. Runs
-// alternate; the medians are reported.
+// bench_physics for 60 simulated seconds, one frame per 0.02 s step with nothing else in the scene
+// but the dashboard labels, so the time is everything the car costs: its input processing, drift
+// assistance, drive train, speed label, wheel poses, sound and effects components, its four wheel
+// colliders and its body. Then one btRaycastVehicle with the same chassis circles the same ground
+// in a bare Bullet world. Runs alternate; the medians are reported.
 
 #include <chrono>
 #include <cstdio>

@@ -37,6 +37,7 @@
 #include "drive/DriveSession.h"
 #include "garage/CarSetup.h"
 #include "level/Game.h"
+#include "level/track/TrackBuilder.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/TelemetryRecorder.h"
 
@@ -50,13 +51,39 @@ constexpr float kDegrees = 57.29578f;
 constexpr float kG = 9.81f;
 constexpr float kDt = 0.02f;
 
-// The proving ground's layout (tools/make_game_scene.py): the pad is centred on the origin, the
-// straight runs along +z to z = 2700, its exit line some 12 m before that.
-constexpr float kStraightLast = 2350;   // m of z where a full-throttle run stops (room to brake)
-constexpr float kRunUpStart = 650;      // m of z where the drift run-up starts, heading down −z
-constexpr float kPadEdge = 90;          // m of z where the drift begins: well inside the pad
-constexpr float kPadHalf = 112;         // m: the pad's walls stand at ±120
-constexpr float kCircleRadius = 40;     // m; checked against the dashes on load
+// The proving ground's layout, read from the built level (tools/make_game_scene.py makes it): a
+// paved pad centred on the origin with the painted circle, and the straight along +z from it.
+struct Layout {
+    float straightLast = 0;  // m of z where a full-throttle run stops, leaving room to brake before the exit
+    float runUpStart = 0;    // m of z where the drift run-up starts, heading down −z towards the pad
+    float padEdge = 0;       // m of z where the drift begins, well inside the pad
+    float padHalf = 0;       // m from the centre to where a drift must stop short of the pad's walls
+    float circleRadius = 0;  // m, from the painted dashes
+};
+Layout layout;
+
+/// Reads the layout from a loaded proving ground; false (with a message) when it is not one.
+bool readLayout(Scene& scene, std::string& error) {
+    const TrackBuilder* track = scene.findObjectOfType<TrackBuilder>();
+    SceneObject* circle = scene.find("Circle");
+    if (!track || !track->path() || !circle || circle->children().empty() || !(track->lotSize.x > 0)) {
+        error = "the scene is not the proving ground (a generated straight with a lot and a \"Circle\")";
+        return false;
+    }
+    const Vec3 end = track->path()->samples().back().position;
+    const float half = std::min(track->lotSize.x, track->lotSize.y) * 0.5f;
+    layout.straightLast = end.z - 350.0f;
+    layout.runUpStart = half + 530.0f;
+    layout.padEdge = half - 30.0f;
+    layout.padHalf = half - 8.0f;
+    const Vec3 dash = circle->children().front()->transform().position();
+    layout.circleRadius = std::sqrt(dash.x * dash.x + dash.z * dash.z);
+    if (layout.straightLast < layout.runUpStart + 300.0f || layout.circleRadius < 10.0f || layout.circleRadius > half - 15.0f) {
+        error = "the proving ground's straight is too short or its circle does not fit its pad";
+        return false;
+    }
+    return true;
+}
 
 struct Options {
     std::filesystem::path content = COUNTERSTEER_CONTENT_DIR;
@@ -123,6 +150,8 @@ struct AccelResult {
     float topSpeed = 0;              // km/h
     bool plateau = false;            // false: the straight ran out while the speed still rose
     bool finite = true;
+    float peakWheelSpin = 0;         // the largest forward slip of a rear wheel (0.1 is a grippy launch)
+    float spinSeconds = 0;           // s a rear wheel spun with a forward slip above 1 (twice the ground speed)
 };
 
 AccelResult accelTest(Run& run) {
@@ -143,6 +172,13 @@ AccelResult accelTest(Run& run) {
             r.finite = false;
             break;
         }
+        float spin = 0;
+        for (size_t w = 2; w < 4; ++w) {
+            WheelHit hit;
+            if (run.car().m_WheelColliders[w] && run.car().m_WheelColliders[w]->GetGroundHit(hit)) spin = std::max(spin, hit.forwardSlip);
+        }
+        r.peakWheelSpin = std::max(r.peakWheelSpin, spin);
+        if (spin > 1.0f) r.spinSeconds += kDt;
         if (!r.zeroTo100 && v >= 100.0f) r.zeroTo100 = prevTime + (t - prevTime) * (100.0f - prevSpeed) / std::max(v - prevSpeed, 1e-4f);
         r.topSpeed = std::max(r.topSpeed, v);
         prevSpeed = v;
@@ -155,7 +191,7 @@ AccelResult accelTest(Run& run) {
                 break;
             }
         }
-        if (s.position().z > kStraightLast) break;
+        if (s.position().z > layout.straightLast) break;
     }
     return r;
 }
@@ -201,7 +237,7 @@ BrakeResult brakeTest(Run& run) {
         }
         prevSpeed = v;
         prevPos = s.position();
-        if (s.position().z > kStraightLast + 300) break;
+        if (s.position().z > layout.straightLast + 300) break;
     }
     return r;
 }
@@ -297,10 +333,10 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
     r.mode = mode;
     // A run-up down the straight towards the pad, heading −z.
     drive::Steering steering(car);
-    const Vec3 line{0, 0, kRunUpStart};
+    const Vec3 line{0, 0, layout.runUpStart};
     s.place(line, 180);
     s.hold(Controls{}, 0.5f);
-    for (int i = 0; i < 60 * 50 && s.position().z > kPadEdge; ++i) {
+    for (int i = 0; i < 60 * 50 && s.position().z > layout.padEdge; ++i) {
         Controls c;
         c.throttle = holdSpeed(s, 80.0f);
         c.brake = s.speedKmh() > 86.0f;  // a car whose wheels still spin keeps pulling without throttle
@@ -344,7 +380,7 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
             break;
         }
         const Vec3 p = s.position();
-        if (std::fabs(p.x) > kPadHalf || p.z < -kPadHalf) break;  // the pad's wall ahead
+        if (std::fabs(p.x) > layout.padHalf || p.z < -layout.padHalf) break;  // the pad's wall ahead
     }
     r.headingChange = heading;
     return r;
@@ -429,7 +465,7 @@ int main(int argc, char** argv) {
         std::string error;
         drive::SessionOptions so;
         std::unique_ptr<DriveSession> probe = DriveSession::open(o.content, so, error);
-        if (!probe || !Game::ins) {
+        if (!probe || !Game::ins || !readLayout(probe->scene(), error)) {
             std::fprintf(stderr, "drive_figures: %s\n", error.c_str());
             return 1;
         }
@@ -460,6 +496,8 @@ int main(int argc, char** argv) {
                 const AccelResult& a = *f.accel;
                 figure(id, "accel_0_100", a.zeroTo100 ? fixed(*a.zeroTo100, 2) : "none", "s");
                 figure(id, "top_speed", fixed(a.topSpeed, 1), "km/h");
+                figure(id, "accel_peak_wheel_spin", fixed(a.peakWheelSpin, 1), "slip");
+                figure(id, "accel_wheel_spin_time", fixed(a.spinSeconds, 2), "s");
                 if (!a.plateau) std::fprintf(stderr, "drive_figures: %s: the straight ran out before the speed stopped rising\n", f.name.c_str());
                 if (!a.finite) std::fprintf(stderr, "drive_figures: %s: NaN in the car's state on the straight\n", f.name.c_str());
             }
@@ -471,7 +509,7 @@ int main(int argc, char** argv) {
             }
         if (wanted(o.tests, "circle"))
             if (auto run = open("circle")) {
-                f.circle = circleTest(*run, kCircleRadius);
+                f.circle = circleTest(*run, layout.circleRadius);
                 figure(id, "circle_lateral", fixed(f.circle->lateralG, 3), "g");
                 figure(id, "circle_speed", fixed(f.circle->atSpeed, 1), "km/h");
                 figure(id, "circle_radius", fixed(f.circle->atRadius, 1), "m");
@@ -498,22 +536,28 @@ int main(int argc, char** argv) {
     }
 
     // The tables, for reading.
-    std::printf("\n| car | 0-100 km/h s | top km/h | brake 100-0 m | circle g | at km/h |\n|---|---|---|---|---|---|\n");
+    std::printf("\n| car | 0-100 km/h s | top km/h | wheel spin peak (s over 1) | brake 100-0 m | circle g | at km/h |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const CarFigures& f : all) {
         const std::string top = f.accel ? fixed(f.accel->topSpeed, 1) + (f.accel->plateau ? "" : " (rising)") : "-";
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", f.name.c_str(),
-                    f.accel && f.accel->zeroTo100 ? fixed(*f.accel->zeroTo100, 2).c_str() : "-", top.c_str(),
+        const std::string spin = f.accel ? fixed(f.accel->peakWheelSpin, 1) + " (" + fixed(f.accel->spinSeconds, 1) + ")" : "-";
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", f.name.c_str(),
+                    f.accel && f.accel->zeroTo100 ? fixed(*f.accel->zeroTo100, 2).c_str() : "-", top.c_str(), spin.c_str(),
                     f.brake && f.brake->distance ? fixed(*f.brake->distance, 1).c_str() : "-",
                     f.circle ? fixed(f.circle->lateralG, 2).c_str() : "-", f.circle ? fixed(f.circle->atSpeed, 0).c_str() : "-");
     }
-    std::printf("\n| car | drift mode | entry km/h | peak speedoffset | peak rear slip deg | peak slip angle deg | "
-                "peak heading deg | end heading deg | caught |\n|---|---|---|---|---|---|---|---|---|\n");
-    for (const CarFigures& f : all)
-        for (const auto& [m, d] : f.drift)
-            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", f.name.c_str(), modeName(m), fixed(d.entryKmh, 0).c_str(),
-                        fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(), fixed(d.peakSlipAngle, 0).c_str(),
-                        fixed(d.headingPeak, 0).c_str(), fixed(d.headingChange, 0).c_str(),
-                        !d.finite ? "NaN" : d.spun ? "spun" : d.caught ? "yes" : "no");
+    bool drifts = false;
+    for (const CarFigures& f : all) drifts = drifts || !f.drift.empty();
+    if (drifts) {
+        std::printf("\n| car | drift mode | entry km/h | peak speedoffset | peak rear slip deg | peak slip angle deg | "
+                    "peak heading deg | end heading deg | caught |\n|---|---|---|---|---|---|---|---|---|\n");
+        for (const CarFigures& f : all)
+            for (const auto& [m, d] : f.drift)
+                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", f.name.c_str(), modeName(m),
+                            fixed(d.entryKmh, 0).c_str(), fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(),
+                            fixed(d.peakSlipAngle, 0).c_str(), fixed(d.headingPeak, 0).c_str(), fixed(d.headingChange, 0).c_str(),
+                            !d.finite ? "NaN" : d.spun ? "spun" : d.caught ? "yes" : "no");
+    }
     Audio::stop();
     return failures > 0 ? 1 : 0;
 }
