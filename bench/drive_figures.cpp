@@ -12,14 +12,17 @@
 //
 // Every figure is a line "figure: NAME VALUE UNIT"; a table of all cars follows. Usage:
 //
-//   drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--telemetry DIR] [--content DIR]
+//   drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--set FIELD=VALUE]...
+//                 [--telemetry DIR] [--content DIR]
 //
-// With --telemetry every test of every car also writes DIR/<car>_<test>.csv (the game's telemetry
-// format), so a figure that looks wrong can be plotted.
+// --set tries a tuning value on every car without editing the templates (for example
+// --set m_SteerHelper=0). With --telemetry every test of every car also writes
+// DIR/<car>_<test>.csv (the game's telemetry format), so a figure that looks wrong can be plotted.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -85,8 +88,52 @@ bool readLayout(Scene& scene, std::string& error) {
     return true;
 }
 
+/// A tuning value tried without editing the templates: --set NAME=VALUE, applied to every car
+/// before it starts (so it counts as the template's value, upgrades and presets still apply).
+struct Override {
+    std::string field;
+    float value = 0;
+};
+
+using FloatField = float DriftController::*;
+const std::map<std::string, FloatField>& floatFields() {
+    static const std::map<std::string, FloatField> fields = {
+        {"m_MaxTorque", &DriftController::m_MaxTorque},
+        {"m_ReverseTorque", &DriftController::m_ReverseTorque},
+        {"m_MaximumSteerAngle", &DriftController::m_MaximumSteerAngle},
+        {"driftSensitivity", &DriftController::driftSensitivity},
+        {"SpeedThreshold", &DriftController::SpeedThreshold},
+        {"TractionThreshold", &DriftController::TractionThreshold},
+        {"m_SteerHelper", &DriftController::m_SteerHelper},
+        {"m_TractionControl", &DriftController::m_TractionControl},
+        {"m_MaxHandbrakeTorque", &DriftController::m_MaxHandbrakeTorque},
+        {"m_Downforce", &DriftController::m_Downforce},
+        {"m_Topspeed", &DriftController::m_Topspeed},
+        {"m_SlipLimit", &DriftController::m_SlipLimit},
+        {"m_BrakeTorque", &DriftController::m_BrakeTorque},
+        {"DriftAttackAngle", &DriftController::DriftAttackAngle},
+        {"CounterSteerOffset", &DriftController::CounterSteerOffset},
+    };
+    return fields;
+}
+
+void apply(const std::vector<Override>& overrides, DriftController& car) {
+    for (const Override& o : overrides) {
+        if (auto it = floatFields().find(o.field); it != floatFields().end()) car.*(it->second) = o.value;
+        else if (o.field == "m_DriftType") car.m_DriftType = static_cast<DriftController::DriftType>(static_cast<int>(o.value));
+        else if (o.field == "m_CarDriveType") car.m_CarDriveType = static_cast<DriftController::CarDriveType>(static_cast<int>(o.value));
+        else if (o.field == "m_Preset") car.m_Preset = static_cast<DriftController::SelectPreset>(static_cast<int>(o.value));
+        else if (o.field == "NoOfGears") car.NoOfGears = static_cast<int>(o.value);
+    }
+}
+
+bool knownField(const std::string& f) {
+    return floatFields().count(f) > 0 || f == "m_DriftType" || f == "m_CarDriveType" || f == "m_Preset" || f == "NoOfGears";
+}
+
 struct Options {
     std::filesystem::path content = COUNTERSTEER_CONTENT_DIR;
+    std::vector<Override> overrides;
     std::vector<std::string> cars;   // empty: all
     std::vector<std::string> tests;  // empty: all
     std::filesystem::path telemetry;
@@ -105,7 +152,10 @@ public:
         std::function<void(DriftController&)> beforeStart = {}) {
         drive::SessionOptions so;
         so.car = car;
-        so.beforeStart = std::move(beforeStart);
+        so.beforeStart = [&o, beforeStart = std::move(beforeStart)](DriftController& c) {
+            apply(o.overrides, c);
+            if (beforeStart) beforeStart(c);
+        };
         session = DriveSession::open(o.content, so, error);
         if (!session) return;
         name = session->car().object().name();
@@ -439,12 +489,23 @@ std::optional<Options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.tests.push_back(t);
+        } else if (a == "--set" && (v = value())) {
+            const std::string text = v;
+            const size_t eq = text.find('=');
+            char* end = nullptr;
+            const float number = eq == std::string::npos ? 0.0f : std::strtof(text.c_str() + eq + 1, &end);
+            if (eq == std::string::npos || !knownField(text.substr(0, eq)) || end == text.c_str() + eq + 1 || *end != '\0' ||
+                !std::isfinite(number)) {
+                std::fprintf(stderr, "drive_figures: --set needs FIELD=NUMBER with a tuning field of the car, got \"%s\"\n", v);
+                return std::nullopt;
+            }
+            o.overrides.push_back({text.substr(0, eq), number});
         } else if (a == "--telemetry" && (v = value())) o.telemetry = v;
         else if (a == "--content" && (v = value())) o.content = v;
         else {
             std::fprintf(stderr,
-                         "usage: drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--telemetry DIR] "
-                         "[--content DIR]\n");
+                         "usage: drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--set FIELD=VALUE]... "
+                         "[--telemetry DIR] [--content DIR]\n");
             return std::nullopt;
         }
     }
