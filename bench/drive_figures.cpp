@@ -161,7 +161,8 @@ public:
         name = session->car().object().name();
         if (const size_t cut = name.find("_Player"); cut != std::string::npos) name.resize(cut);
         if (!o.telemetry.empty()) {
-            std::filesystem::create_directories(o.telemetry);
+            std::error_code ec;
+            std::filesystem::create_directories(o.telemetry, ec);  // a folder that cannot be made: the file says why
             std::string lower = name;
             for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             TelemetryRecorder& r = session->scene().createObject("TelemetryRecorder").addComponent<TelemetryRecorder>();

@@ -116,12 +116,15 @@ void DriveSession::step(const Controls& c) {
     else car_->isBreaking = c.handBrake;
     const float steer = std::isfinite(c.steer) ? std::fmax(-1.0f, std::fmin(1.0f, c.steer)) : 0.0f;
     if (steer != steer_) {
+        // Tilt steering turns by twice the sideways tilt in g at sensitivity 1.0 (the setting 3).
+        const float tilt = steer * 0.5f;
+        Input::push(InputEvent::acceleration({tilt, 0.0f, -std::sqrt(1.0f - tilt * tilt)}));
         Input::push(InputEvent::axisValue("Horizontal", steer));
         steer_ = steer;
     }
-    // Without the control switch the car steers with what is set on it; the axis still reaches its
-    // keyboard-axis smoothing, as the arrow keys would.
-    if (!steeringControls_) car_->InputTurn = steer;
+    // Without the control switch the car steers with what is set on it: what tilt steering would
+    // make of the reading, its dead zone of 0.03 g included, so both kinds of scene drive alike.
+    if (!steeringControls_) car_->InputTurn = std::fabs(steer) < 0.06f ? 0.0f : steer;
     engine_->frame(Time::kPhysicsStep);
     const float y = yaw();
     yawRate_ = wrap180(y - prevYaw_) / Time::kPhysicsStep;
@@ -169,11 +172,13 @@ float DriveSession::course() const {
 
 float Steering::update(const DriveSession& s, float heading, float turnRate) {
     const float error = DriveSession::wrap180(heading - s.course());
-    // In the automatic drift mode any steering at speed also steers the rear wheels out, and only
-    // steering of exactly 0 lets the aim settle on the nose: nearly on course, the hands stay still.
-    if (car_.m_DriftType == DriftController::DriftType::Automatic && turnRate == 0 && std::fabs(error) < 3.0f) {
-        integral_ = 0;
-        return 0;
+    if (car_.m_DriftType == DriftController::DriftType::Automatic) {
+        // Steering here also throws the rear wheels out at once, and only steering of exactly 0
+        // lets the aim settle on the nose: small proportional touches with yaw damping, and the
+        // hands still while the car is within 3 degrees of its course.
+        if (turnRate == 0 && std::fabs(error) < 3.0f) return 0;
+        const float feedForward = turnRate / std::max(car_.driftSensitivity, 1.0f);
+        return std::clamp(feedForward + 0.05f * error - 0.005f * (s.yawRate() - turnRate), -1.0f, 1.0f);
     }
     const float wanted = turnRate + std::clamp(2.0f * error, -60.0f, 60.0f);
     const float rateError = wanted - s.yawRate();

@@ -4,10 +4,11 @@
 // the race already running, and the car's controls worked every physics step.
 //
 // The controls are the player's own: the accelerator, brake and hand-brake buttons of the driving
-// interface, and steering through the "Horizontal" input axis (what the arrow keys and a game pad's
-// stick give), which the car reads both as tilt steering and as its keyboard axis. So the whole
-// pipeline of the car runs as in the game. A scene without those controls gets the same values set
-// on the car itself. One step() is one frame of one physics step (0.02 s).
+// interface, and tilt steering, the phone's default, from a tilt reading of the device; the same
+// steering goes to the "Horizontal" axis too (the arrow keys' and a game pad's), which the car
+// smooths as its keyboard axis. So the whole pipeline of the car runs as in the game. A scene
+// without those controls gets the same values set on the car itself. One step() is one frame of
+// one physics step (0.02 s).
 
 #include <filesystem>
 #include <functional>
@@ -39,10 +40,12 @@ struct Controls {
     float steer = 0;         // −1 full left .. +1 full right
 };
 
-/// Steering that turns the car's course towards a heading, as a driver watching the road does: it
-/// holds a yaw rate proportional to the course error (proportional and integral steering on the
-/// yaw-rate error), plus the turn rate of a curve being followed. In the automatic drift mode the
-/// hands stay still while the car is within 3 degrees of its course.
+/// Steering that turns the car's course towards a heading, as a driver watching the road does.
+/// Where steering turns the front wheels it holds a yaw rate proportional to the course error
+/// (proportional and integral steering on the yaw-rate error), plus the turn rate of a curve being
+/// followed. In the automatic drift mode steering also swings the rear wheels out at once, so there
+/// it steers in small proportional touches with yaw damping, and not at all while the car is within
+/// 3 degrees of its course (only steering of exactly 0 lets that mode's aim settle on the nose).
 class Steering {
 public:
     explicit Steering(const DriftController& car) : car_(car) {}
