@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,7 +37,6 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "drive/DriveSession.h"
-#include "garage/CarSetup.h"
 #include "level/Game.h"
 #include "level/track/TrackBuilder.h"
 #include "vehicle/DriftController.h"
@@ -127,8 +125,15 @@ void apply(const std::vector<Override>& overrides, DriftController& car) {
     }
 }
 
-bool knownField(const std::string& f) {
-    return floatFields().count(f) > 0 || f == "m_DriftType" || f == "m_CarDriveType" || f == "m_Preset" || f == "NoOfGears";
+/// Whether `value` may be given to `field`: a tuning float, or an enumeration value or gear count.
+bool acceptable(const std::string& field, float value) {
+    if (floatFields().count(field) > 0) return true;
+    const bool whole = value == std::floor(value);
+    if (field == "m_DriftType") return whole && value >= 0 && value <= 2;
+    if (field == "m_CarDriveType") return whole && value >= 0 && value <= 1;
+    if (field == "m_Preset") return whole && value >= 0 && value <= 3;
+    if (field == "NoOfGears") return whole && value >= 1 && value <= 10;
+    return false;
 }
 
 struct Options {
@@ -495,9 +500,9 @@ std::optional<Options> parse(int argc, char** argv) {
             const size_t eq = text.find('=');
             char* end = nullptr;
             const float number = eq == std::string::npos ? 0.0f : std::strtof(text.c_str() + eq + 1, &end);
-            if (eq == std::string::npos || !knownField(text.substr(0, eq)) || end == text.c_str() + eq + 1 || *end != '\0' ||
-                !std::isfinite(number)) {
-                std::fprintf(stderr, "drive_figures: --set needs FIELD=NUMBER with a tuning field of the car, got \"%s\"\n", v);
+            if (eq == std::string::npos || end == text.c_str() + eq + 1 || *end != '\0' || !std::isfinite(number) ||
+                !acceptable(text.substr(0, eq), number)) {
+                std::fprintf(stderr, "drive_figures: --set needs FIELD=NUMBER with a tuning field of the car and a value it takes, got \"%s\"\n", v);
                 return std::nullopt;
             }
             o.overrides.push_back({text.substr(0, eq), number});
