@@ -2,9 +2,12 @@
 
 #include "core/ads/AdOverlay.h"
 
+#include "ai/AICar.h"
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "audio/CarSoundController.h"
 #include "audio/SoundManager.h"
+#include "camera/HelicopterCamera.h"
 #include "core/audio/AudioListener.h"
 #include "core/audio/AudioSource.h"
 #include "core/physics/BoxCollider.h"
@@ -49,8 +52,16 @@
 #include "ui/TextAnimation.h"
 #include "ui/TextureAnimation.h"
 #include "ui/Tutorial.h"
+#include "vehicle/Accelerate.h"
 #include "vehicle/CarBody.h"
+#include "vehicle/CarInputController.h"
+#include "vehicle/ControlChange.h"
+#include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
+#include "vehicle/HandBrake.h"
+#include "vehicle/LeftButton.h"
+#include "vehicle/RightButton.h"
+#include "vehicle/SteeringWheel.h"
 #include "vehicle/WheelTransform.h"
 
 namespace cs {
@@ -112,6 +123,19 @@ void registerComponentTypes() {
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
     r.add<WheelTransform>("WheelTransform");
+    r.add<CarInputController>("CarInputController");
+    // Inputs the cars read in their physics step are made before it: the touch controls and the
+    // opponent's driver. Sounds and the chase camera follow what the cars did.
+    r.add<Accelerate>("Accelerate", -50);
+    r.add<Decelerate>("Decelerate", -50);
+    r.add<HandBrake>("HandBrake", -50);
+    r.add<LeftButton>("LeftButton", -50);
+    r.add<RightButton>("RightButton", -50);
+    r.add<SteeringWheel>("SteeringWheel", -50);
+    r.add<ControlChange>("ControlChange", -50);
+    r.add<AICar>("AICar", -50);
+    r.add<CarSoundController>("CarSoundController", 50);
+    r.add<HelicopterCamera>("HelicopterCamera", 100);
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);
@@ -161,6 +185,7 @@ void registerComponentTypes() {
          })
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
+    m.add("ControlChange.Pressed", &ControlChange::Pressed);
 }
 
 }  // namespace cs

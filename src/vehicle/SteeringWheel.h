@@ -17,7 +17,13 @@ public:
     static void describe(Fields<SteeringWheel>& f);
     void OnCreate() override;
     void OnFrame() override;
-    void OnPointerDown(const PointerEvent&) override { isRotating = true; }
+    /// The pressing finger is followed from where it went down, so the wheel never turns towards
+    /// a touch of an earlier grip before this finger moves.
+    void OnPointerDown(const PointerEvent& e) override {
+        isRotating = true;
+        t.fingerId = e.pointerId;
+        t.position = t.startPosition = e.position;
+    }
     void OnPointerUp(const PointerEvent&) override { isRotating = false; }
 
     Ref<Image> Wheel;     // its own image; found on the same object when not authored
