@@ -122,8 +122,9 @@ void registerComponentTypes() {
     r.add<CarBody>("CarBody", -400);
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
-    r.add<WheelTransform>("WheelTransform");
     r.add<CarInputController>("CarInputController");
+    // Camber leans the wheels the car's own step has just posed.
+    r.add<WheelTransform>("WheelTransform", 10);
     // Inputs the cars read in their physics step are made before it: the touch controls and the
     // opponent's driver. Sounds and the chase camera follow what the cars did.
     r.add<Accelerate>("Accelerate", -50);

@@ -32,6 +32,7 @@ class CarSoundController;
 class ControlChange;
 class Decelerate;
 class HandBrake;
+class HelicopterCamera;
 class LeftButton;
 class RightButton;
 class RigidBody;
@@ -70,6 +71,11 @@ public:
     /// Tag and name suffix of the player's car, and of an opponent.
     static constexpr const char* kPlayerTag = "Player";
     static constexpr const char* kAICarTag = "AICar";
+    /// How long one collision shakes the device, ms.
+    static constexpr int kCollisionVibrationMs = 80;
+    /// Above this angle between the car's nose and its velocity (degrees) the car counts as going
+    /// backwards, so the brake pedal reverses rather than brakes.
+    static constexpr float kForwardMotionLimit = 90.0f;
 
     // Role, given once by the level set-up right after the car is instantiated.
     /// The player's car: "_Player" is appended to the car's name and it is tagged "Player".
@@ -216,6 +222,7 @@ public:
 private:
     void findLinks();
     void findHud();
+    [[nodiscard]] bool driverMayAccelerate() const;
     void processInput(float& handbrakeAmount);
     void processPlayerInput(float& handbrakeAmount);
     void processAIInput(float& handbrakeAmount);
@@ -251,6 +258,7 @@ private:
     Sequence MotorDisengage();
 
     float revs_ = 0, accelInput_ = 0, brakeInput_ = 0;
+    Ref<HelicopterCamera> camera_;  // the main camera's chase rig, found on the first player step
     bool subscribed_ = false;
 };
 

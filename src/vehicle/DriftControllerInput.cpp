@@ -1,0 +1,95 @@
+// The input processing that opens every physics step: the player's car reads the canvas controls
+// (tilt, turn buttons or the on-screen wheel, the pedals and the hand brake) and leans the chase
+// camera; an opponent reads its AI driver. Keys and the game pad reach the same controls through
+// the car's CarInputController.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/AICar.h"
+#include "camera/HelicopterCamera.h"
+#include "core/foundation/Mathf.h"
+#include "core/input/Input.h"
+#include "core/scene/Scene.h"
+#include "core/scene/Time.h"
+#include "vehicle/Accelerate.h"
+#include "vehicle/CarInputController.h"
+#include "vehicle/ControlChange.h"
+#include "vehicle/Decelerate.h"
+#include "vehicle/DriftController.h"
+#include "vehicle/HandBrake.h"
+#include "vehicle/LeftButton.h"
+#include "vehicle/RightButton.h"
+#include "vehicle/SteeringWheel.h"
+
+namespace cs {
+
+void DriftController::processInput(float& handbrakeAmount) {
+    if (bAICar) processAIInput(handbrakeAmount);
+    else processPlayerInput(handbrakeAmount);
+}
+
+void DriftController::processPlayerInput(float& h) {
+    const float dt = Time::deltaTime();
+    const int selection = mobilControlChange ? mobilControlChange->currentSelection : -1;
+    const float pad = carInputController ? carInputController->getPadSteer() : 0.0f;
+    float target = 0, rollLimit = 0;
+    bool smoothed = false;
+    if (selection == 2) {
+        const SteeringWheel* wheel = additionalControls.mobilSteeringWheel.get();
+        InputTurn = (wheel ? wheel->result : 0.0f) / 200 * InputTurnSensitivity;
+    } else if (selection == 1) {
+        const float left = additionalControls.mobilLeftButton ? additionalControls.mobilLeftButton->left : 0.0f;
+        const float right = additionalControls.mobilRightButton ? additionalControls.mobilRightButton->right : 0.0f;
+        target = (left + right + pad) * InputTurnSensitivity;
+        rollLimit = 3;
+        smoothed = true;
+    } else if (selection == 0) {
+        float ax = Input::acceleration().x;
+        if (ax > -0.03f && ax < 0.03f) ax = 0;
+        target = InputTurnSensitivity * ax * 2 + pad * InputTurnSensitivity;
+        rollLimit = 20;
+        smoothed = true;
+    }
+    if (smoothed) {
+        InputTurn += (target - InputTurn) * mathf::clamp01(60 * dt);
+        if (!camera_) camera_ = scene().findObjectOfType<HelicopterCamera>();
+        if (HelicopterCamera* camera = camera_.get()) {
+            if (camera->cameraIndex == 0 || camera->cameraIndex == 1) {
+                camera->wantedRoll = std::clamp(-rollLimit * InputTurn, -rollLimit, rollLimit);
+            } else if (camera->cameraIndex == 2) {
+                camera->wantedRoll = camera->wantedYaw = std::clamp(-8 * InputTurn, -8.0f, 8.0f);
+            }
+        }
+    }
+
+    horizontalInput = InputTurn;
+    Accelerate* accelerator = mobilAccInp.get();
+    Decelerate* brake = mobilDccInp.get();
+    // Without pedals on the canvas (a test bench) the pedal values are whatever was set directly.
+    if (accelerator || brake) verticalInput = (accelerator ? accelerator->acc : 0.0f) + (brake ? brake->dcc : 0.0f);
+    if (mobilHandBrake) isBreaking = mobilHandBrake->hb;
+    h = isBreaking ? 1.0f : 0.0f;
+
+    if (accelerator && brake && accelerator->pressed && brake->pressed) {
+        verticalInput = 0;
+        accelerator->acc = 0;
+        brake->dcc = 0;
+        accelerator->pressed = false;
+        h = 1;
+    }
+}
+
+void DriftController::processAIInput(float& h) {
+    InputTurnSensitivity = 1;
+    const float dt = Time::deltaTime();
+    if (const AICar* driver = aiCar.get()) {
+        InputTurn += (driver->left + driver->right - InputTurn) * mathf::clamp01(60 * dt);
+        verticalInput = driver->acc + driver->dcc;
+        isBreaking = driver->hb;
+    }
+    horizontalInput = InputTurn;
+    h = isBreaking ? 1.0f : 0.0f;
+}
+
+}  // namespace cs
