@@ -285,7 +285,7 @@ def vehicle_canvas():
         obj("SteeringWheel", rect((0, 0), (330, 330), (440, 440), pivot=(0.5, 0.5)),
             [image([1, 1, 1, 0.75], "wheel"), {"type": "SteeringWheel"}], active=False),
         # The control-type switch sits in the top bar, left of the coins: tilt or buttons.
-        obj("ControlChange", rect((1, 1), (-700, -36), (96, 96), pivot=(1, 1)), [
+        obj("ControlChange", rect((1, 1), (-730, -36), (96, 96), pivot=(1, 1)), [
             image([0.9, 0.95, 1.0, 0.92], "tilt", topTint=[1.25, 1.25, 1.2, 1]),
             {"type": "Button", "onClick": [call("ControlChange.Pressed", target=canvas_path + "ControlChange")]},
             {"type": "ControlChange", "Options": ["tilt", "steerbuttons"],

@@ -213,7 +213,7 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
         }
         case ShapeKind::Tilt:
             // A phone held sideways and tipped to the right, with a rocking arrow above it.
-            return badge(s, 0.62f, [](Vec2 p) {
+            return badge(s, 0.66f, [](Vec2 p) {
                 const Vec2 centre{0, -0.14f};
                 const Vec2 q = rotated(p - centre, -0.35f);
                 float d = std::fabs(sdRoundedBox(q, {0.74f, 0.4f}, 0.12f) + 0.06f) - 0.06f;
@@ -226,7 +226,7 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
                     const Vec2 e = centre + Vec2{std::cos(a), std::sin(a)} * r;
                     const Vec2 along = Vec2{-std::sin(a), std::cos(a)} * side;
                     const Vec2 across{-along.y, along.x};
-                    d = std::min(d, sdPolygon(p, {e + along * 0.26f, e + across * 0.19f, e - across * 0.19f}));
+                    d = std::min(d, sdPolygon(p, {e + along * 0.3f, e + across * 0.23f, e - across * 0.23f}));
                 }
                 return d;
             });
