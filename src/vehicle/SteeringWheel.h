@@ -17,8 +17,8 @@ public:
     static void describe(Fields<SteeringWheel>& f);
     void OnCreate() override;
     void OnFrame() override;
-    /// The pressing finger is followed from where it went down, so the wheel never turns towards
-    /// a touch of an earlier grip before this finger moves.
+    /// The pressing finger is followed from where it went down, so until it moves the wheel does
+    /// not turn towards a stale touch (an earlier grip, or the screen's corner before any).
     void OnPointerDown(const PointerEvent& e) override {
         isRotating = true;
         t.fingerId = e.pointerId;
