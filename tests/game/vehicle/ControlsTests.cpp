@@ -8,12 +8,14 @@
 
 #include "ai/AICar.h"
 #include "audio/CarSoundController.h"
+#include "camera/HelicopterCamera.h"
 #include "core/foundation/Mathf.h"
 #include "core/input/Input.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/MeshRenderer.h"
 #include "core/render/Overlay2D.h"
 #include "core/scene/SceneManager.h"
+#include "core/scene/Time.h"
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
 #include "core/ui/RectTransform.h"
@@ -486,6 +488,92 @@ TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// What the player's car makes of the controls at the start of its physics step.
+class CarInput : public Controls {
+protected:
+    HelicopterCamera& chaseCamera() {
+        if (!camera_) camera_ = &scene().createObject("Chase").addComponent<HelicopterCamera>();
+        return *camera_;
+    }
+    void tilt(float x) {
+        Input::push(InputEvent::acceleration({x, 0, -0.95f}));
+        frames(1);
+    }
+    void physicsSteps(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(Time::kPhysicsStep);
+    }
+
+private:
+    HelicopterCamera* camera_ = nullptr;
+};
+
+TEST_F(CarInput, TiltSteersPastItsDeadZoneAndLeansTheCamera) {
+    start(1);
+    HelicopterCamera& camera = chaseCamera();
+    player().InputTurnSensitivity = 1;
+    tilt(0.02f);
+    physicsSteps(1);
+    EXPECT_EQ(player().InputTurn, 0.0f);
+    tilt(0.5f);
+    physicsSteps(1);
+    EXPECT_NEAR(player().InputTurn, 1.0f, 1e-4) << "reached within one step at 50 steps a second";
+    tilt(0.75f);
+    physicsSteps(1);
+    EXPECT_NEAR(camera.wantedRoll, -20, 1e-4) << "1.5 of steering leans at most 20 degrees";
+    camera.cameraIndex = 2;
+    tilt(0.5f);
+    physicsSteps(1);
+    EXPECT_NEAR(camera.wantedRoll, -8, 1e-4);
+    EXPECT_NEAR(camera.wantedYaw, -8, 1e-4);
+}
+
+TEST_F(CarInput, AHeldTurnButtonBuildsPastFullLockAndComesBackSlowly) {
+    start(2);
+    HelicopterCamera& camera = chaseCamera();
+    player().InputTurnSensitivity = 1.2f;
+    auto& right = on<RightButton>("RightButton");
+    right.OnStartTurnRight();
+    physicsSteps(150);  // 3 s
+    EXPECT_NEAR(right.right, 3, 0.03f);
+    EXPECT_NEAR(player().InputTurn, 3.6f, 0.05f);
+    EXPECT_NEAR(camera.wantedRoll, -3, 1e-4) << "the buttons lean the camera at most 3 degrees";
+    right.OnStopTurnRight();
+    physicsSteps(1);
+    EXPECT_NEAR(right.right, 1, 0.011f);
+    physicsSteps(100);
+    EXPECT_NEAR(right.right, 0, 0.011f);
+}
+
+TEST_F(CarInput, BothPedalsAtOnceAreOneHandBrakeStepAndCancelTheThrottle) {
+    start(2);
+    auto& gas = on<Accelerate>("Accelerate");
+    auto& brake = on<Decelerate>("Decelerate");
+    gas.OnStartAcceleration();
+    brake.OnStartDeceleration();
+    physicsSteps(1);
+    EXPECT_EQ(player().handBrake, 1.0f);
+    EXPECT_EQ(player().verticalInput, 0.0f);
+    EXPECT_FALSE(gas.pressed);
+    EXPECT_EQ(gas.acc, 0.0f);
+    EXPECT_TRUE(brake.pressed) << "the brake stays held, at no value until pressed anew";
+    physicsSteps(1);
+    EXPECT_EQ(player().handBrake, 0.0f) << "one step only";
+    EXPECT_EQ(player().verticalInput, 0.0f) << "the car rolls on without throttle";
+    gas.OnStartAcceleration();
+    physicsSteps(1);
+    EXPECT_EQ(player().handBrake, 1.0f) << "with the brake still held, pressing the gas is both pedals again";
+    brake.OnStopDeceleration();
+    gas.OnStartAcceleration();
+    physicsSteps(1);
+    EXPECT_EQ(player().verticalInput, 1.0f);
 }
 
 }  // namespace
