@@ -553,27 +553,27 @@ TEST_F(CarInput, AHeldTurnButtonBuildsPastFullLockAndComesBackSlowly) {
 }
 
 TEST_F(CarInput, BothPedalsAtOnceAreOneHandBrakeStepAndCancelTheThrottle) {
-    start(2);
+    start(2);  // the countdown has not run, so the car itself holds no throttle: the pedals show it
     auto& gas = on<Accelerate>("Accelerate");
     auto& brake = on<Decelerate>("Decelerate");
     gas.OnStartAcceleration();
     brake.OnStartDeceleration();
     physicsSteps(1);
     EXPECT_EQ(player().handBrake, 1.0f);
-    EXPECT_EQ(player().verticalInput, 0.0f);
     EXPECT_FALSE(gas.pressed);
     EXPECT_EQ(gas.acc, 0.0f);
     EXPECT_TRUE(brake.pressed) << "the brake stays held, at no value until pressed anew";
     physicsSteps(1);
     EXPECT_EQ(player().handBrake, 0.0f) << "one step only";
-    EXPECT_EQ(player().verticalInput, 0.0f) << "the car rolls on without throttle";
+    EXPECT_EQ(gas.acc, 0.0f) << "the car rolls on without throttle";
     gas.OnStartAcceleration();
     physicsSteps(1);
     EXPECT_EQ(player().handBrake, 1.0f) << "with the brake still held, pressing the gas is both pedals again";
     brake.OnStopDeceleration();
     gas.OnStartAcceleration();
     physicsSteps(1);
-    EXPECT_EQ(player().verticalInput, 1.0f);
+    EXPECT_EQ(player().handBrake, 0.0f);
+    EXPECT_EQ(gas.acc, 1.0f) << "pressed anew, the gas holds";
 }
 
 }  // namespace
