@@ -52,9 +52,16 @@
 #include "ui/TextAnimation.h"
 #include "ui/TextureAnimation.h"
 #include "ui/Tutorial.h"
+#include "vehicle/Accelerate.h"
 #include "vehicle/CarBody.h"
 #include "vehicle/CarInputController.h"
+#include "vehicle/ControlChange.h"
+#include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
+#include "vehicle/HandBrake.h"
+#include "vehicle/LeftButton.h"
+#include "vehicle/RightButton.h"
+#include "vehicle/SteeringWheel.h"
 #include "vehicle/TelemetryRecorder.h"
 #include "vehicle/WheelTransform.h"
 
@@ -117,11 +124,21 @@ void registerComponentTypes() {
     r.add<CarSetup>("CarSetup");
     r.add<DriftController>("DriftController");
     r.add<CarInputController>("CarInputController");
-    r.add<CarSoundController>("CarSoundController");
-    r.add<AICar>("AICar");
-    r.add<HelicopterCamera>("HelicopterCamera");
     // Camber leans the wheels the car's own step has just posed.
     r.add<WheelTransform>("WheelTransform", 10);
+    // Inputs the cars read in their physics step are made before it: the touch controls and the
+    // opponent's driver. Sounds and the chase camera follow what the cars did.
+    r.add<Accelerate>("Accelerate", -50);
+    r.add<Decelerate>("Decelerate", -50);
+    r.add<HandBrake>("HandBrake", -50);
+    r.add<LeftButton>("LeftButton", -50);
+    r.add<RightButton>("RightButton", -50);
+    r.add<SteeringWheel>("SteeringWheel", -50);
+    r.add<ControlChange>("ControlChange", -50);
+    r.add<AICar>("AICar", -50);
+    r.add<CarSoundController>("CarSoundController", 50);
+    r.add<HelicopterCamera>("HelicopterCamera", 100);
+    // Telemetry samples the player's car after each physics step (--telemetry).
     r.add<TelemetryRecorder>("TelemetryRecorder");
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
@@ -172,6 +189,7 @@ void registerComponentTypes() {
          })
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
+    m.add("ControlChange.Pressed", &ControlChange::Pressed);
 }
 
 }  // namespace cs

@@ -56,6 +56,13 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=Non
 FILL = dict(stretch=((0, 0), (1, 1)), size=(0, 0))
 
 
+def canvas(order):
+    """A canvas of the gameplay scene. All three expand (screenMatchMode 1): the whole 2340x1080
+    reference fits on every screen, so on 16:9 and 4:3 the pedals, laid out for the reference
+    width, keep apart, and the canvases share one set of units."""
+    return {"type": "Canvas", "sortingOrder": order, "screenMatchMode": 1}
+
+
 def obj(name, r=None, components=None, children=None, active=True, **extra):
     o = {"name": name}
     if not active:
@@ -130,10 +137,12 @@ def hud():
     dashboard = obj("Dashboard", rect(**FILL), children=[
         panel("SpeedPanel", (0.5, 0), (0, 36), (380, 170), [
             label("SpeedText", "0", rect((0.5, 0.5), (0, 18), (340, 110)), 100),
-            label("UnitText", "MPH", rect((0.5, 0), (0, 16), (300, 44), pivot=(0.5, 0)), 34, MUTED),
+            label("SpeedTypeText", "MPH", rect((0.5, 0), (0, 16), (300, 44), pivot=(0.5, 0)), 34, MUTED),
         ]),
         panel("LapsPanel", (0, 1), (40, -36), (330, 96), [
-            label("LapsText", "LAP 1/1", rect(**FILL), 46),
+            label("Caption", "LAP", rect((0, 0.5), (36, 0), (110, 60), pivot=(0, 0.5)), 34, MUTED, 3),
+            # The car writes "completed/total" here.
+            label("LapsText", "0/1", rect((1, 0.5), (-36, 0), (170, 80), pivot=(1, 0.5)), 50, WHITE, 5),
         ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
             label("TimerText", "00:00.00", rect(**FILL), 54),
@@ -152,7 +161,7 @@ def hud():
             label("Name", who, rect((0, 0.5), (100, 0), (180, 60), pivot=(0, 0.5)), 38, WHITE, 3),
             label("Time", "00:00.00", rect((1, 0.5), (-24, 0), (220, 60), pivot=(1, 0.5)), 40, WHITE, 5),
         ]))
-    return obj("Canvas", components=[{"type": "Canvas", "sortingOrder": 0}], children=[
+    return obj("Canvas", components=[canvas(0)], children=[
         dashboard,
         obj("Placement", rect(**FILL), children=rows),
         obj("FeedbackText", rect((0.5, 0.5), (0, 200), (1600, 140)), [text("", 84, GOLD), {"type": "TextAnimation"}]),
@@ -239,24 +248,53 @@ def game_canvas():
     settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
     if os.path.exists(settings):
         children.append({"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False})
-    return obj("GameCanvas", components=[{"type": "Canvas", "sortingOrder": 10}], children=children)
+    return obj("GameCanvas", components=[canvas(10)], children=children)
 
 
 def vehicle_canvas():
-    """The driving controls: pedals on the right, hand brake beside them, steering on the left."""
-    def pedal(name, anchor, pos, size, color, icon, turn=0, caption=None):
-        inner = [obj("Icon", rect((0.5, 0.5), (0, 0), (size[0] * 0.45, size[0] * 0.45)), [image(WHITE, icon, raycast=False)],
-                     rotation=[0, 0, turn])] if icon else [label("Text", caption, rect(**FILL), 44)]
+    """The driving controls. Where the pedals stand depends on the control type: the control switch
+    moves them at start (tilt: accelerator bottom right, brake and hand brake bottom left; buttons:
+    all three on the right, the steering buttons bottom left). The positions written here are the
+    tilt layout, the default type. Each control is a translucent backing (its touch area) with an
+    accent rim, a white icon and a caption."""
+    gas, brake, hand = [0.18, 0.82, 0.44], [0.95, 0.32, 0.27], [1.0, 0.68, 0.18]
+    backing = [0.02, 0.03, 0.07, 0.42]
+
+    def control(name, anchor, pos, size, accent, icon, icon_size, caption, radius, icon_y=0, turn=0, active=True):
+        kids = [obj("Rim", rect(**FILL), [image(accent + [0.85], "rounded", radius, raycast=False, thickness=6)]),
+                obj("Icon", rect((0.5, 0.5), (0, icon_y), icon_size), [image([1, 1, 1, 0.9], icon, raycast=False)],
+                    rotation=[0, 0, turn])]
+        if caption:
+            kids.append(label("Caption", caption, rect((0.5, 0), (0, 16), (size[0], 40), pivot=(0.5, 0)), 30, WHITE))
         return obj(name, rect(anchor, pos, size, pivot=(0.5, 0.5)),
-                   [image(color, "rounded", 40, topTint=[1.2, 1.2, 1.2, 1])], inner)
-    return obj("VehicleCanvas", components=[{"type": "Canvas", "sortingOrder": 5}], children=[
-        pedal("Accelerate", (1, 0), (-230, 240), (230, 330), [0.13, 0.70, 0.35, 0.75], "arrow", 90),
-        pedal("Decelerate", (1, 0), (-480, 190), (200, 230), [0.88, 0.28, 0.24, 0.75], "arrow", -90),
-        pedal("HandBrake", (1, 0), (-480, 420), (170, 150), [0.95, 0.6, 0.1, 0.75], None, caption="HB"),
-        pedal("LeftButton", (0, 0), (180, 200), (220, 220), [0.1, 0.1, 0.14, 0.6], "triangle", 90),
-        pedal("RightButton", (0, 0), (450, 200), (220, 220), [0.1, 0.1, 0.14, 0.6], "triangle", -90),
-        obj("SteeringWheel", rect((0, 0), (320, 300), (420, 420), pivot=(0.5, 0.5)),
-            [image([1, 1, 1, 0.7], "wheel", raycast=True)], active=False),
+                   [image(backing, "rounded", radius, topTint=[1.6, 1.6, 1.6, 1]), {"type": name}], kids, active=active)
+
+    def steer(name, x, turn):
+        return obj(name, rect((0, 0), (x, 250), (250, 250), pivot=(0.5, 0.5)),
+                   [image(backing, "circle", topTint=[1.6, 1.6, 1.6, 1]), {"type": name}], [
+                       obj("Rim", rect(**FILL), [image([1, 1, 1, 0.55], "circle", raycast=False, thickness=5)]),
+                       obj("Icon", rect((0.5, 0.5), (8 if turn == 0 else -8, 0), (110, 110)),
+                           [image([1, 1, 1, 0.9], "play", raycast=False)], rotation=[0, 0, turn]),
+                   ], active=False)
+
+    canvas_path = "@/VehicleCanvas/"
+    return obj("VehicleCanvas", components=[canvas(5)], children=[
+        control("Accelerate", (1, 0), (-230, 330), (240, 340), gas, "pedal", (210, 210), "GAS", 44, icon_y=22),
+        control("Decelerate", (0, 0), (230, 300), (230, 240), brake, "brakepedal", (176, 176), "BRAKE", 40, icon_y=22),
+        control("HandBrake", (0, 0), (230, 525), (200, 150), hand, "handbrake", (124, 124), None, 40),
+        steer("LeftButton", 190, 180),
+        steer("RightButton", 480, 0),
+        obj("SteeringWheel", rect((0, 0), (330, 330), (440, 440), pivot=(0.5, 0.5)),
+            [image([1, 1, 1, 0.75], "wheel"), {"type": "SteeringWheel"}], active=False),
+        # The control-type switch sits in the top bar, left of the coins: tilt or buttons.
+        obj("ControlChange", rect((1, 1), (-730, -36), (96, 96), pivot=(1, 1)), [
+            image([0.9, 0.95, 1.0, 0.92], "tilt", topTint=[1.25, 1.25, 1.2, 1]),
+            {"type": "Button", "onClick": [call("ControlChange.Pressed", target=canvas_path + "ControlChange")]},
+            {"type": "ControlChange", "Options": ["tilt", "steerbuttons"],
+             "PositionAcceleration": canvas_path + "Accelerate", "PositionDeceleration": canvas_path + "Decelerate",
+             "PositionHandbrake": canvas_path + "HandBrake", "LeftButton": canvas_path + "LeftButton",
+             "RightButton": canvas_path + "RightButton", "SteeringWheel": canvas_path + "SteeringWheel"},
+        ]),
     ])
 
 
@@ -266,6 +304,7 @@ def world():
             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
             {"type": "PostProcessing", "bloomThreshold": 0.75, "bloomIntensity": 0.8, "exposure": 1.25},
             {"type": "AudioListener"},
+            {"type": "HelicopterCamera"},
         ]),
         obj("Sun", rotation=[42, 130, 0], components=[
             {"type": "Light", "color": [1.0, 0.95, 0.86], "intensity": 1.15, "shadowStrength": 0.8}]),

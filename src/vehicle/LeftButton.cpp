@@ -2,6 +2,7 @@
 
 #include "core/foundation/Mathf.h"
 #include "core/scene/Time.h"
+#include "core/scene/Transform.h"
 
 namespace cs {
 
@@ -14,5 +15,7 @@ void LeftButton::OnPhysicsStep() {
     if (isTurning) left -= dt;
     else left = mathf::clamp(left + 0.5f * dt, -1.0f, 0.0f);
 }
+
+void LeftButton::OnFrame() { showHeld(transform(), isTurning); }
 
 }  // namespace cs

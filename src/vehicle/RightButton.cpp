@@ -2,6 +2,7 @@
 
 #include "core/foundation/Mathf.h"
 #include "core/scene/Time.h"
+#include "core/scene/Transform.h"
 
 namespace cs {
 
@@ -12,5 +13,7 @@ void RightButton::OnPhysicsStep() {
     if (isTurning) right += dt;
     else right = mathf::clamp(right - 0.5f * dt, 0.0f, 1.0f);
 }
+
+void RightButton::OnFrame() { showHeld(transform(), isTurning); }
 
 }  // namespace cs

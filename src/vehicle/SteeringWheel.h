@@ -17,7 +17,13 @@ public:
     static void describe(Fields<SteeringWheel>& f);
     void OnCreate() override;
     void OnFrame() override;
-    void OnPointerDown(const PointerEvent&) override { isRotating = true; }
+    /// The pressing finger is followed from where it went down, so until it moves the wheel does
+    /// not turn towards a stale touch (an earlier grip, or the screen's corner before any).
+    void OnPointerDown(const PointerEvent& e) override {
+        isRotating = true;
+        t.fingerId = e.pointerId;
+        t.position = t.startPosition = e.position;
+    }
     void OnPointerUp(const PointerEvent&) override { isRotating = false; }
 
     Ref<Image> Wheel;     // its own image; found on the same object when not authored

@@ -10,9 +10,11 @@
 
 namespace cs {
 
-float canvasScaleFactor(Vec2 screen, Vec2 reference, float match) {
+float canvasScaleFactor(Vec2 screen, Vec2 reference, float match, ScreenMatchMode mode) {
     const float w = std::max(screen.x, 1.0f) / std::max(reference.x, 1.0f);
     const float h = std::max(screen.y, 1.0f) / std::max(reference.y, 1.0f);
+    if (mode == ScreenMatchMode::Expand) return std::min(w, h);
+    if (mode == ScreenMatchMode::Shrink) return std::max(w, h);
     // Blending the logarithms keeps the result between the two ratios and symmetric in them.
     const float t = mathf::clamp01(match);
     return std::exp2(std::log2(w) * (1.0f - t) + std::log2(h) * t);
@@ -21,6 +23,7 @@ float canvasScaleFactor(Vec2 screen, Vec2 reference, float match) {
 void Canvas::describe(Fields<Canvas>& f) {
     f.add("referenceResolution", &Canvas::referenceResolution);
     f.add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    f.add("screenMatchMode", &Canvas::screenMatchMode);
     f.add("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -39,7 +42,9 @@ Vec2 Canvas::screenSize() const {
     return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
-float Canvas::scaleFactor() const { return canvasScaleFactor(screenSize(), referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+    return canvasScaleFactor(screenSize(), referenceResolution, matchWidthOrHeight, screenMatchMode);
+}
 
 Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
 

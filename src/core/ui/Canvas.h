@@ -2,6 +2,9 @@
 // The root of an interface: a screen-filling rect measured in canvas units, scaled from a reference
 // resolution to the window. With the default (2340×1080, matching the height) one unit is
 // window height / 1080 pixels whatever the window, so a wider window gives more units at the sides.
+// Expand scales by the smaller ratio instead, so the whole reference always fits: a window
+// narrower than 2340×1080 (16:9, 4:3) gets more units at the top rather than fewer at the sides,
+// and what is laid out for the reference width stays apart.
 //
 // Canvas space: origin at the bottom-left corner of the window, x right, y up, in canvas units; the
 // canvas is referenceResolution.y units tall when matching the height. Canvases draw in
@@ -14,6 +17,10 @@
 #include "core/ui/RectTransform.h"
 
 namespace cs {
+
+/// How the scale follows the window: a blend of the width and height ratios, or the smaller of
+/// them (Expand: the reference fits inside), or the larger (Shrink: the window fits inside it).
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 class Canvas : public Component {
 public:
@@ -39,6 +46,7 @@ public:
     Vec2 referenceResolution{2340, 1080};
     /// 0 scales by the width ratio, 1 by the height ratio, between: a logarithmic blend.
     float matchWidthOrHeight = 1.0f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder = 0;
 
 private:
@@ -46,6 +54,7 @@ private:
 };
 
 /// The scale factor a canvas would use for a window size (pixels per canvas unit).
-[[nodiscard]] float canvasScaleFactor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
+[[nodiscard]] float canvasScaleFactor(Vec2 screen, Vec2 reference, float matchWidthOrHeight,
+                                      ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight);
 
 }  // namespace cs

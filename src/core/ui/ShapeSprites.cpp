@@ -21,7 +21,10 @@ struct Named {
 constexpr Named kShapes[] = {{"rounded", ShapeKind::Rounded}, {"circle", ShapeKind::Circle}, {"ring", ShapeKind::Ring},
                              {"triangle", ShapeKind::Triangle}, {"play", ShapeKind::Play},   {"arrow", ShapeKind::Arrow},
                              {"check", ShapeKind::Check},       {"cross", ShapeKind::Cross}, {"star", ShapeKind::Star},
-                             {"pause", ShapeKind::Pause},       {"wheel", ShapeKind::Wheel}};
+                             {"pause", ShapeKind::Pause},       {"wheel", ShapeKind::Wheel},
+                             {"pedal", ShapeKind::Pedal},       {"brakepedal", ShapeKind::BrakePedal},
+                             {"handbrake", ShapeKind::HandBrake}, {"tilt", ShapeKind::Tilt},
+                             {"steerbuttons", ShapeKind::SteerButtons}};
 
 // Signed distances in pixels, negative inside.
 float sdCircle(Vec2 p, float r) { return p.magnitude() - r; }
@@ -53,6 +56,33 @@ float sdPolygon(Vec2 p, const std::vector<Vec2>& v) {
     return s * std::sqrt(d);
 }
 
+// A circular arc of radius r about c, centred on the direction `mid` (radians) and spanning
+// `half` radians to each side, stroked `halfWidth` to each side of the line.
+float sdArc(Vec2 p, Vec2 c, float r, float mid, float half, float halfWidth) {
+    const Vec2 q = p - c;
+    // Turn q so the arc's middle lies along +x.
+    const float cs = std::cos(-mid), sn = std::sin(-mid);
+    const Vec2 u{q.x * cs - q.y * sn, q.x * sn + q.y * cs};
+    if (std::fabs(std::atan2(u.y, u.x)) <= half) return std::fabs(u.magnitude() - r) - halfWidth;
+    const Vec2 end{r * std::cos(half), r * std::sin(half) * (u.y < 0 ? -1.0f : 1.0f)};
+    return (u - end).magnitude() - halfWidth;
+}
+
+Vec2 rotated(Vec2 p, float radians) {
+    const float cs = std::cos(radians), sn = std::sin(radians);
+    return {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+}
+
+// A plate with horizontal grooves cut through it (the grooves are transparent).
+float sdRibbedPlate(Vec2 p, Vec2 half, float radius, int ribs, Vec2 ribHalf, float ribStep) {
+    float grooves = 1e9f;
+    for (int i = 0; i < ribs; ++i) {
+        const float y = (static_cast<float>(i) - static_cast<float>(ribs - 1) * 0.5f) * ribStep;
+        grooves = std::min(grooves, sdRoundedBox(p - Vec2{0, y}, ribHalf, ribHalf.y));
+    }
+    return std::max(sdRoundedBox(p, half, radius), -grooves);
+}
+
 float coverage(float d) { return mathf::clamp01(0.5f - d); }
 
 // A layer: grey level and distance at a point.
@@ -60,6 +90,15 @@ struct Layer {
     float grey;
     std::function<float(Vec2)> sd;
 };
+
+// The badges: a dark disc filling the square with a lighter edge, and the glyph (drawn for a half
+// side of 1) at `scale` of the half side.
+std::vector<Layer> badge(float s, float scale, std::function<float(Vec2)> glyph) {
+    const float k = s * scale;
+    return {{0.08f, [=](Vec2 p) { return sdCircle(p, s); }},
+            {0.3f, [=](Vec2 p) { return std::fabs(sdCircle(p, s - s * 0.035f)) - s * 0.035f; }},
+            {1.0f, [=, g = std::move(glyph)](Vec2 p) { return g(p / k) * k; }}};
+}
 
 std::vector<Vec2> starPoints(float outer, float inner) {
     std::vector<Vec2> pts;
@@ -151,6 +190,52 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
             }});
             return layers;
         }
+        case ShapeKind::Pedal:
+            // The accelerator: a tall plate with five grooves across.
+            return {{1, [=](Vec2 p) { return sdRibbedPlate(p, {s * 0.46f, s * 0.96f}, s * 0.2f, 5, {s * 0.3f, s * 0.06f}, s * 0.32f); }}};
+        case ShapeKind::BrakePedal:
+            // The brake: wider and squatter than the accelerator, three grooves.
+            return {{1, [=](Vec2 p) { return sdRibbedPlate(p, {s * 0.94f, s * 0.6f}, s * 0.24f, 3, {s * 0.68f, s * 0.07f}, s * 0.3f); }}};
+        case ShapeKind::HandBrake: {
+            // The parking-brake sign: a P in a circle between two brackets.
+            const float w = s * 0.075f;
+            return {{1, [=](Vec2 p) {
+                float d = std::fabs(sdCircle(p, s * 0.6f)) - w;
+                d = std::min(d, sdArc(p, {}, s * 0.88f, 0, 0.66f, w));
+                d = std::min(d, sdArc(p, {}, s * 0.88f, std::numbers::pi_v<float>, 0.66f, w));
+                const float x0 = -s * 0.16f, x1 = s * 0.03f, top = s * 0.32f, mid = -s * 0.02f;
+                d = std::min(d, sdSegment(p, {x0, -top}, {x0, top}, w));
+                d = std::min(d, sdSegment(p, {x0, top}, {x1, top}, w));
+                d = std::min(d, sdSegment(p, {x0, mid}, {x1, mid}, w));
+                d = std::min(d, sdArc(p, {x1, (top + mid) * 0.5f}, (top - mid) * 0.5f, 0, std::numbers::pi_v<float> / 2, w));
+                return d;
+            }}};
+        }
+        case ShapeKind::Tilt:
+            // A phone held sideways and tipped to the right, with a rocking arrow above it.
+            return badge(s, 0.66f, [](Vec2 p) {
+                const Vec2 centre{0, -0.14f};
+                const Vec2 q = rotated(p - centre, -0.35f);
+                float d = std::fabs(sdRoundedBox(q, {0.74f, 0.4f}, 0.12f) + 0.06f) - 0.06f;
+                d = std::min(d, sdRoundedBox(q - Vec2{0.56f, 0}, {0.035f, 0.12f}, 0.03f));  // the home button
+                const float r = 1.08f, half = 0.46f, w = 0.06f, up = std::numbers::pi_v<float> / 2;
+                d = std::min(d, sdArc(p, centre, r, up, half, w));
+                for (float side : {-1.0f, 1.0f}) {
+                    // Heads at both ends, pointing on along the arc.
+                    const float a = up + side * half;
+                    const Vec2 e = centre + Vec2{std::cos(a), std::sin(a)} * r;
+                    const Vec2 along = Vec2{-std::sin(a), std::cos(a)} * side;
+                    const Vec2 across{-along.y, along.x};
+                    d = std::min(d, sdPolygon(p, {e + along * 0.3f, e + across * 0.23f, e - across * 0.23f}));
+                }
+                return d;
+            });
+        case ShapeKind::SteerButtons:
+            // Left and right arrow heads, as the two steering buttons.
+            return badge(s, 0.6f, [](Vec2 p) {
+                const Vec2 m{std::fabs(p.x), p.y};
+                return sdPolygon(m, {{0.95f, 0}, {0.16f, 0.62f}, {0.16f, -0.62f}});
+            });
     }
     return {};
 }
@@ -163,7 +248,10 @@ std::optional<ShapeKind> shapeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-const char* shapeNames() { return "rounded, circle, ring, triangle, play, arrow, check, cross, star, pause, wheel"; }
+const char* shapeNames() {
+    return "rounded, circle, ring, triangle, play, arrow, check, cross, star, pause, wheel, pedal, brakepedal, handbrake, tilt, "
+           "steerbuttons";
+}
 
 std::tuple<int, int, int, long, long> ShapeRequest::key() const {
     return {static_cast<int>(kind), width, height, std::lround(radius * 4), std::lround(thickness * 4)};

@@ -13,9 +13,15 @@ namespace cs {
 
 struct Image2D;
 
-enum class ShapeKind { Rounded, Circle, Ring, Triangle, Play, Arrow, Check, Cross, Star, Pause, Wheel };
+enum class ShapeKind {
+    Rounded, Circle, Ring, Triangle, Play, Arrow, Check, Cross, Star, Pause, Wheel,
+    // Driving icons: the two pedal plates, the parking-brake sign, and the badges of the tilt
+    // and the buttons steering (a dark disc with a light glyph, a whole button on their own).
+    Pedal, BrakePedal, HandBrake, Tilt, SteerButtons
+};
 
-/// "rounded", "circle", "ring", "triangle", "play", "arrow", "check", "cross", "star", "pause", "wheel".
+/// "rounded", "circle", "ring", "triangle", "play", "arrow", "check", "cross", "star", "pause", "wheel",
+/// "pedal", "brakepedal", "handbrake", "tilt", "steerbuttons".
 [[nodiscard]] std::optional<ShapeKind> shapeFromName(std::string_view name);
 [[nodiscard]] const char* shapeNames();
 

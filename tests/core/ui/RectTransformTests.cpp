@@ -49,6 +49,26 @@ TEST(CanvasScale, MatchesTheHeightSoWiderScreensGetMoreRoomAtTheSides) {
     EXPECT_NEAR(canvasScaleFactor({1170, 540}, {2340, 1080}, 0.5f), 0.5f, 1e-5f) << "both ratios equal";
 }
 
+TEST(CanvasScale, ExpandKeepsTheWholeReferenceOnNarrowerScreens) {
+    struct Case {
+        const char* name;
+        Vec2 screen;
+        Vec2 units;  // the window in canvas units
+    } cases[] = {
+        {"reference phone", {2340, 1080}, {2340, 1080}},
+        {"720p: taller, not narrower", {1280, 720}, {2340, 720 * 2340.0f / 1280}},
+        {"4:3 tablet", {2048, 1536}, {2340, 1536 * 2340.0f / 2048}},
+        {"21:9 phone: wider, as matching the height", {2520, 1080}, {2520, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float s = canvasScaleFactor(c.screen, {2340, 1080}, 1.0f, ScreenMatchMode::Expand);
+        EXPECT_NEAR(c.screen.x / s, c.units.x, 0.05f);
+        EXPECT_NEAR(c.screen.y / s, c.units.y, 0.05f);
+    }
+    EXPECT_NEAR(canvasScaleFactor({1280, 720}, {2340, 1080}, 1.0f, ScreenMatchMode::Shrink), 720.0f / 1080, 1e-5f);
+}
+
 class RectLayout : public UiScene {};
 
 TEST_F(RectLayout, AnchorsAndPivotsPlaceElementsAtTwoScreenSizes) {
