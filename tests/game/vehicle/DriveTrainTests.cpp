@@ -1,5 +1,6 @@
 // The car's start-up and its drive train, on a shipped template standing on flat ground.
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/CarSoundController.h"
@@ -245,8 +246,12 @@ TEST_F(DriveTrain, ACarOnTheFlatAcceleratesBrakesAndStaysFinite) {
         drive(car, 12, 1);
         EXPECT_GT(kmh(car), 100) << "every car passes 100 km/h within 12 s";
         EXPECT_LT(std::fabs(car.transform().position().x), 2.0f) << "and runs straight";
-        drive(car, 6, -1);
-        EXPECT_LT(kmh(car), 15);
+        float slowest = kmh(car);
+        for (int i = 0; i < 100 && slowest > 5; ++i) {
+            drive(car, 0.1f, -1);
+            slowest = std::min(slowest, kmh(car));
+        }
+        EXPECT_LT(slowest, 5) << "the brake stops it from top speed within 10 s";
         const Vec3 p = car.transform().position();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     }
