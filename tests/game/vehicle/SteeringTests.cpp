@@ -32,6 +32,7 @@ protected:
     // Lifts the car clear of the ground and keeps it turning at `degreesPerSecond`.
     void spinInTheAir(DriftController& car, float seconds, float degreesPerSecond) {
         const int steps = static_cast<int>(seconds / Time::kPhysicsStep + 0.5f);
+        car.m_Rigidbody->angularDrag = 0;
         for (int i = 0; i < steps; ++i) {
             car.m_Rigidbody->setAngularVelocity({0, degreesPerSecond * kDeg2Rad, 0});
             car.m_Rigidbody->setVelocity({});
