@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "ComponentTypes.h"
 #include "ai/AICar.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Random.h"
 #include "core/input/Input.h"
 #include "core/physics/Collider.h"
 #include "core/prefs/PreferenceStore.h"
+#include "core/scene/ComponentType.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -26,6 +29,8 @@ namespace cs::race {
 namespace {
 
 /// Puts the previously installed store back when the race ends.
+constexpr int kStepsPerFrame = 8;
+
 struct StoreScope {
     PreferenceStore* previous = &Prefs::store();
     std::unique_ptr<PreferenceStore> store = PreferenceStore::openInMemory();
@@ -42,11 +47,33 @@ public:
     }
 };
 
-struct Watch {
+/// Times a car's laps in the physics step after each one is counted, and keeps the race running
+/// after the player's finish until every car is home.
+class LapWatch : public Component {
+public:
+    void OnPhysicsStep() override {
+        if (!car) return;
+        const double now = Time::timeAsDouble();
+        while (result.laps < car->lapsCompleted) {
+            result.lapTimes.push_back(static_cast<float>(now - lastCrossing));
+            lastCrossing = now;
+            ++result.laps;
+        }
+        if (car->trackCompleted && !result.finished) {
+            result.finished = true;
+            result.total = static_cast<float>(now - start);
+        }
+        // In the game the player's finish ends the level; here the others race on to their own.
+        GameManager* flow = GameManager::ins;
+        if (flow && !*allHome && (flow->gameState == GameState::LevelCompletedAnimation || flow->gameState == GameState::LevelCompleted))
+            flow->gameState = GameState::Running;
+    }
+
     DriftController* car = nullptr;
     AICar* driver = nullptr;
+    const bool* allHome = nullptr;
     CarResult result;
-    double lastCrossing = 0;
+    double start = 0, lastCrossing = 0;
 };
 
 }  // namespace
@@ -60,6 +87,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
         error = "the number of laps must be 1 to 99, got " + std::to_string(o.laps);
         return std::nullopt;
     }
+    if (!ComponentRegistry::instance().find("Game")) registerComponentTypes();
     StoreScope storeScope;
     Prefs::setInt(prefkeys::kCurrentLevel, o.level);
     Prefs::setInt(prefkeys::kSound, 0);
@@ -113,47 +141,40 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     }
     flow->OnGameStarted();
 
-    std::vector<Watch> cars(2);
-    cars[0].car = player;
-    cars[1].car = opponent;
-    for (Watch& w : cars) {
-        w.driver = w.car->aiCar.get();
-        w.result.name = w.car->object().name();
-        w.result.player = w.car == player;
-    }
+    bool allHome = false;
     const double start = Time::timeAsDouble();
-    for (Watch& w : cars) w.lastCrossing = start;
+    std::vector<LapWatch*> cars;
+    for (DriftController* car : {player, opponent}) {
+        LapWatch& w = car->object().addComponent<LapWatch>();
+        w.car = car;
+        w.driver = car->aiCar.get();
+        w.allHome = &allHome;
+        w.result.name = car->object().name();
+        w.result.player = car == player;
+        w.start = w.lastCrossing = start;
+        cars.push_back(&w);
+    }
+    // Frames of several physics steps: nothing draws or reads the interface between them, and the
+    // laps are timed in the physics steps themselves.
+    engine.maxPhysicsStepsPerFrame = 2 * kStepsPerFrame;
     const auto wallStart = std::chrono::steady_clock::now();
     double now = start;
     for (;;) {
-        engine.frame(Time::kPhysicsStep);
+        // The last frame stops exactly at the time limit.
+        const long long left = std::llround((o.maxSeconds - (now - start)) / Time::kPhysicsStep);
+        if (allHome || left <= 0) break;
+        engine.frame(static_cast<float>(std::min<long long>(left, kStepsPerFrame)) * Time::kPhysicsStep);
         now = Time::timeAsDouble();
-        bool allHome = true;
-        for (Watch& w : cars) {
-            while (w.result.laps < w.car->lapsCompleted) {
-                w.result.lapTimes.push_back(static_cast<float>(now - w.lastCrossing));
-                w.lastCrossing = now;
-                ++w.result.laps;
-            }
-            if (w.car->trackCompleted && !w.result.finished) {
-                w.result.finished = true;
-                w.result.total = static_cast<float>(now - start);
-            }
-            allHome = allHome && w.result.finished;
-        }
-        if (allHome || now - start >= o.maxSeconds) break;
-        // The player's finish ends the level in the game; here the opponent races on to its own.
-        if (flow->gameState == GameState::LevelCompletedAnimation || flow->gameState == GameState::LevelCompleted)
-            flow->gameState = GameState::Running;
+        allHome = std::all_of(cars.begin(), cars.end(), [](const LapWatch* w) { return w->result.finished; });
     }
     RaceResult result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.simulatedSeconds = now - start;
-    for (Watch& w : cars) {
-        CarResult& r = w.result;
+    for (LapWatch* w : cars) {
+        CarResult& r = w->result;
         if (!r.finished) r.total = static_cast<float>(now - start);
         if (!r.lapTimes.empty()) r.best = *std::min_element(r.lapTimes.begin(), r.lapTimes.end());
-        r.respawns = w.driver ? w.driver->getRespawnCount() : 0;
+        r.respawns = w->driver ? w->driver->getRespawnCount() : 0;
         result.cars.push_back(std::move(r));
     }
     return result;
