@@ -28,6 +28,7 @@ int main() {
     for (const race::CarResult& car : result->cars) std::printf("%s\n", race::resultLine(car).c_str());
     std::printf("figure: race_simulated_seconds %s s\n", format::fixed(result->simulatedSeconds, 1).c_str());
     std::printf("figure: race_realtime_factor %s x\n", format::fixed(result->realtimeFactor(), 1).c_str());
+    std::printf("figure: race_cpu_realtime_factor %s x\n", format::fixed(result->cpuRealtimeFactor(), 1).c_str());
     std::printf("figure: race_peak_rss_mb %s MB\n", format::fixed(race::peakRssMb(), 1).c_str());
     return result->allFinished() ? 0 : 1;
 }

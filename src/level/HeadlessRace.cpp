@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
@@ -38,13 +39,20 @@ struct StoreScope {
     ~StoreScope() { Prefs::install(previous); }
 };
 
-// Counts each car's laps at the finish line through its driver's own lap rule.
+// Counts a car's lap at the finish line through its driver's lap rule when the car itself has not
+// counted the crossing (a car whose own finish-line handling counts laps leaves this idle).
 class FinishLineWatch : public Component {
 public:
+    void OnPhysicsStep() override { lapsAtStep_ = car ? car->lapsCompleted : 0; }
     void OnTriggerEnter(Collider& other) override {
-        if (other.object().name().find("TrackFinish") == std::string::npos) return;
-        if (AICar* driver = getComponent<AICar>()) driver->OnTrackFinish();
+        if (!car || other.object().name().find("TrackFinish") == std::string::npos) return;
+        if (car->lapsCompleted != lapsAtStep_) return;  // counted already in this step
+        if (AICar* driver = car->aiCar.get()) driver->OnTrackFinish();
     }
+    DriftController* car = nullptr;
+
+private:
+    int lapsAtStep_ = 0;
 };
 
 /// Times a car's laps in the physics step after each one is counted, and keeps the race running
@@ -130,8 +138,8 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // The player's car gets a driver of its own: it is driven like the opponent, and its laps are
     // still counted by the player's finish-line rule.
     player->aiCar = &player->object().addComponent<AICar>();
-    player->object().addComponent<FinishLineWatch>();
-    opponent->object().addComponent<FinishLineWatch>();
+    player->object().addComponent<FinishLineWatch>().car = player;
+    opponent->object().addComponent<FinishLineWatch>().car = opponent;
 
     engine.frame(Time::kPhysicsStep);  // every start step
     GameManager* flow = GameManager::ins;
@@ -158,6 +166,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // laps are timed in the physics steps themselves.
     engine.maxPhysicsStepsPerFrame = 2 * kStepsPerFrame;
     const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     double now = start;
     for (;;) {
         // The last frame stops exactly at the time limit.
@@ -169,6 +178,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     }
     RaceResult result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     result.simulatedSeconds = now - start;
     for (LapWatch* w : cars) {
         CarResult& r = w->result;

@@ -39,8 +39,10 @@ struct RaceResult {
     std::vector<CarResult> cars;    // the player's car first
     double simulatedSeconds = 0;    // game time from the start to the end of the race
     double wallSeconds = 0;         // real time of the same stretch
+    double cpuSeconds = 0;          // processor time of the same stretch (steady on a busy machine)
     [[nodiscard]] bool allFinished() const;
     [[nodiscard]] double realtimeFactor() const { return wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0.0; }
+    [[nodiscard]] double cpuRealtimeFactor() const { return cpuSeconds > 0 ? simulatedSeconds / cpuSeconds : 0.0; }
 };
 
 /// Runs one race; returns nothing and sets `error` when it cannot start (no such level, not a
