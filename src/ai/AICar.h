@@ -13,6 +13,11 @@ class AICar : public Component {
 public:
     static void describe(Fields<AICar>& f);
 
+    /// The car crossed the finish line: counts a lap under the same rule as the player's (up to
+    /// three route markers missed), timed by the race clock; after the last lap the car's track is
+    /// completed.
+    void OnTrackFinish();
+
     float left = 0;
     float right = 0;
     float acc = 0;
