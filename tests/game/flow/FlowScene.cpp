@@ -75,7 +75,7 @@ std::string flowScene(int levels, int cars, const std::set<int>& freeRides, int 
         {"name": "PauseWindow"},
         {"name": "LevelEndWindow", "children": [
           {"name": "NextLevelButton"}, {"name": "RestartButton"}, {"name": "MainMenuButton"}, {"name": "RewardButton"}, {"name": "RateButton"},
-          {"name": "Coins", "children": [{"name": "RewardedButton"}]},
+          {"name": "Coins", "children": [)" + textObj("Text") + R"(, {"name": "RewardedButton"}]},
           {"name": "Bg", "children": [)" + textObj("TitleText", "LEVEL COMPLETED") + R"(]}]},
         {"name": "ConfirmationDialog", )" + full + R"(, "components": [{"type": "Image"}], "children": [{"name": "Image", )" + full + R"(, "children": [
           )" + textObj("Text") + "," + buttonObj("YesButton", rect("[0.5, 0.5]", "[-200, 0]", "[200, 100]")) + "," +

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "core/foundation/Format.h"
 #include "core/physics/Collider.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/Time.h"
@@ -171,6 +172,8 @@ TEST_F(Laps, TheFinishPlacesThePlayerAgainstTheOpponentsLaps) {
         step(1.1f);
         EXPECT_EQ(GameManager::ins->gameState, GameState::LevelCompleted);
         EXPECT_EQ(Prefs::getInt("Money", 0), c.earned);
+        step(4.0f);  // the counters count
+        EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Coins/Text"), format::n0(c.earned)) << "the window shows all the run pays";
     }
 }
 
