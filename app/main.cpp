@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
     const bool silent = options.headless || !options.screenshot.empty();
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
+    // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
+    // mixing rate does as well as a high one at a sixth of the work.
+    if (options.headless) audioOptions.silentSampleRate = 8000;
     Audio::start(audioOptions);
 
     // The built-in ad network, shown over every scene.
@@ -255,6 +258,7 @@ int main(int argc, char** argv) {
     long long frames = 0;
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
+        engine.headless = true;
         const double seconds = options.seconds.value_or(10.0);
         frames = engine.runFor(static_cast<float>(seconds));
     } else {
