@@ -11,10 +11,7 @@
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "level/Level.h"
-#if __has_include("level/Timer.h")
 #include "level/Timer.h"
-#define COUNTERSTEER_RACE_TIMER 1
-#endif
 #include "vehicle/CarInputController.h"
 #include "vehicle/DriftController.h"
 
@@ -239,9 +236,7 @@ void AICar::OnTrackFinish() {
     if (!car || car->trackCompleted) return;
     if (car->checkPointsCompleted < car->totalCheckPoints - 3) return;
     car->lapsCompleted += 1;
-#ifdef COUNTERSTEER_RACE_TIMER
-    car->lapTime = Timer::ins ? Timer::ins->getElapsedTime() : car->lapTime;
-#endif
+    car->lapTime = Timer::ins ? Timer::ins->getElapsedTime() : 0.0f;
     if (car->lapsCompleted < car->totalLaps) {
         car->currentNode = car->firstNode;
         car->checkPointsCompleted = 1;

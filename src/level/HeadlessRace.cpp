@@ -12,7 +12,6 @@
 #include "core/foundation/Format.h"
 #include "core/foundation/Random.h"
 #include "core/input/Input.h"
-#include "core/physics/Collider.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/ComponentType.h"
 #include "core/scene/Engine.h"
@@ -37,22 +36,6 @@ struct StoreScope {
     std::unique_ptr<PreferenceStore> store = PreferenceStore::openInMemory();
     StoreScope() { Prefs::install(store.get()); }
     ~StoreScope() { Prefs::install(previous); }
-};
-
-// Counts a car's lap at the finish line through its driver's lap rule when the car itself has not
-// counted the crossing (a car whose own finish-line handling counts laps leaves this idle).
-class FinishLineWatch : public Component {
-public:
-    void OnPhysicsStep() override { lapsAtStep_ = car ? car->lapsCompleted : 0; }
-    void OnTriggerEnter(Collider& other) override {
-        if (!car || other.object().name().find("TrackFinish") == std::string::npos) return;
-        if (car->lapsCompleted != lapsAtStep_) return;  // counted already in this step
-        if (AICar* driver = car->aiCar.get()) driver->OnTrackFinish();
-    }
-    DriftController* car = nullptr;
-
-private:
-    int lapsAtStep_ = 0;
 };
 
 /// Times a car's laps in the physics step after each one is counted, and keeps the race running
@@ -136,10 +119,8 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // The cars read the lap count on start, from the template's Level.
     level->lapCount = o.laps;
     // The player's car gets a driver of its own: it is driven like the opponent, and its laps are
-    // still counted by the player's finish-line rule.
+    // still counted by the car's own finish line (the player's rule, best laps and placement).
     player->aiCar = &player->object().addComponent<AICar>();
-    player->object().addComponent<FinishLineWatch>().car = player;
-    opponent->object().addComponent<FinishLineWatch>().car = opponent;
 
     engine.frame(Time::kPhysicsStep);  // every start step
     GameManager* flow = GameManager::ins;
