@@ -90,6 +90,7 @@ std::filesystem::path makeTempContent() {
 struct Graphics {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    std::string error;
     bool tried = false;
 };
 
@@ -110,12 +111,15 @@ Renderer* RenderScene::renderer() {
         ws.width = 64;
         ws.height = 64;
         ws.vsync = false;
-        std::string error;
-        g.window = Window::open(ws, error);
-        if (g.window) g.renderer = Renderer::create(error);
-        if (!g.renderer) std::fprintf(stderr, "render tests: %s\n", error.c_str());
+        g.window = Window::open(ws, g.error);
+        if (g.window) g.renderer = Renderer::create(g.error);
     }
     return g.renderer.get();
+}
+
+const std::string& RenderScene::graphicsError() {
+    renderer();
+    return graphics().error;
 }
 
 RenderScene::RenderScene() : content(makeTempContent()), engine(content) {
