@@ -13,6 +13,7 @@
 #include "core/render/PostProcessing.h"
 #include "core/render/QualitySettings.h"
 #include "core/render/ReflectionProbe.h"
+#include "core/render/RenderRegistration.h"
 #include "core/render/Sky.h"
 #include "core/render/TrailRenderer.h"
 #include "core/scene/ComponentType.h"
@@ -27,19 +28,6 @@ extern "C" __attribute__((used, visibility("default"))) const char* __asan_defau
 
 
 namespace cs::test {
-
-void registerRenderComponents() {
-    ComponentRegistry& r = ComponentRegistry::instance();
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<Camera>("Camera");
-    r.add<Light>("Light");
-    r.add<Sky>("Sky");
-    r.add<ReflectionProbe>("ReflectionProbe");
-    r.add<PostProcessing>("PostProcessing");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<TrailRenderer>("TrailRenderer");
-    r.add<LensFlare>("LensFlare");
-}
 
 Pixel Picture::at(int x, int y) const {
     const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -123,7 +111,7 @@ const std::string& RenderScene::graphicsError() {
 }
 
 RenderScene::RenderScene() : content(makeTempContent()), engine(content) {
-    registerRenderComponents();
+    registerRenderTypes();
     Time::setTimeScale(1.0f);
     QualitySettings::setQualityLevel(3);
 }

@@ -18,10 +18,6 @@
 
 namespace cs::test {
 
-/// Registers the render components under their scene-file names (the game does this in
-/// src/ComponentTypes.cpp; the engine's own tests cannot link the game).
-void registerRenderComponents();
-
 struct Pixel {
     int r, g, b, a;
 };
