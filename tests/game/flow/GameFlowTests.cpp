@@ -538,12 +538,13 @@ TEST_F(GameFlow, EveryWriterOfTheGameRecordLeavesNothingUnsaved) {
         c.run(gm);
         expectSaved(c.name);
     }
-    // Building a numbered level switches the random level off, and saves that.
+    // Building a numbered level switches the random level off, and saves that (with no cars, so
+    // that no save of theirs comes after it).
     store = PreferenceStore::openInMemory();
     Prefs::install(store.get());
     Prefs::setInt("PlayRandomLevel", 2);
     keepStored();
-    start(3, 1);
+    start(3, 0);
     EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);
     expectSaved("building a numbered level");
 }
