@@ -115,6 +115,7 @@ void CarSetup::initializeValues() {
 void CarSetup::checkDefaultOwned() {
     if (price != 0) return;
     bOwned = true;
+    if (Prefs::getInt(key("_Owned"), 0) == 1) return;  // already on record: nothing to write
     Prefs::setInt(key("_Owned"), 1);
     Prefs::save();
 }

@@ -538,13 +538,14 @@ TEST_F(GameFlow, EveryWriterOfTheGameRecordLeavesNothingUnsaved) {
         c.run(gm);
         expectSaved(c.name);
     }
-    // Building a numbered level switches the random level off, and saves that (with no cars, so
-    // that no save of theirs comes after it).
+    // Building a numbered level switches the random level off, and saves that. The run before has
+    // put the free car on record, so no save of the car's comes after the level's.
     store = PreferenceStore::openInMemory();
     Prefs::install(store.get());
+    start(3, 1);
     Prefs::setInt("PlayRandomLevel", 2);
     keepStored();
-    start(3, 0);
+    start(3, 1);
     EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);
     expectSaved("building a numbered level");
 }
