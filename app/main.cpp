@@ -271,10 +271,10 @@ int main(int argc, char** argv) {
     bool headless = options.headless;
     std::unique_ptr<Graphics> graphics;
     if (!headless) {
-        std::string error;
-        if (displayAvailable()) graphics = openGraphics(options, false, error);
+        std::string windowError;
+        if (displayAvailable()) graphics = openGraphics(options, false, windowError);
         if (!graphics) {
-            if (!error.empty()) Log::info("App", "no window: " + error);
+            if (!windowError.empty()) Log::info("App", "no window: " + windowError);
             Log::warning("App", "no display found: running headless");
             headless = true;
         }

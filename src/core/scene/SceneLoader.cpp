@@ -29,8 +29,8 @@ public:
         std::function<std::string(SceneObject*)> assign;
     };
 
-    LoadContext(const SceneLoader& loader, Scene& scene, std::string file, std::vector<std::string>& errors)
-        : loader(loader), scene(scene), file(std::move(file)), errors(errors) {}
+    LoadContext(const SceneLoader& by, Scene& into, std::string fromFile, std::vector<std::string>& errorsOut)
+        : loader(by), scene(into), file(std::move(fromFile)), errors(errorsOut) {}
 
     std::string where() const {
         std::string w = file + ": " + (objectPath.empty() ? "/" : objectPath);

@@ -347,7 +347,7 @@ TEST_F(WheelTest, SameInputsGiveTheSameStateBitForBit) {
 // The brake's decision for one sub-step, on a wheel of 20 kg and 0.34 m (inertia 1.156 kg·m²)
 // with a brake of 400 N·m over 0.005 s (2 N·m·s).
 TEST(BrakeLock, TheBrakeLocksOnlyWhatItCanHoldAgainstTheTyre) {
-    constexpr float kInertia = 1.156f, kRadius = 0.34f, kBrake = 2.0f, kWx = 0.01f;
+    constexpr float kInertia = kWheelInertia, kBrake = 2.0f, kWx = 0.01f;
     struct Case {
         const char* name;
         float omega, vx, boundX, brake;
