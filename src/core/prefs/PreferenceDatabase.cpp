@@ -310,22 +310,21 @@ bool copyDatabase(PreferenceDisk& disk, sqlite3* source, const fs::path& target,
     return true;
 }
 
-// Every key a scan can reach: forwards until the first unreadable page, then backwards from the
-// end until the same, so one damaged page in the middle costs only the rows on it. False when
-// some rows could not be reached.
-bool scanKeys(sqlite3* db, std::set<std::string>& keys) {
+// Runs a scan of the table forwards until the first unreadable page, then backwards from the end
+// until the same, so one damaged page in the middle costs only the rows on it. `row` returns
+// false for a row the other direction has already seen. False when some rows could not be reached.
+template <typename Row>
+bool scanBothWays(sqlite3* db, const char* forwards, const char* backwards, Row&& row) {
     auto scan = [&](const char* sql) {
         Statement s;
         int rc = sqlite3_prepare_v2(db, sql, -1, &s.statement, nullptr);
         if (rc != SQLITE_OK) return rc;
-        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW) {
-            if (sqlite3_column_type(s.statement, 0) != SQLITE_TEXT) continue;
-            if (!keys.emplace(columnText(s.statement, 0)).second) return SQLITE_DONE;  // met the other scan
-        }
+        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW)
+            if (!row(s.statement)) return SQLITE_DONE;  // met the other scan
         return rc;
     };
-    if (scan("SELECT key FROM prefs ORDER BY key ASC") == SQLITE_DONE) return true;
-    scan("SELECT key FROM prefs ORDER BY key DESC");
+    if (scan(forwards) == SQLITE_DONE) return true;
+    scan(backwards);
     return false;
 }
 
@@ -396,6 +395,24 @@ CheckResult PreferenceDatabase::readOnly(PreferenceDisk& disk, const fs::path& f
 }
 
 Salvage PreferenceDatabase::salvage(PreferenceDisk& disk, const fs::path& file) {
+    // Reading a file in WAL mode makes its log and index beside it; the damaged copy is to stay as
+    // it was found, so those that were not there go again.
+    std::vector<fs::path> made;
+    for (std::string_view suffix : {"-wal", "-shm"}) {
+        PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+        std::string ignored;
+        if (disk.kind(sidecar(file, suffix), kind, ignored) && kind == PreferenceDisk::Kind::Missing)
+            made.push_back(sidecar(file, suffix));
+    }
+    Salvage result = salvageRows(disk, file);
+    for (const fs::path& path : made) {
+        std::string ignored;
+        disk.remove(path, ignored);
+    }
+    return result;
+}
+
+Salvage PreferenceDatabase::salvageRows(PreferenceDisk& disk, const fs::path& file) {
     Salvage result;
     Connection connection;
     if (openConnection(disk, file, SQLITE_OPEN_READONLY, connection) != SQLITE_OK) {
@@ -403,27 +420,27 @@ Salvage PreferenceDatabase::salvage(PreferenceDisk& disk, const fs::path& file) 
         return result;
     }
     sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    std::set<std::string> keys;
-    result.unreadableRows = !scanKeys(connection.db, keys);
-    // Each row on its own: a value on a damaged page fails alone.
-    Statement s;
-    if (sqlite3_prepare_v2(connection.db, "SELECT type, value FROM prefs WHERE key = ?1", -1, &s.statement, nullptr) !=
-        SQLITE_OK) {
-        result.unreadableRows = true;
-        return result;
-    }
-    for (const std::string& key : keys) {
-        sqlite3_reset(s.statement);
-        bindText(s.statement, 1, key);
+    // The rows whole, as far as each direction gets. A lookup by key would not do: the search
+    // for one key compares it with its neighbours, and a neighbour on a damaged page fails it.
+    std::set<std::string> seen;
+    const bool complete = scanBothWays(connection.db, "SELECT key, type, value FROM prefs ORDER BY key ASC",
+                                       "SELECT key, type, value FROM prefs ORDER BY key DESC", [&](sqlite3_stmt* s) {
+        std::string key(columnText(s, 0));
+        if (!seen.insert(key).second) return false;
         Value value;
         std::string found;
-        const int rc = sqlite3_step(s.statement);
-        if (rc != SQLITE_ROW) result.unusable.push_back({key, "cannot be read"});
-        else if (readValue(columnText(s.statement, 0), s.statement, 1, value, found))
-            result.values.insert_or_assign(key, std::move(value));
-        else
-            result.unusable.push_back({key, std::move(found)});
-    }
+        if (readValue(columnText(s, 1), s, 2, value, found)) result.values.insert_or_assign(std::move(key), std::move(value));
+        else result.unusable.push_back({std::move(key), std::move(found)});
+        return true;
+    });
+    if (complete) return result;
+    // Keys alone read further (they sit at the start of a row), which names the rows that are lost.
+    std::set<std::string> keys;
+    result.unreadableRows = !scanBothWays(connection.db, "SELECT key FROM prefs ORDER BY key ASC",
+                                          "SELECT key FROM prefs ORDER BY key DESC",
+                                          [&](sqlite3_stmt* s) { return keys.emplace(columnText(s, 0)).second; });
+    for (const std::string& key : keys)
+        if (!seen.count(key)) result.unusable.push_back({key, "cannot be read"});
     return result;
 }
 

@@ -76,6 +76,7 @@ public:
     bool writeBackup(const std::filesystem::path& backup, std::string& why);
 
 private:
+    static Salvage salvageRows(PreferenceDisk& disk, const std::filesystem::path& file);
     PreferenceDatabase(PreferenceDisk& disk, sqlite3* db) : disk_(disk), db_(db) {}
     bool prepareStatements(std::string& why);
     bool run(sqlite3_stmt* statement, std::string& why);

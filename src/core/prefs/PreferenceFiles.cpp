@@ -98,21 +98,31 @@ bool replaceWith(PreferenceDisk& disk, const fs::path& temp, const fs::path& tar
 }
 
 std::optional<fs::path> moveAside(PreferenceDisk& disk, const fs::path& file, std::string& why) {
-    fs::path base = sidecar(file, std::string(kDamagedInfix) + utcTimestamp());
-    fs::path aside = base;
-    // Two recoveries within a second (a file that is damaged again at once) get numbered names.
+    const std::string time = utcTimestamp();
+    fs::path base = sidecar(file, std::string(kDamagedInfix) + time);
+    // Two recoveries within a second (a file that is damaged again at once) get numbered names,
+    // each above the numbers in use, so the newest always sorts last.
+    const std::string prefix = file.filename().string() + std::string(kDamagedInfix);
+    int highest = 0;
+    for (const std::string& name : disk.names(folderOf(file)))
+        if (std::optional<DamagedName> parsed = parseDamagedName(name, prefix); parsed && parsed->time == time)
+            highest = std::max(highest, parsed->number);
     auto taken = [&disk](const fs::path& path) {
         PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing, walKind = PreferenceDisk::Kind::Missing;
         std::string ignored;
         if (!disk.kind(path, kind, ignored) || !disk.kind(sidecar(path, "-wal"), walKind, ignored)) return true;
         return kind != PreferenceDisk::Kind::Missing || walKind != PreferenceDisk::Kind::Missing;
     };
-    for (int n = 2; taken(aside); ++n) {
-        if (n > 99) {
-            why = "too many damaged copies named " + base.string();
-            return std::nullopt;
+    fs::path aside = base;
+    if (highest > 0 || taken(aside)) {
+        for (int n = std::max(highest + 1, 2);; ++n) {
+            if (n > 99) {
+                why = "too many damaged copies named " + base.string();
+                return std::nullopt;
+            }
+            aside = sidecar(sidecar(base, "-"), std::to_string(n));
+            if (!taken(aside)) break;
         }
-        aside = sidecar(sidecar(base, "-"), std::to_string(n));
     }
 
     std::string renameWhy;

@@ -42,6 +42,8 @@ public:
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     /// Bytes all files together may hold; writes past it fail as on a full disk.
     void setCapacity(size_t bytes) { capacity_ = bytes; }
+    /// Bytes all files hold now.
+    [[nodiscard]] size_t used() const;
 
     // Power cuts.
     /// Steps that change the disk (writes, truncations, flushes, new names, renames, removals) so far.
@@ -80,7 +82,6 @@ private:
 
     bool step(std::string& why);  // counts one changing step; false when the power is off
     bool roomFor(size_t bytes) const;
-    size_t used() const;
     void write(Inode& inode, size_t offset, const std::string& bytes);
     void truncate(Inode& inode, size_t size);
     static void flush(Inode& inode);
