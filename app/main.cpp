@@ -32,6 +32,7 @@
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
+#include "level/HeadlessRace.h"
 
 namespace {
 
@@ -180,6 +181,30 @@ int main(int argc, char** argv) {
 
     if (options.seed) Random::fixSeed(*options.seed);
     registerComponentTypes();
+
+    if (options.raceLevel) {
+        // Its own store in memory: a race of computer drivers touches no saved game.
+        AudioOptions silentAudio;
+        silentAudio.output = AudioOutput::Silent;
+        Audio::start(silentAudio);
+        race::RaceOptions ro;
+        ro.content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
+                                                : std::filesystem::path(options.contentDir);
+        ro.level = *options.raceLevel;
+        ro.laps = options.raceLaps;
+        if (options.seed) ro.seed = *options.seed;
+        std::string raceError;
+        const std::optional<race::RaceResult> result = race::runRace(ro, raceError);
+        Audio::stop();
+        if (!result) {
+            std::fprintf(stderr, "countersteer: %s\n", raceError.c_str());
+            return 2;
+        }
+        for (const race::CarResult& car : result->cars) std::printf("%s\n", race::resultLine(car).c_str());
+        std::printf("figure: race_realtime_factor %s x\n", format::fixed(result->realtimeFactor(), 1).c_str());
+        return result->allFinished() ? 0 : 1;
+    }
+
 
     const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dataDir / "prefs.db");
