@@ -5,6 +5,7 @@
 
 #include "core/platform/AppLifecycle.h"
 #include "core/prefs/PreferenceStore.h"
+#include "core/prefs/SimulatedDisk.h"
 #include "services/BackgroundSave.h"
 
 namespace cs::test {
@@ -46,19 +47,21 @@ TEST(BackgroundSave, GoingToTheBackgroundCommitsEveryWriteToTheFile) {
 }
 
 TEST(BackgroundSave, AFailedSaveIsCountedAndKeepsTheWritesPending) {
-    const auto dir = scratchFolder();
-    // A folder where the file should be: the store runs in memory and every save fails.
-    std::filesystem::create_directories(dir / "prefs.db" / "x");
-    {
-        auto store = PreferenceStore::open(dir / "prefs.db" / "x");
-        AppLifecycle lifecycle;
-        BackgroundSave save(lifecycle, *store);
-        store->setInt("Money", 5);
-        lifecycle.enterBackground();
-        EXPECT_EQ(save.failedSaves(), 1);
-        EXPECT_EQ(store->pendingWrites(), 1);
-    }
-    std::filesystem::remove_all(dir);
+    SimulatedDisk disk;
+    auto store = PreferenceStore::open("/data/prefs.db", disk);
+    ASSERT_TRUE(store->isPersistent());
+    disk.setReadOnly(true);  // the storage turned write-protected while the game ran
+    AppLifecycle lifecycle;
+    BackgroundSave save(lifecycle, *store);
+    store->setInt("Money", 5);
+    lifecycle.enterBackground();
+    EXPECT_EQ(save.failedSaves(), 1);
+    EXPECT_EQ(store->pendingWrites(), 1);
+    disk.setReadOnly(false);
+    lifecycle.enterForeground();
+    lifecycle.enterBackground();
+    EXPECT_EQ(save.failedSaves(), 1);
+    EXPECT_EQ(store->pendingWrites(), 0) << "the next pause saves what the failed one could not";
 }
 
 TEST(BackgroundSave, GivesTheLifecycleBackWhenDestroyed) {
