@@ -73,8 +73,19 @@ std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::
         a.intValue = static_cast<int>(v);
     } else if (type == "float") {
         const float v = std::strtof(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+        if (value.empty() || *end != '\0' || (!std::isfinite(v) && errno != ERANGE)) {
             error = "--pref " + a.key + ": \"" + value + "\" is not a finite number";
+            return std::nullopt;
+        }
+        // Out of range is not "not a number": say which end it falls off. A value in the denormal
+        // range is kept, rounded, as the store keeps it.
+        if (errno == ERANGE && !std::isfinite(v)) {
+            error = "--pref " + a.key + ": \"" + value + "\" is too large for a 32-bit float (at most about 3.4e38)";
+            return std::nullopt;
+        }
+        if (errno == ERANGE && v == 0.0f) {
+            error = "--pref " + a.key + ": \"" + value +
+                    "\" is too small for a 32-bit float (the smallest is about 1.4e-45); write 0 if 0 is meant";
             return std::nullopt;
         }
         a.type = PrefAssignment::Type::Float;
@@ -113,8 +124,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             char* end = nullptr;
             const double s = std::strtod(v, &end);
-            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds of 0 or more, got \"" + std::string(v) + "\"";
+            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+                error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+                        " (about 72 hours, the longest the game clock counts frame by frame), got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
             o.seconds = s;

@@ -15,6 +15,9 @@ struct PrefAssignment {
     std::string stringValue;
 };
 
+/// The longest --seconds: beyond 2^18 s a float clock steps by 1/32 s, coarser than a 1/60 s frame.
+constexpr double kMaxRunSeconds = 262144.0;
+
 struct Options {
     bool headless = false;
     bool help = false;

@@ -56,15 +56,32 @@ void applyPrefs(const Options& o, PreferenceStore& store) {
     if (!store.save()) Log::error("App", "the --pref values could not be saved");
 }
 
+// One line per key; a value that is not on disk as shown (its save failed, or the store could
+// not be written this run) is marked, so a support log never passes it off as stored.
 void dumpPrefs(const PreferenceStore& store) {
     for (const PreferenceStore::Entry& e : store.entries()) {
+        const char* unsaved = e.saved ? "" : " (unsaved)";
         switch (e.type) {
-            case PreferenceStore::Type::Int: std::printf("pref: %s int %d\n", e.key.c_str(), e.intValue); break;
-            case PreferenceStore::Type::Float: std::printf("pref: %s float %.9g\n", e.key.c_str(), e.floatValue); break;
-            case PreferenceStore::Type::String: std::printf("pref: %s string %s\n", e.key.c_str(), e.stringValue.c_str()); break;
+            case PreferenceStore::Type::Int:
+                std::printf("pref: %s int %d%s\n", e.key.c_str(), e.intValue, unsaved);
+                break;
+            case PreferenceStore::Type::Float:
+                std::printf("pref: %s float %.9g%s\n", e.key.c_str(), e.floatValue, unsaved);
+                break;
+            case PreferenceStore::Type::String:
+                std::printf("pref: %s string %s%s\n", e.key.c_str(), e.stringValue.c_str(), unsaved);
+                break;
         }
     }
 }
+
+// Closes what main opened on every way out of it, early error returns included: OpenAL reports a
+// device still open when the process ends. Declared after what it closes is opened, so the engine
+// and its scenes (declared later) are gone first.
+struct CloseOnExit {
+    void (*close)();
+    ~CloseOnExit() { close(); }
+};
 
 // The window, its renderer and the device services, for a windowed run or a screenshot.
 struct Graphics {
@@ -204,6 +221,10 @@ int main(int argc, char** argv) {
     // mixing rate does as well as a high one at a sixth of the work.
     if (options.headless) audioOptions.silentSampleRate = 8000;
     Audio::start(audioOptions);
+    const CloseOnExit audioGuard{[] {
+        Audio::stop();
+        Prefs::install(nullptr);
+    }};
 
     // The built-in ad network, shown over every scene.
     ads::OfflineAdSettings adSettings;
@@ -215,6 +236,7 @@ int main(int argc, char** argv) {
     if (options.seed) adSettings.seed = *options.seed;
     ads::OfflineAdNetwork adNetwork(adSettings);
     ads::AdServices::install(&adNetwork);
+    const CloseOnExit adsGuard{[] { ads::AdServices::install(nullptr); }};
 
     // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
     // written has been reported; the game runs on without it.

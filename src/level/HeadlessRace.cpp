@@ -146,6 +146,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // Frames of several physics steps: nothing draws or reads the interface between them, and the
     // laps are timed in the physics steps themselves.
     engine.maxPhysicsStepsPerFrame = 2 * kStepsPerFrame;
+    engine.headless = true;  // nobody sees these frames
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     double now = start;
