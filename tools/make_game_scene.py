@@ -306,7 +306,7 @@ def vehicle_canvas():
 def world():
     return [
         obj("Main Camera", tag="MainCamera", position=[0, 3, -8], rotation=[10, 0, 0], components=[
-            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 600},  # near: the in-car view
             {"type": "PostProcessing", "bloomThreshold": 0.75, "bloomIntensity": 0.8, "exposure": 1.25},
             {"type": "AudioListener"},
             {"type": "HelicopterCamera"},

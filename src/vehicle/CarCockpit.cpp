@@ -124,6 +124,8 @@ Vec3 CarCockpit::eyePoint() const {
     const CarBody::CabinStations s = b->cabinStations();
     const float z = std::clamp(s.roofFront - eyeBack, s.roofRear + 0.05f, s.screenFoot - 0.75f);
     const float x = -0.45f * b->halfWidthAt(z);
+    // In a low car the eyes come close to the roof: the body is solid up to the belt, and the
+    // wheel and hands must show over it.
     const float y = std::max(b->roofAt(z) - eyeDrop, b->deckHeight(z) + 0.22f);
     return {x, y, z};
 }
@@ -320,13 +322,15 @@ void CarCockpit::buildInterior(const Vec3& eye) const {
     {
         const float rear = st.glassFoot + 0.05f, front = dashRear + 0.02f;
         const float half = b.halfWidthAt(eye.z) - 0.11f;
-        float top = 0;
-        for (float z = rear; z <= front; z += 0.1f) top = std::max(top, b.deckHeight(z));
-        boxAt(mb, {0, top + 0.035f, 0.5f * (rear + front)}, {2 * half, 0.01f, front - rear}, Quat::identity());
+        // The belt may rise towards the rear (a wedge): the panel follows it.
+        slab(mb, {0, b.deckHeight(rear) + 0.06f, rear}, {0, b.deckHeight(front) + 0.06f, front}, 2 * half, 0.01f, 0);
     }
     mb.subMesh(1);  // roof lining and the header over the windscreen
-    boxAt(mb, {0, b.roofHeight - 0.05f, 0.5f * (st.roofFront + st.roofRear)}, {2 * roofHalf - 0.04f, 0.03f, st.roofFront - st.roofRear}, Quat::identity());
-    boxAt(mb, {0, b.roofHeight - 0.08f, st.roofFront - 0.05f}, {2 * roofHalf - 0.06f, 0.09f, 0.14f}, Quat::identity(), 0.03f);
+    // Both stay above the eyes, however low the roof.
+    const float liningY = std::min(std::max(b.roofHeight - 0.05f, eye.y + 0.06f), b.roofHeight - 0.02f);
+    boxAt(mb, {0, liningY, 0.5f * (st.roofFront + st.roofRear)}, {2 * roofHalf - 0.04f, 0.03f, st.roofFront - st.roofRear}, Quat::identity());
+    if (b.roofHeight - eye.y > 0.14f)  // under a low roof it would hang in the driver's view
+        boxAt(mb, {0, b.roofHeight - 0.075f, st.roofFront - 0.05f}, {2 * roofHalf - 0.06f, 0.09f, 0.14f}, Quat::identity(), 0.03f);
     mb.subMesh(2);  // the two front seats
     const Vec3 hip = eye + Vec3{0, -0.68f, 0.1f};
     for (float x : {eye.x, -eye.x}) {
