@@ -17,12 +17,17 @@ const char* usageText() {
            "  --seed N              seed the random numbers\n"
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
-           "  --dev                 developer keys: C completes the level, F fails it\n"
+           "  --dev                 developer keys: C completes the level, F fails it,\n"
+           "                        L finishes the player's lap\n"
            "  --input-script FILE   drive the run from a timeline of touches, keys and tilt\n"
            "  --telemetry FILE      write the player's car to FILE, one CSV row per physics step\n"
            "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
            "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
            "  --ads-fail STEP       built-in ad network: make init, load or show fail\n"
+           "  --race LEVEL          with --headless --ai-only: race two computer drivers on LEVEL and print\n"
+           "                        one result line per car (exit 0 when both finish)\n"
+           "  --laps N              laps of that race (1 to 99, default 3)\n"
+           "  --ai-only             a computer driver in the player's car too\n"
            "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
            "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
            "  --frames N            frames to run before the screenshot (default 60)\n"
@@ -68,8 +73,19 @@ std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::
         a.intValue = static_cast<int>(v);
     } else if (type == "float") {
         const float v = std::strtof(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+        if (value.empty() || *end != '\0' || (!std::isfinite(v) && errno != ERANGE)) {
             error = "--pref " + a.key + ": \"" + value + "\" is not a finite number";
+            return std::nullopt;
+        }
+        // Out of range is not "not a number": say which end it falls off. A value in the denormal
+        // range is kept, rounded, as the store keeps it.
+        if (errno == ERANGE && !std::isfinite(v)) {
+            error = "--pref " + a.key + ": \"" + value + "\" is too large for a 32-bit float (at most about 3.4e38)";
+            return std::nullopt;
+        }
+        if (errno == ERANGE && v == 0.0f) {
+            error = "--pref " + a.key + ": \"" + value +
+                    "\" is too small for a 32-bit float (the smallest is about 1.4e-45); write 0 if 0 is meant";
             return std::nullopt;
         }
         a.type = PrefAssignment::Type::Float;
@@ -108,8 +124,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             char* end = nullptr;
             const double s = std::strtod(v, &end);
-            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds of 0 or more, got \"" + std::string(v) + "\"";
+            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+                error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+                        " (about 72 hours, the longest the game clock counts frame by frame), got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -189,6 +206,22 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.adsFail = step;
+        } else if (arg == "--race" || arg == "--laps") {
+            const bool race = arg == "--race";
+            const char* v = next(race ? "a level number" : "a number of laps");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > (race ? 1000 : 99)) {
+                error = race ? "--race needs a level number of 1 or more, got \"" + std::string(v) + "\""
+                             : "--laps needs a whole number from 1 to 99, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            if (race) o.raceLevel = static_cast<int>(n);
+            else o.raceLaps = static_cast<int>(n);
+        } else if (arg == "--ai-only") {
+            o.aiOnly = true;
         } else if (arg == "--pref") {
             const char* v = next("KEY=TYPE:VALUE");
             if (!v) return std::nullopt;
@@ -199,6 +232,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option \"" + arg + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.raceLevel && (!o.headless || !o.aiOnly)) {
+        error = "--race runs only with --headless --ai-only (a race with a player at the keys starts from the garage)";
+        return std::nullopt;
+    }
+    if (o.raceLevel && (!o.screenshot.empty() || !o.scene.empty() || o.seconds || !o.inputScript.empty())) {
+        error = "--race cannot be combined with --screenshot, --scene, --seconds or --input-script";
+        return std::nullopt;
     }
     return o;
 }

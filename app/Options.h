@@ -15,6 +15,9 @@ struct PrefAssignment {
     std::string stringValue;
 };
 
+/// The longest --seconds: beyond 2^18 s a float clock steps by 1/32 s, coarser than a 1/60 s frame.
+constexpr double kMaxRunSeconds = 262144.0;
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -36,6 +39,9 @@ struct Options {
     float adsFill = 1.0f;              // built-in ad network: chance that an ad loads, 0..1
     float adsLatency = 0.5f;           // s from an ad request to its answer
     std::string adsFail;               // "", "load", "show" or "init": make that step fail
+    std::optional<int> raceLevel;      // --race LEVEL: a headless race of two computer drivers
+    int raceLaps = 3;                  // --laps N
+    bool aiOnly = false;               // --ai-only: both cars driven by the computer
 };
 
 /// Parses argv; on a bad option returns nothing and sets `error` to a message for the player.

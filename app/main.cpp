@@ -32,6 +32,7 @@
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
+#include "level/HeadlessRace.h"
 
 namespace {
 
@@ -55,15 +56,32 @@ void applyPrefs(const Options& o, PreferenceStore& store) {
     if (!store.save()) Log::error("App", "the --pref values could not be saved");
 }
 
+// One line per key; a value that is not on disk as shown (its save failed, or the store could
+// not be written this run) is marked, so a support log never passes it off as stored.
 void dumpPrefs(const PreferenceStore& store) {
     for (const PreferenceStore::Entry& e : store.entries()) {
+        const char* unsaved = e.saved ? "" : " (unsaved)";
         switch (e.type) {
-            case PreferenceStore::Type::Int: std::printf("pref: %s int %d\n", e.key.c_str(), e.intValue); break;
-            case PreferenceStore::Type::Float: std::printf("pref: %s float %.9g\n", e.key.c_str(), e.floatValue); break;
-            case PreferenceStore::Type::String: std::printf("pref: %s string %s\n", e.key.c_str(), e.stringValue.c_str()); break;
+            case PreferenceStore::Type::Int:
+                std::printf("pref: %s int %d%s\n", e.key.c_str(), e.intValue, unsaved);
+                break;
+            case PreferenceStore::Type::Float:
+                std::printf("pref: %s float %.9g%s\n", e.key.c_str(), e.floatValue, unsaved);
+                break;
+            case PreferenceStore::Type::String:
+                std::printf("pref: %s string %s%s\n", e.key.c_str(), e.stringValue.c_str(), unsaved);
+                break;
         }
     }
 }
+
+// Closes what main opened on every way out of it, early error returns included: OpenAL reports a
+// device still open when the process ends. Declared after what it closes is opened, so the engine
+// and its scenes (declared later) are gone first.
+struct CloseOnExit {
+    void (*close)();
+    ~CloseOnExit() { close(); }
+};
 
 // The window, its renderer and the device services, for a windowed run or a screenshot.
 struct Graphics {
@@ -164,6 +182,30 @@ int main(int argc, char** argv) {
     if (options.seed) Random::fixSeed(*options.seed);
     registerComponentTypes();
 
+    if (options.raceLevel) {
+        // Its own store in memory: a race of computer drivers touches no saved game.
+        AudioOptions silentAudio;
+        silentAudio.output = AudioOutput::Silent;
+        Audio::start(silentAudio);
+        race::RaceOptions ro;
+        ro.content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
+                                                : std::filesystem::path(options.contentDir);
+        ro.level = *options.raceLevel;
+        ro.laps = options.raceLaps;
+        if (options.seed) ro.seed = *options.seed;
+        std::string raceError;
+        const std::optional<race::RaceResult> result = race::runRace(ro, raceError);
+        Audio::stop();
+        if (!result) {
+            std::fprintf(stderr, "countersteer: %s\n", raceError.c_str());
+            return 2;
+        }
+        for (const race::CarResult& car : result->cars) std::printf("%s\n", race::resultLine(car).c_str());
+        std::printf("figure: race_realtime_factor %s x\n", format::fixed(result->realtimeFactor(), 1).c_str());
+        return result->allFinished() ? 0 : 1;
+    }
+
+
     const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dataDir / "prefs.db");
     Prefs::install(store.get());
@@ -175,7 +217,14 @@ int main(int argc, char** argv) {
     const bool silent = options.headless || !options.screenshot.empty();
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
+    // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
+    // mixing rate does as well as a high one at a sixth of the work.
+    if (options.headless) audioOptions.silentSampleRate = 8000;
     Audio::start(audioOptions);
+    const CloseOnExit audioGuard{[] {
+        Audio::stop();
+        Prefs::install(nullptr);
+    }};
 
     // The built-in ad network, shown over every scene.
     ads::OfflineAdSettings adSettings;
@@ -187,6 +236,7 @@ int main(int argc, char** argv) {
     if (options.seed) adSettings.seed = *options.seed;
     ads::OfflineAdNetwork adNetwork(adSettings);
     ads::AdServices::install(&adNetwork);
+    const CloseOnExit adsGuard{[] { ads::AdServices::install(nullptr); }};
 
     // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
     // written has been reported; the game runs on without it.
@@ -255,6 +305,7 @@ int main(int argc, char** argv) {
     long long frames = 0;
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
+        engine.headless = true;
         const double seconds = options.seconds.value_or(10.0);
         frames = engine.runFor(static_cast<float>(seconds));
     } else {

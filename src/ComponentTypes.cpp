@@ -35,6 +35,7 @@
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "level/Level.h"
+#include "level/Timer.h"
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackOverviewCamera.h"
 #include "services/PrimaryAds.h"
@@ -124,6 +125,7 @@ void registerComponentTypes() {
     r.add<TrackBuilder>("TrackBuilder");
     r.add<TrackOverviewCamera>("TrackOverviewCamera");
     r.add<AutoBarrier>("AutoBarrier");
+    r.add<Timer>("Timer");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);

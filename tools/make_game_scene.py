@@ -154,17 +154,19 @@ def hud():
                   46, "#6BE36B", 5),
         ]),
     ])
+    # One row per lap time ("1" and "2", below the laps panel): the car writes the lap's time into
+    # "Text" as it crosses the line.
     rows = []
-    for i, (anchor_y, who) in enumerate([(-150, "YOU"), (-240, "RIVAL")], start=1):
-        rows.append(obj(str(i), rect((0, 1), (40, anchor_y), (520, 80)), [image(PANEL, "rounded", 40, raycast=False)], [
-            label("Position", str(i), rect((0, 0.5), (20, 0), (60, 60), pivot=(0, 0.5)), 44, GOLD),
-            label("Name", who, rect((0, 0.5), (100, 0), (180, 60), pivot=(0, 0.5)), 38, WHITE, 3),
-            label("Time", "00:00.00", rect((1, 0.5), (-24, 0), (220, 60), pivot=(1, 0.5)), 40, WHITE, 5),
+    for i, anchor_y in enumerate([-150, -240], start=1):
+        rows.append(obj(str(i), rect((0, 1), (40, anchor_y), (450, 80)), [image(PANEL, "rounded", 40, raycast=False)], [
+            label("Caption", "LAP %d" % i, rect((0, 0.5), (30, 0), (170, 60), pivot=(0, 0.5)), 36, MUTED, 3),
+            label("Text", "00:00.00", rect((1, 0.5), (-30, 0), (230, 60), pivot=(1, 0.5)), 42, WHITE, 5),
         ]))
     return obj("Canvas", components=[canvas(0)], children=[
         dashboard,
         obj("Placement", rect(**FILL), children=rows),
-        obj("FeedbackText", rect((0.5, 0.5), (0, 200), (1600, 140)), [text("", 84, GOLD), {"type": "TextAnimation"}]),
+        # Room for two lines: a new best lap on the last lap is followed by the placement.
+        obj("FeedbackText", rect((0.5, 0.5), (0, 180), (1600, 240)), [text("", 84, GOLD), {"type": "TextAnimation"}]),
         obj("WrongDirSign", rect((0.5, 0.5), (0, 330), (640, 130)), [image([0.85, 0.12, 0.1, 0.92], "rounded", 65, raycast=False)],
             [label("Text", "WRONG WAY!", rect(**FILL), 64)], active=False),
     ])
@@ -346,6 +348,7 @@ def logic():
              "countDownContinueSound": "CountdownBeep", "countDownEndSound": "CountdownGo",
              "levelCompletedSound": "LevelCompleted", "crashSound": "Crash"}]),
         obj("PrimaryAds", components=[{"type": "PrimaryAds"}]),
+        obj("Timer", components=[{"type": "Timer", "text": "@/Canvas/Dashboard/TimerPanel/TimerText"}]),
     ]
 
 

@@ -1,7 +1,308 @@
 #include "ai/AICar.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ai/AINode.h"
+#include "audio/CarSoundController.h"
+#include "core/physics/RigidBody.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
+#include "flow/GameManager.h"
+#include "level/Game.h"
+#include "level/Level.h"
+#include "level/Timer.h"
+#include "vehicle/CarInputController.h"
+#include "vehicle/DriftController.h"
+
 namespace cs {
 
-void AICar::describe(Fields<AICar>&) {}
+namespace {
+
+Vec3 unit(const Vec3& v) {
+    const float m = v.magnitude();
+    return m > 1e-5f ? v / m : Vec3{};
+}
+
+}  // namespace
+
+void AICar::describe(Fields<AICar>& f) { f.add("recklessness", &AICar::recklessness); }
+
+void AICar::OnStart() {
+    stuckTimer = 0;
+    driftController = getComponent<DriftController>();
+    carInputController = getComponent<CarInputController>();
+    carSoundController = getComponent<CarSoundController>();
+    canHandbrake = true;
+    nodeHandBrakeTime = brakeTime = 0;
+    // A computer driver has no hands on the wheel to show (the in-car view is the player's).
+    if (CarInputController* input = carInputController.get())
+        if (SceneObject* hands = input->driverHands.get()) hands->setActive(false);
+    if (const Level* level = Game::ins ? Game::ins->getLevel() : nullptr) {
+        nextNodeThreshold = level->nextNodeThreshold;
+        recklessness = level->recklessness;
+    }
+    rigidBody = getComponent<RigidBody>();
+}
+
+void AICar::OnPhysicsStep() {
+    // Only a running race is driven: before the start, after the level ends, while paused, and in
+    // a scene without the game's flow the outputs keep their last values.
+    const GameManager* flow = GameManager::ins;
+    if (!flow || flow->gameState != GameState::Running) return;
+    nextNode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The driving step
+
+void AICar::nextNode() {
+    DriftController* car = driftController.get();
+    if (!car) return;
+    const float now = Time::time();
+    const float dt = Time::deltaTime();
+    const float speed = car->getCurrentSpeed();
+
+    // A finished car coasts to rest and stays there.
+    if (car->trackCompleted) {
+        acc = 0;
+        if (speed > 5) {
+            OnStartDeceleration(10);
+        } else {
+            scaleVelocity(0.999f);
+            acc = dcc = 0;
+        }
+        return;
+    }
+    if (nodeHandBrakeTime < now) handBrakeOff();
+    // Hard braking (a collision, or too fast close to a limited marker): no steering meanwhile.
+    if (brakeTime > now) {
+        scaleVelocity(0.99f);
+        OnStartDeceleration(10);
+        acc = 0;
+        dcc = -1;
+        return;
+    }
+    AINode* marker = car->currentNode.get();
+    if (!marker) return;  // no route on this level: nothing to drive by
+
+    // Skip ahead when the next marker is as close and lies straight ahead.
+    if (AINode* next = marker->nextNode.get()) {
+        if (distanceTo(*next) <= distanceTo(*marker) && std::fabs(unit(local(next->transform().position())).x) < 0.1f) {
+            advanceTo(next);
+            release();
+            marker = next;
+        }
+    }
+
+    // Reaching the marker: on to the next, and once more when that one is close and straight ahead.
+    dist = distanceTo(*marker);
+    if (dist < nextNodeThreshold) {
+        float d = dist;
+        if (AINode* next = marker->nextNode.get()) {
+            advanceTo(next);
+            release();
+            marker = next;
+            d = distanceTo(*marker);
+        }
+        if (d < nextNodeThreshold + 2)
+            if (AINode* after = marker->nextNode.get())
+                if (std::fabs(unit(local(after->transform().position())).x) < 0.15f) {
+                    advanceTo(after);
+                    marker = after;
+                    dist = distanceTo(*marker);
+                }
+    }
+
+    angleVector = unit(local(marker->transform().position()));
+    // The last marker of the last lap: hold the steering there and run straight for the line.
+    if (!marker->nextNode && car->lapsCompleted == car->totalLaps - 1 && dist < 15) angleVector = Vec3{};
+
+    // Speed limit, scaled by the driver's recklessness.
+    const NodeSettings& s = marker->nodeSettings;
+    const float limit = s.speedLimit;
+    bool brake = false;
+    if (limit > 0 && speed >= limit * recklessness) {
+        if (dist < s.speedLimitDistance) OnStartDeceleration(dist);
+        if (dist < 30) {
+            brake = true;
+            if (dist < 20) scaleVelocity(0.985f);
+        }
+    } else if (limit == 0 || speed < 0.9f * limit * recklessness) {
+        OnStartAcceleration();
+    }
+
+    // Short hand-brake taps in sharp turns (and to turn on the spot when nearly stopped).
+    const float ax = std::fabs(angleVector.x);
+    const float threshold = s.handBrakeThresholdSpeed > 0 ? s.handBrakeThresholdSpeed : 40.0f;
+    const bool pull = (!s.handBrake && speed > threshold && ax > 0.2f) || (speed > 3 && speed < 5 && ax > 0.8f);
+    if (pull) {
+        if (canHandbrake && nodeHandBrakeTime < now) {
+            hb = true;
+            canHandbrake = false;
+            nodeHandBrakeTime = now + 0.05f;
+        }
+    } else {
+        release();
+        acc = 1;
+        dcc = 0;
+    }
+
+    // Throttle: less in turns at speed; full where the marker sets no limit.
+    if (dcc == 0) acc = speed < 30 ? 1.0f : 1.0f - 3.0f * ax;
+    if (limit == 0) {
+        release();
+        acc = 1;
+    } else {
+        acc = std::clamp(acc, 0.1f, 1.0f);
+    }
+    if (brake) brakeTime = now + 0.05f;
+
+    // The marker's own hand brake, held for its duration once close enough.
+    if (s.handBrake && speed > 10 && !hb && nodeHandBrakeTime < now && dist <= s.handBrakeDistance) {
+        hb = true;
+        canHandbrake = false;
+        nodeHandBrakeTime = now + s.handBrakeDuration;
+    }
+
+    // Calmer steering when slow, and towards markers still far away.
+    if (speed < 10) angleVector = angleVector * 0.5f;
+    else if (speed < 20) angleVector = angleVector * 0.8f;
+    if (speed > 10) {
+        if (dist > 80) angleVector = angleVector * 0.3f;
+        else if (dist > 50) angleVector = angleVector * 0.5f;
+    }
+
+    // Steering: the side turned towards grows, the other unwinds twice as fast.
+    const float x = angleVector.x;
+    const float k = std::min(1.0f, 2.0f * std::fabs(x));
+    if (x > 0.001f) {
+        right += k * dt;
+        left = std::clamp(left + 2 * k * dt, -1.0f, 0.0f);
+        isTurningRight = true;
+        isTurningLeft = false;
+    } else if (x < -0.001f) {
+        left -= k * dt;
+        right = std::clamp(right - 2 * k * dt, 0.0f, 1.0f);
+        isTurningRight = false;
+        isTurningLeft = true;
+    }
+
+    if (speed < kStuckSpeed) {
+        stuckTimer += dt;
+        if (stuckTimer > kStuckSeconds) {
+            reSpawn();
+            stuckTimer = 0;
+        }
+    } else {
+        stuckTimer = 0;
+    }
+}
+
+void AICar::advanceTo(AINode* node) {
+    DriftController* car = driftController.get();
+    car->currentNode = node;
+    car->checkPointsCompleted += 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Respawn, collisions, the finish line
+
+void AICar::reSpawn() {
+    DriftController* car = driftController.get();
+    AINode* marker = car ? car->currentNode.get() : nullptr;
+    if (!marker) return;
+    AINode* to = marker->previousNode ? marker->previousNode.get() : (marker->nextNode ? marker->nextNode.get() : marker);
+    car->currentNode = to;
+    const Transform& pose = to->transform();
+    transform().setPositionAndRotation(pose.position() - Vec3{0, kRespawnDrop, 0}, pose.rotation());
+    isTurningRight = isTurningLeft = false;
+    acc = 0;
+    dcc = -1;
+    ++respawns_;
+}
+
+void AICar::OnCollisionEnter(const Collision& collision) {
+    if (!collision.object || collision.object == &object()) return;
+    const DriftController* other = collision.object->getComponentInParent<DriftController>();
+    if (!other || &other->object() == &object()) return;
+    const DriftController* car = driftController.get();
+    if (car && car->getCurrentSpeed() > other->getCurrentSpeed()) brakeTime = Time::time() + 1;
+}
+
+void AICar::OnTrackFinish() {
+    DriftController* car = driftController ? driftController.get() : getComponent<DriftController>();
+    // Several colliders of the car may enter the line at one crossing: a finished car counts no more.
+    if (!car || car->trackCompleted) return;
+    if (car->checkPointsCompleted < car->totalCheckPoints - 3) return;
+    car->lapsCompleted += 1;
+    car->lapTime = Timer::ins ? Timer::ins->getElapsedTime() : 0.0f;
+    if (car->lapsCompleted < car->totalLaps) {
+        car->currentNode = car->firstNode;
+        car->checkPointsCompleted = 1;
+    } else {
+        car->trackCompleted = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pedals, hand brake, turning
+
+void AICar::OnStartDeceleration(float distance) {
+    acc = 0;
+    dcc = distance < 90 ? -1.0f : -0.1f;
+    if (carInputController) carInputController->brakeLightsON();
+}
+
+void AICar::OnStartAcceleration() {
+    dcc = 0;
+    if (carInputController) carInputController->brakeLightsOFF();
+}
+
+void AICar::OnStopDeceleration() {
+    dcc = 0;
+    if (carInputController) carInputController->brakeLightsOFF();
+}
+
+void AICar::handBrakeOff() {
+    if (nodeHandBrakeTime > Time::time()) return;
+    hb = false;
+    dcc = 0;
+    canHandbrake = true;
+}
+
+void AICar::release() {
+    nodeHandBrakeTime = 0;
+    handBrakeOff();
+}
+
+void AICar::OnStartTurnRight() {
+    isTurningRight = true;
+    isTurningLeft = false;
+    turnRightStart = Time::time();
+}
+
+void AICar::OnStartTurnLeft() {
+    isTurningLeft = true;
+    isTurningRight = false;
+    turnLeftStart = Time::time();
+}
+
+float AICar::getTurnRightDuration() const { return isTurningRight ? Time::time() - turnRightStart : 0.0f; }
+float AICar::getTurnLeftDuration() const { return isTurningLeft ? Time::time() - turnLeftStart : 0.0f; }
+
+float AICar::calculateTurnSpeed() const {
+    return driftController ? driftController->getCurrentSpeed() * 0.01f : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void AICar::scaleVelocity(float factor) {
+    if (RigidBody* body = rigidBody.get()) body->setVelocity(body->velocity() * factor);
+}
+
+Vec3 AICar::local(const Vec3& p) const { return transform().inverseTransformPoint(p); }
+
+float AICar::distanceTo(const AINode& node) const { return Vec3::distance(transform().position(), node.transform().position()); }
 
 }  // namespace cs

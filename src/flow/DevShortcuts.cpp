@@ -3,6 +3,8 @@
 #include "core/foundation/Log.h"
 #include "core/input/Input.h"
 #include "flow/GameManager.h"
+#include "level/Game.h"
+#include "vehicle/DriftController.h"
 
 namespace cs {
 
@@ -12,6 +14,12 @@ void DevShortcuts::OnFrame() {
     if (Input::getKeyDown(Key::C)) {
         Log::info("Dev", "completing the level (developer key)");
         gm->OnLevelCompletedAnimation();
+    }
+    DriftController* car = Game::ins ? Game::ins->getPlayerCar() : nullptr;
+    if (car && Input::getKeyDown(Key::L)) {
+        Log::info("Dev", "finishing the lap (developer key)");
+        car->checkPointsCompleted = car->totalCheckPoints;
+        car->OnTrackFinish();
     }
     if (Input::getKeyDown(Key::F)) {
         Log::info("Dev", "failing the level (developer key)");

@@ -1,6 +1,7 @@
 #pragma once
 // Developer keys for the gameplay scene, added only when the game runs with --dev: C completes the
-// level, F fails it. They stand in for the finish line and the parking checks until those exist.
+// level, F fails it, L makes the player's car finish the lap it is on, as if it had driven the
+// whole route (the lap times, best laps and placement then follow as on the road).
 
 #include "core/scene/Component.h"
 

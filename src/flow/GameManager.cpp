@@ -189,7 +189,9 @@ void GameManager::showInterstitial() {
 }
 
 void GameManager::OnLevelCompletedAnimation() {
-    if (gameState == GameState::LevelCompletedAnimation || gameState == GameState::LevelCompleted) return;
+    // Once a level has ended it cannot end again: a completion during the failure animation
+    // (a parking car touching the spot as it crashes) must not turn the failure into a success.
+    if (isLevelEnded()) return;
     gameState = GameState::LevelCompletedAnimation;
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->levelCompletedSound);
     const bool parking = Game::ins && Game::ins->isParkingMission();
@@ -198,12 +200,18 @@ void GameManager::OnLevelCompletedAnimation() {
 }
 
 void GameManager::OnLevelCompleted() {
-    if (gameState == GameState::LevelCompleted) return;
+    if (gameState == GameState::LevelCompleted || gameState == GameState::LevelFailedAnimation ||
+        gameState == GameState::LevelFailed)
+        return;
     gameState = GameState::LevelCompleted;
     SceneObject* window = levelEndWindow.get();
-    setActiveAt(window, "RestartButton", false);
     const bool nextMission = Game::ins && Game::ins->isParkingMission() && Game::ins->nextParkingLevelAvailabile();
     setActiveAt(window, "NextLevelButton", nextMission);
+    // The window always offers a way on: the menu when the game has one to go to, otherwise the
+    // same level again.
+    const bool menu = mainMenuAvailable();
+    setActiveAt(window, "MainMenuButton", menu);
+    setActiveAt(window, "RestartButton", !menu && !nextMission);
     setActiveAt(window, "RewardButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
     showLevelEndWindow();
 
@@ -268,6 +276,7 @@ void GameManager::showShopWindow() {
     if (gameState == GameState::Running || gameState == GameState::StartRunning) {
         previousState = gameState;
         gameState = GameState::Paused;
+        shopPaused_ = true;
     }
     if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(coins));
     if (shopWindow) shopWindow->setActive(true);
@@ -276,7 +285,11 @@ void GameManager::showShopWindow() {
 void GameManager::closeShopWindow() {
     if (shopWindow) shopWindow->setActive(false);
     if (settingsWindow) settingsWindow->setActive(false);
-    if (!isLevelEnded()) gameState = previousState;
+    // Only a shop that paused the game gives its state back. Opened during the countdown it left
+    // the state alone, and restoring the saved StartRunning then would let the next tap start a
+    // second countdown over the running one.
+    if (shopPaused_ && !isLevelEnded()) gameState = previousState;
+    shopPaused_ = false;
 }
 
 void GameManager::showLevelEndWindow() {
@@ -343,6 +356,11 @@ void GameManager::restartLevel() {
     if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
     setCurrentLevel(currentLevel);
     reloadScene();
+}
+
+bool GameManager::mainMenuAvailable() const {
+    const SceneManager* m = scene().manager();
+    return m && m->buildIndexOf("MainMenu") >= 0;
 }
 
 void GameManager::loadMainMenu() {

@@ -134,6 +134,10 @@ private:
     [[nodiscard]] Button* buttonAt(SceneObject* root, const std::string& path) const;
     void setActiveAt(SceneObject* root, const std::string& path, bool active) const;
     void reloadScene();
+    /// The build has a main menu scene to leave to.
+    [[nodiscard]] bool mainMenuAvailable() const;
+
+    bool shopPaused_ = false;  // the open shop window set the state to Paused
 };
 
 }  // namespace cs

@@ -90,6 +90,12 @@ Sequence GameManager::earnedSequence(int start, int end) {
         co_await wait(0.05f);
     }
     show(end);
+    // The level end window shows what the run pays. Money earned while the label counted (the
+    // placement right after a best lap on the last lap) is counted on there rather than left off.
+    if (levelEndWindow && levelEndWindow->activeSelf() && earnedMoney > end) {
+        startSequence(earnedSequence(end, earnedMoney));
+        co_return;
+    }
     moneyAnimation = false;
     // Money earned while the label counted is shown from the next request on.
     previousEarnedMoney = earnedMoney;

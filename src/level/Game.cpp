@@ -15,8 +15,10 @@
 #include "flow/PrefKeys.h"
 #include "garage/CarSetup.h"
 #include "level/Level.h"
+#include "level/Timer.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
+#include "ui/TextAnimation.h"
 #include "vehicle/DriftController.h"
 
 namespace cs {
@@ -211,8 +213,23 @@ void Game::OnGameStarted() {
     }
     for (SceneObject* panel : {speedPanel.get(), lapsPanel.get(), timerPanel.get(), moneyPanel.get()})
         if (panel) panel->setActive(true);
-    // The race clock and the lap time come with the lap logic.
+    if (Timer::ins) Timer::ins->startTimer();
     if (playerCar) playerCar->lapTime = 0;
+}
+
+void Game::setPlayerLapTime(int lap, const std::string& lapText) {
+    SceneObject* row = placement ? placement->find(std::to_string(lap)) : nullptr;
+    if (!row) return;
+    row->setActive(true);
+    SceneObject* label = row->find("Text");
+    if (Text* t = label ? label->getComponent<Text>() : nullptr) t->setText(lapText);
+}
+
+void Game::showFeedbackMessage(const std::string& msg, float duration, bool animation) {
+    if (!feedbackText) return;
+    feedbackText->setText(msg);
+    if (TextAnimation* animator = feedbackText->getComponent<TextAnimation>()) animator->setDuration(duration, animation);
+    feedbackText->object().setActive(true);
 }
 
 void Game::hideDrivingControls() {
@@ -280,13 +297,13 @@ void Game::OnLevelCleared(int earnedCoinsAmount) {
 }
 
 void Game::initRandomLevel() {
-    // Random levels walk upward in steps of 2 from a random start in 21..N-4. With 24 levels or
-    // fewer that range is empty (or past the last level), so the start is drawn from the levels that
-    // exist instead: a random level must always be one that can be built.
+    // Random levels walk upward in steps of 2 from a random start in 21..N-3. With fewer than 24
+    // levels that range is empty (or past the last level), so the start is drawn from the levels
+    // that exist instead: a random level must always be one that can be built.
     const int count = static_cast<int>(levelTemplates.size());
     if (count <= 0) return;
     auto randomStart = [count] {
-        return count - 3 > 21 ? Random::range(21, count - 3) : Random::range(1, count + 1);
+        return count - 3 >= 21 ? Random::range(21, count - 2) : Random::range(1, count + 1);
     };
     int r = Prefs::getInt(prefkeys::kLastRandomLevel, 0);
     if (r <= 0) {

@@ -46,6 +46,10 @@ public:
     static constexpr float kCameraStartDistance = 15.0f;
 
     void OnGameStarted();
+    /// Shows lap-time row `lap` of "Placement" with `lapText`; laps without a row show nothing.
+    void setPlayerLapTime(int lap, const std::string& lapText);
+    /// The centre-screen message for `duration` seconds, pulsing when `animation` is set.
+    void showFeedbackMessage(const std::string& msg, float duration, bool animation);
     void OnLevelCompleted();
     void OnLevelFailed();
     void OnLevelCleared(int earnedCoins);

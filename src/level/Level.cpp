@@ -6,6 +6,7 @@ void Level::describe(Fields<Level>& f) {
     f.add("levelName", &Level::levelName);
     f.add("lapCount", &Level::lapCount);
     f.add("nextNodeThreshold", &Level::nextNodeThreshold);
+    f.add("recklessness", &Level::recklessness);
     f.add("levelXP", &Level::levelXP);
     f.add("freeRide", &Level::freeRide);
 }

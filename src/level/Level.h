@@ -15,6 +15,7 @@ public:
     std::string levelName;         // also the prefix of the level's best-lap key
     int lapCount = 1;              // laps of a race
     float nextNodeThreshold = 12;  // m; handed to the computer driver
+    float recklessness = 1;        // the computer driver's multiplier on every speed limit (difficulty)
     int levelXP = 10;              // experience paid on completion
     bool freeRide = false;         // no opponent, no countdown; ends at the track exit
 };

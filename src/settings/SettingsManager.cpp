@@ -133,8 +133,8 @@ void SettingsManager::loadSettings() {
     // otherwise match the "not loaded yet" value and apply nothing.
     int stored = Prefs::getInt("Quality", 3);
     if (stored < 1 || stored > 4) stored = 3;
-    // Loading is not a button press: no click.
-    applyQuality(stored, false);
+    // Quality is 0 until loaded, so the load applies a step and clicks once as the scene starts.
+    setQuality(stored);
     controlType = Prefs::getInt("ControlType", 1);
     sensitivity = Prefs::getInt("Sensitivity", 3);
     speedType = Prefs::getInt("SpeedType", 1);
@@ -169,9 +169,7 @@ void SettingsManager::closeSettingsWindow() {
     playClick();
 }
 
-void SettingsManager::setQuality(int _quality) { applyQuality(_quality, true); }
-
-void SettingsManager::applyQuality(int q, bool announce) {
+void SettingsManager::setQuality(int q) {
     if (q == quality) {
         togglePostProcess();
         updateUI();
@@ -186,7 +184,7 @@ void SettingsManager::applyQuality(int q, bool announce) {
     if (Camera* cam = Camera::main(scene())) cam->farClipPlane = s.farClip;
     togglePostProcess();
     updateUI();
-    if (announce) playClick();
+    playClick();
 }
 
 void SettingsManager::togglePostProcess() {

@@ -85,7 +85,6 @@ public:
 private:
     void findWindowControls();
     void wireWindowControls();
-    void applyQuality(int q, bool announce);
     void playClick() const;
 
     std::vector<Ref<Button>> qualityButtons;

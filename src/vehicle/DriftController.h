@@ -10,6 +10,7 @@
 //   DriftControllerDrive.cpp     the physics-step pipeline: drive, brakes, cap, gears, revs, traction
 //   DriftControllerSteering.cpp  heading tracking, the drift reference, drift modes, steer angles
 //   DriftControllerProgress.cpp  course progress along the route, wrong-way sign, speed label
+//   DriftControllerLaps.cpp      the track triggers: laps, best laps, the finish and its payouts
 //
 // Speeds other components read (CurrentSpeed) are mph: |velocity| × 2.2369363, whatever unit the
 // player chose; the unit setting only changes the speed cap and the speed label.
@@ -29,6 +30,7 @@ class Accelerate;
 class CarInputController;
 class CarSetup;
 class CarSoundController;
+class Collider;
 class ControlChange;
 class Decelerate;
 class HandBrake;
@@ -57,6 +59,7 @@ public:
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnCollisionEnter(const Collision& collision) override;
+    void OnTriggerEnter(Collider& other) override;
     void OnDestroy() override;
 
     enum class CarDriveType { RearWheelDrive = 0, FourWheelDrive = 1 };
@@ -119,6 +122,19 @@ public:
     void OnSensitivityChanged();
     /// The progress check along the route, run at the end of every physics step.
     void closestNode();
+    /// The player's car crossed the finish line: counts the lap when enough of the route was
+    /// driven, and ends the race after the last one.
+    void OnTrackFinish();
+    /// The player's car reached the exit of a free ride: the ride is over.
+    void OnTrackExit();
+
+    /// Trigger names: the finish line of a race and the exit of a free ride.
+    static constexpr const char* kTrackFinish = "TrackFinish";
+    static constexpr const char* kTrackExit = "TrackExit";
+    /// Money and the messages of the finish.
+    static constexpr int kBestLapMoney = 500, kFirstPlaceMoney = 1000, kSecondPlaceMoney = 500;
+    static constexpr float kFinishMessageSeconds = 5;  // s the lap and placement messages show
+    static constexpr float kFinishBrakeSeconds = 5;    // s the car brakes itself after the finish
 
     /// "Sensitivity" setting 1..5 → steering multiplier 0.8..1.2; anything else 1.
     [[nodiscard]] static float sensitivityFor(int setting);

@@ -126,6 +126,12 @@ void DriftController::ApplyDrive(float accel, float footbrake) {
             if (w) w->brakeTorque = m_BrakeTorque * footbrake;
             if (verticalInput < 0) scaleVelocity(mph > 70 ? 0.995f : 0.999f);
             if (handBrake > 0) scaleVelocity(getCurrentSpeed() > 70 ? 0.998f : getCurrentSpeed() > 17 ? 0.999f : 0.8f);
+        } else if (footbrake > 0 && levelCompletedBrakeTime > now) {
+            // Finish braking brings the car to rest. The brake pedal turns into reverse once the
+            // car has stopped, which would back the finished car away from the line.
+            if (!w) continue;
+            w->motorTorque = 0;
+            w->brakeTorque = m_BrakeTorque * footbrake;
         } else if (footbrake > 0 && reverseTime < now) {
             if (!w) continue;
             w->brakeTorque = 0;

@@ -25,7 +25,8 @@
 namespace cs {
 
 void DriftController::processInput(float& handbrakeAmount) {
-    if (bAICar) processAIInput(handbrakeAmount);
+    // A computer driver on the player's car (an autopilot) drives it like an opponent's.
+    if (bAICar || aiCar) processAIInput(handbrakeAmount);
     else processPlayerInput(handbrakeAmount);
 }
 

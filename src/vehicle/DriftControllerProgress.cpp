@@ -21,7 +21,9 @@ bool showing(const Ref<SceneObject>& sign) { return sign && sign->activeSelf(); 
 }  // namespace
 
 void DriftController::closestNode() {
-    if (bAICar || !currentNode) return;
+    // A car with a computer driver (an opponent, or the player's car on autopilot) is moved along
+    // the route by its driver.
+    if (bAICar || aiCar || !currentNode) return;
     if (GameManager::ins && GameManager::ins->isLevelEnded()) return;
     if (Game::ins && Game::ins->getLevel() && Game::ins->getLevel()->freeRide) return;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +40,29 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
         i = end;
     }
     return true;
+}
+
+// A word of a bad line as an error message shows it: quoted, with control bytes and bytes outside
+// ASCII as \xNN, so a binary file cannot send escape sequences to the terminal.
+std::string quotedWord(std::string_view word) {
+    constexpr size_t kLongest = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (word.size() > kLongest) out += "...";
+    return out + "\"";
 }
 
 bool number(const std::string& word, float& out) {
@@ -118,7 +142,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         if (w.empty()) continue;
 
         float t = 0;
-        if (!number(w[0], t) || t < 0.0f) return fail("expected a time in seconds (0 or more), got \"" + w[0] + "\"");
+        if (!number(w[0], t) || t < 0.0f) return fail("expected a time in seconds (0 or more), got " + quotedWord(w[0]));
         if (w.size() < 2) return fail("expected an event after the time");
         const std::string& kind = w[1];
         auto numbersFrom = [&](size_t first, size_t count, float* out) -> bool {
@@ -131,7 +155,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
         if (kind == "key") {
             if (w.size() != 4 || (w[2] != "down" && w[2] != "up")) return fail("expected: key down|up NAME");
             const std::optional<Key> k = keyFromName(w[3]);
-            if (!k || *k == Key::None) return fail("unknown key \"" + w[3] + "\"");
+            if (!k || *k == Key::None) return fail("unknown key " + quotedWord(w[3]));
             script.at(t, InputEvent::keyChange(*k, w[2] == "down"));
         } else if (kind == "touch") {
             if (w.size() < 3) return fail("expected: touch down|move|up|cancel ID X Y");
@@ -143,7 +167,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             else if (what == "move") type = T::TouchMove;
             else if (what == "up") type = T::TouchUp;
             else if (what == "cancel") type = T::TouchCancel;
-            else return fail("unknown touch event \"" + what + "\" (down, move, up or cancel)");
+            else return fail("unknown touch event " + quotedWord(what) + " (down, move, up or cancel)");
             const bool ok = type == T::TouchCancel ? numbersFrom(3, 1, v) : numbersFrom(3, 3, v);
             if (!ok) return fail(type == T::TouchCancel ? "expected: touch cancel ID" : "expected: touch " + what + " ID X Y");
             if (v[0] < 0 || v[0] > kMaxFingerId || v[0] != std::floor(v[0]))
@@ -166,13 +190,19 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             if (w.size() != 3 || w[2] != "all") return fail("expected: release all");
             script.releaseAll(t);
         } else {
-            return fail("unknown event \"" + kind + "\" (key, touch, tap, axis, tilt or release)");
+            return fail("unknown event " + quotedWord(kind) + " (key, touch, tap, axis, tilt or release)");
         }
     }
     return script;
 }
 
 std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, std::string& error) {
+    // A folder opens as a stream that reads nothing, which would run the game with no input.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = path + (std::filesystem::is_directory(path, ec) ? ": is a folder, not a script file" : ": cannot be opened");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";

@@ -5,8 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <limits>
-#include <system_error>
+#include <set>
 #include <utility>
 
 namespace cs::prefs_detail {
@@ -45,6 +48,15 @@ struct Connection {
     sqlite3* release() { return std::exchange(db, nullptr); }
 };
 
+// Finalizes on scope exit.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
 // Content errors prove the file is not a usable preference file. SQLITE_ERROR here comes from our
 // own fixed statements meeting a database laid out differently. Anything else (busy, I/O,
 // permissions, memory) says nothing about the file and must not get it moved aside.
@@ -58,11 +70,26 @@ FileState stateForError(int rc) {
     }
 }
 
+// What went wrong in words a player can act on, SQLite's own words after them for a maintainer.
+std::string problem(sqlite3* db, int rc) {
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const int error = db ? sqlite3_system_errno(db) : 0;
+    const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string plain;
+    if (error == EROFS || (code & 0xff) == SQLITE_READONLY) plain = "the storage is read-only";
+    else if (error == ENOSPC || error == EDQUOT || (code & 0xff) == SQLITE_FULL) plain = "the storage is full";
+    else if (error == EACCES || error == EPERM || (code & 0xff) == SQLITE_PERM)
+        plain = "the game is not allowed to write there";
+    else if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) plain = "another program is using the file";
+    else if ((code & 0xff) == SQLITE_IOERR) plain = "the storage failed to read or write";
+    else if ((code & 0xff) == SQLITE_CANTOPEN) plain = "the file cannot be opened";
+    else if ((code & 0xff) == SQLITE_NOMEM) plain = "out of memory";
+    else if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB) plain = "the file is damaged";
+    return plain.empty() ? detail : plain + " (SQLite: " + detail + ")";
+}
+
 CheckResult failure(sqlite3* db, int rc, std::string_view step) {
-    std::string why(step);
-    why += ": ";
-    why += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {stateForError(rc), why};
+    return {stateForError(db ? sqlite3_extended_errcode(db) : rc), std::string(step) + ": " + problem(db, rc)};
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -79,12 +106,11 @@ int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 // Runs a constant statement (a pragma) and hands back the first column of its first row.
 int queryText(sqlite3* db, const char* sql, std::string* firstColumn) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.statement, nullptr);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW && firstColumn) *firstColumn = columnText(statement, 0);
-    sqlite3_finalize(statement);
+    rc = sqlite3_step(s.statement);
+    if (rc == SQLITE_ROW && firstColumn) *firstColumn = columnText(s.statement, 0);
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -97,63 +123,121 @@ std::string oneLine(std::string_view report) {
     return line;
 }
 
-// Checks a row's value against its type; false for a value that cannot be that type.
-bool readValue(std::string_view type, sqlite3_stmt* statement, int column, Value& value) {
+// What a value column holds, for a log line: "text \"abc\"", "a float 2.5".
+std::string describeColumn(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: return "an int " + std::to_string(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", sqlite3_column_double(statement, column));
+            return std::string("a float ") + text;
+        }
+        case SQLITE_TEXT: return "text " + quoted(columnText(statement, column));
+        case SQLITE_BLOB: return "binary data of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes";
+        default: return "no value";
+    }
+}
+
+// Checks a row's value against its type; false (with what was found) for a value that cannot be that type.
+bool readValue(std::string_view type, sqlite3_stmt* statement, int column, Value& value, std::string& found) {
     int storage = sqlite3_column_type(statement, column);
     if (type == kTypeNames[0]) {
-        if (storage != SQLITE_INTEGER) return false;
         sqlite3_int64 v = sqlite3_column_int64(statement, column);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        value.emplace<0>(static_cast<int>(v));
-        return true;
+        if (storage == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+            value.emplace<0>(static_cast<int>(v));
+            return true;
+        }
+        found = "stored as an int but holds " + describeColumn(statement, column) +
+                (storage == SQLITE_INTEGER ? " (beyond 32 bits)" : "");
+        return false;
     }
     if (type == kTypeNames[1]) {
         // SQLite stores a bound NaN as NULL.
         if (storage == SQLITE_NULL) value.emplace<1>(std::numeric_limits<float>::quiet_NaN());
         else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
             value.emplace<1>(static_cast<float>(sqlite3_column_double(statement, column)));
-        else return false;
+        else {
+            found = "stored as a float but holds " + describeColumn(statement, column);
+            return false;
+        }
         return true;
     }
     if (type == kTypeNames[2]) {
-        if (storage != SQLITE_TEXT) return false;
-        value.emplace<2>(columnText(statement, column));
-        return true;
+        if (storage == SQLITE_TEXT) {
+            value.emplace<2>(columnText(statement, column));
+            return true;
+        }
+        found = "stored as a string but holds " + describeColumn(statement, column);
+        return false;
     }
+    found = "of unknown type " + quoted(type);
     return false;
 }
 
-int loadRows(sqlite3* db, ValueMap& values, int& skipped) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &statement, nullptr);
+int loadRows(sqlite3* db, ValueMap& values, std::vector<UnusableRow>& unusable) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &s.statement, nullptr);
     if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW) {
         Value value;
-        if (readValue(columnText(statement, 1), statement, 2, value))
-            values.insert_or_assign(std::string(columnText(statement, 0)), std::move(value));
+        std::string found;
+        std::string key(columnText(s.statement, 0));
+        if (readValue(columnText(s.statement, 1), s.statement, 2, value, found))
+            values.insert_or_assign(std::move(key), std::move(value));
         else
-            ++skipped;
+            unusable.push_back({std::move(key), std::move(found)});
     }
-    sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int openConnection(PreferenceDisk& disk, const fs::path& file, int flags, Connection& connection) {
+    int rc = sqlite3_open_v2(file.c_str(), &connection.db, flags, disk.sqliteVfs());
+    if (connection.db) {
+        sqlite3_extended_result_codes(connection.db, 1);
+        sqlite3_busy_timeout(connection.db, kBusyTimeoutMs);
+    }
+    return rc;
+}
+
+// The integrity check and the load of every row, on a connection already open.
+CheckResult checkAndLoad(Connection& connection, ValueMap& values, std::vector<UnusableRow>& unusable) {
+    std::string verdict;
+    int rc = queryText(connection.db, "PRAGMA integrity_check", &verdict);
+    if (rc != SQLITE_OK) return failure(connection.db, rc, "integrity check");
+    if (verdict != "ok") return {FileState::Damaged, "integrity check: " + oneLine(verdict)};
+    ValueMap loaded;
+    std::vector<UnusableRow> skipped;
+    rc = loadRows(connection.db, loaded, skipped);
+    if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot read the values");
+    values = std::move(loaded);
+    unusable = std::move(skipped);
+    return {};
+}
+
+CheckResult checkSize(PreferenceDisk& disk, const fs::path& file) {
+    std::uint64_t size = 0;
+    std::string why;
+    if (!disk.fileSize(file, size, why)) return {FileState::Unavailable, why};
+    // SQLite takes an empty file for a new database; ours are never empty once in place.
+    if (size == 0) return {FileState::Damaged, "the file is empty"};
+    return {};
 }
 
 // Opens `file` (which must exist), runs the integrity check and loads every row. With `forUse` the
 // connection is also set up for the store's writes.
-CheckResult openChecked(const fs::path& file, bool forUse, Connection& connection, ValueMap& values) {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec) return {FileState::Unavailable, "cannot read its size: " + ec.message()};
-    // SQLite takes an empty file for a new database; ours are never empty once in place.
-    if (size == 0) return {FileState::Damaged, "the file is empty"};
+CheckResult openChecked(PreferenceDisk& disk, const fs::path& file, bool forUse, Connection& connection, ValueMap& values,
+                        std::vector<UnusableRow>& unusable) {
+    CheckResult size = checkSize(disk, file);
+    if (size.state != FileState::Good) return size;
 
-    int rc = sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = openConnection(disk, file, SQLITE_OPEN_READWRITE, connection);
     if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot open it");
-    sqlite3_extended_result_codes(connection.db, 1);
-    sqlite3_busy_timeout(connection.db, kBusyTimeoutMs);
     // Closing would otherwise fold the log into the file: a file that fails the check must be
     // moved aside exactly as it was found, log included.
     sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A file the storage lets us read but not write: the store cannot save to it.
+    if (forUse && sqlite3_db_readonly(connection.db, "main") == 1)
+        return {FileState::Unavailable, "the storage is read-only"};
 
     std::string verdict;
     rc = queryText(connection.db, "PRAGMA integrity_check", &verdict);
@@ -171,21 +255,36 @@ CheckResult openChecked(const fs::path& file, bool forUse, Connection& connectio
     }
 
     ValueMap loaded;
-    int skipped = 0;
+    std::vector<UnusableRow> skipped;
     rc = loadRows(connection.db, loaded, skipped);
     if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot read the values");
-    if (skipped > 0 && forUse)
-        Log::warning("Prefs", file.string() + ": ignored " + std::to_string(skipped) +
-                                  " rows whose value does not match their type");
     if (forUse) sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     values = std::move(loaded);
+    unusable = std::move(skipped);
     return {};
 }
 
+// "file:" URI of a path, for the immutable open of a file on read-only storage.
+std::string fileUri(const fs::path& file, std::string_view parameters) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    uri += '?';
+    uri += parameters;
+    return uri;
+}
+
 // Copies the saved state of `source` page by page into a new file at `target`.
-bool copyDatabase(sqlite3* source, const fs::path& target, std::string& why) {
+bool copyDatabase(PreferenceDisk& disk, sqlite3* source, const fs::path& target, std::string& why) {
     Connection copy;
-    int rc = sqlite3_open_v2(target.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = openConnection(disk, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, copy);
     // No journal and no flushes while copying: the caller flushes the finished copy once.
     if (rc == SQLITE_OK) rc = queryText(copy.db, "PRAGMA journal_mode = OFF", nullptr);
     if (rc == SQLITE_OK) rc = queryText(copy.db, "PRAGMA synchronous = OFF", nullptr);
@@ -200,57 +299,183 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::string& why) {
         }
     }
     if (rc != SQLITE_OK) {
-        why = "cannot copy to " + target.string() + ": " + (copy.db ? sqlite3_errmsg(copy.db) : sqlite3_errstr(rc));
+        why = "cannot copy to " + target.string() + ": " + problem(copy.db, rc);
         return false;
     }
     rc = sqlite3_close(copy.release());
     if (rc != SQLITE_OK) {
-        why = "cannot close " + target.string() + ": " + sqlite3_errstr(rc);
+        why = "cannot close " + target.string() + ": " + problem(nullptr, rc);
         return false;
     }
     return true;
 }
 
+// Runs a scan of the table forwards until the first unreadable page, then backwards from the end
+// until the same, so one damaged page in the middle costs only the rows on it. `row` returns
+// false for a row the other direction has already seen. False when some rows could not be reached.
+template <typename Row>
+bool scanBothWays(sqlite3* db, const char* forwards, const char* backwards, Row&& row) {
+    auto scan = [&](const char* sql) {
+        Statement s;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &s.statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW)
+            if (!row(s.statement)) return SQLITE_DONE;  // met the other scan
+        return rc;
+    };
+    if (scan(forwards) == SQLITE_DONE) return true;
+    scan(backwards);
+    return false;
+}
+
 }  // namespace
 
-std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(const fs::path& file, ValueMap& values, CheckResult& result) {
+std::string quoted(std::string_view text) {
+    constexpr size_t kLongest = 60;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kLongest) out += "...";
+    return out + "\"";
+}
+
+std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(PreferenceDisk& disk, const fs::path& file, ValueMap& values,
+                                                             std::vector<UnusableRow>& unusable, CheckResult& result) {
     Connection connection;
     ValueMap loaded;
-    result = openChecked(file, true, connection, loaded);
+    std::vector<UnusableRow> skipped;
+    result = openChecked(disk, file, true, connection, loaded, skipped);
     if (result.state != FileState::Good) return nullptr;
-    std::unique_ptr<PreferenceDatabase> database(new PreferenceDatabase(connection.release()));
+    std::unique_ptr<PreferenceDatabase> database(new PreferenceDatabase(disk, connection.release()));
     std::string why;
     if (!database->prepareStatements(why)) {
         result = {FileState::Damaged, why};
         return nullptr;
     }
     values = std::move(loaded);
+    unusable = std::move(skipped);
     return database;
 }
 
-CheckResult PreferenceDatabase::check(const fs::path& file) {
+CheckResult PreferenceDatabase::check(PreferenceDisk& disk, const fs::path& file) {
     Connection connection;
     ValueMap ignored;
-    return openChecked(file, false, connection, ignored);
+    std::vector<UnusableRow> ignoredRows;
+    return openChecked(disk, file, false, connection, ignored, ignoredRows);
 }
 
-bool PreferenceDatabase::createEmpty(const fs::path& file, std::string& why) {
+CheckResult PreferenceDatabase::readOnly(PreferenceDisk& disk, const fs::path& file, ValueMap& values,
+                                         std::vector<UnusableRow>& unusable) {
+    CheckResult size = checkSize(disk, file);
+    if (size.state != FileState::Good) return size;
     Connection connection;
-    int rc = sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = openConnection(disk, file, SQLITE_OPEN_READONLY, connection);
+    CheckResult result = rc == SQLITE_OK ? checkAndLoad(connection, values, unusable)
+                                         : failure(connection.db, rc, "cannot open it");
+    if (result.state != FileState::Unavailable) return result;
+    // On read-only storage SQLite cannot make the index of a log that is not there; a file the
+    // last run closed has its log folded in, and then reading it as unchanging loses nothing.
+    Connection immutable;
+    rc = sqlite3_open_v2(fileUri(file, "immutable=1").c_str(), &immutable.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         disk.sqliteVfs());
+    if (rc != SQLITE_OK) return result;
+    CheckResult second = checkAndLoad(immutable, values, unusable);
+    return second.state == FileState::Good ? second : result;
+}
+
+Salvage PreferenceDatabase::salvage(PreferenceDisk& disk, const fs::path& file) {
+    // Reading a file in WAL mode makes its log and index beside it; the damaged copy is to stay as
+    // it was found, so those that were not there go again.
+    std::vector<fs::path> made;
+    for (std::string_view suffix : {"-wal", "-shm"}) {
+        PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+        std::string ignored;
+        if (disk.kind(sidecar(file, suffix), kind, ignored) && kind == PreferenceDisk::Kind::Missing)
+            made.push_back(sidecar(file, suffix));
+    }
+    Salvage result = salvageRows(disk, file);
+    for (const fs::path& path : made) {
+        std::string ignored;
+        disk.remove(path, ignored);
+    }
+    return result;
+}
+
+Salvage PreferenceDatabase::salvageRows(PreferenceDisk& disk, const fs::path& file) {
+    Salvage result;
+    Connection connection;
+    if (openConnection(disk, file, SQLITE_OPEN_READONLY, connection) != SQLITE_OK) {
+        result.unreadableRows = true;
+        return result;
+    }
+    sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The rows whole, as far as each direction gets. A lookup by key would not do: the search
+    // for one key compares it with its neighbours, and a neighbour on a damaged page fails it.
+    std::set<std::string> seen;
+    const bool complete = scanBothWays(connection.db, "SELECT key, type, value FROM prefs ORDER BY key ASC",
+                                       "SELECT key, type, value FROM prefs ORDER BY key DESC", [&](sqlite3_stmt* s) {
+        std::string key(columnText(s, 0));
+        if (!seen.insert(key).second) return false;
+        Value value;
+        std::string found;
+        if (readValue(columnText(s, 1), s, 2, value, found)) result.values.insert_or_assign(std::move(key), std::move(value));
+        else result.unusable.push_back({std::move(key), std::move(found)});
+        return true;
+    });
+    if (complete) return result;
+    // Keys alone read further (they sit at the start of a row), which names the rows that are lost.
+    std::set<std::string> keys;
+    result.unreadableRows = !scanBothWays(connection.db, "SELECT key FROM prefs ORDER BY key ASC",
+                                          "SELECT key FROM prefs ORDER BY key DESC",
+                                          [&](sqlite3_stmt* s) { return keys.emplace(columnText(s, 0)).second; });
+    for (const std::string& key : keys)
+        if (!seen.count(key)) result.unusable.push_back({key, "cannot be read"});
+    return result;
+}
+
+bool PreferenceDatabase::create(PreferenceDisk& disk, const fs::path& file, const ValueMap& values, std::string& why) {
+    Connection connection;
+    int rc = openConnection(disk, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
     // The new file is flushed as a whole before it gets its real name, so it needs no journal
     // of its own (which would only add flushes).
     if (rc == SQLITE_OK) rc = queryText(connection.db, "PRAGMA journal_mode = OFF", nullptr);
     if (rc == SQLITE_OK) rc = queryText(connection.db, "PRAGMA synchronous = OFF", nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(connection.db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(connection.db, kSetLayoutVersion, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !values.empty()) {
+        Statement insert;
+        rc = sqlite3_exec(connection.db, "BEGIN", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(connection.db, kUpsert, -1, &insert.statement, nullptr);
+        for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+            bindText(insert.statement, 1, it->first);
+            bindText(insert.statement, 2, kTypeNames[it->second.index()]);
+            if (const int* i = std::get_if<int>(&it->second)) sqlite3_bind_int(insert.statement, 3, *i);
+            else if (const float* f = std::get_if<float>(&it->second)) sqlite3_bind_double(insert.statement, 3, *f);
+            else bindText(insert.statement, 3, std::get<std::string>(it->second));
+            rc = sqlite3_step(insert.statement);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            sqlite3_reset(insert.statement);
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(connection.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
-        why = std::string("cannot create ") + file.string() + ": " +
-              (connection.db ? sqlite3_errmsg(connection.db) : sqlite3_errstr(rc));
+        why = "cannot create " + file.string() + ": " + problem(connection.db, rc);
         return false;
     }
     rc = sqlite3_close(connection.release());
     if (rc != SQLITE_OK) {
-        why = std::string("cannot close ") + file.string() + ": " + sqlite3_errstr(rc);
+        why = "cannot close " + file.string() + ": " + problem(nullptr, rc);
         return false;
     }
     return true;
@@ -286,7 +511,7 @@ bool PreferenceDatabase::prepareStatements(std::string& why) {
 bool PreferenceDatabase::run(sqlite3_stmt* statement, std::string& why) {
     int rc = sqlite3_step(statement);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok) why = sqlite3_errmsg(db_);
+    if (!ok) why = problem(db_, rc);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return ok;
@@ -319,12 +544,12 @@ bool PreferenceDatabase::writeBackup(const fs::path& backup, std::string& why) {
     // Built under a temporary name and renamed over the backup only once complete and flushed, so
     // a crash at any point leaves the previous backup or the new one, never a partial copy.
     fs::path temp = sidecar(backup, "-tmp");
-    if (!removeWithJournals(temp, why)) return false;  // a copy a crash interrupted
+    if (!removeWithJournals(disk_, temp, why)) return false;  // a copy a crash interrupted
     // The rename is not flushed to the folder: after a power cut the name may still point at the
     // previous backup, which is an older good save, and that saves a flush on every save.
-    if (copyDatabase(db_, temp, why) && replaceWith(temp, backup, FolderSync::Skip, why)) return true;
+    if (copyDatabase(disk_, db_, temp, why) && replaceWith(disk_, temp, backup, FolderSync::Skip, why)) return true;
     std::string ignored;
-    removeWithJournals(temp, ignored);
+    removeWithJournals(disk_, temp, ignored);
     return false;
 }
 

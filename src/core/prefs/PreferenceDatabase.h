@@ -1,8 +1,10 @@
 #pragma once
 // The SQLite side of the preference store: one connection to one preference file, its integrity
-// check, the load of every row, the transactional write of a batch and the backup copy. Internal
-// to core_prefs; game code sees only PreferenceStore.
+// check, the load of every row, the transactional write of a batch and the backup copy; and the
+// read-only looks at a file the store cannot write or that is damaged. Internal to core_prefs;
+// game code sees only PreferenceStore.
 
+#include "core/prefs/PreferenceDisk.h"
 #include "core/prefs/PreferenceStore.h"
 
 #include <filesystem>
@@ -24,7 +26,20 @@ enum class FileState {
 
 struct CheckResult {
     FileState state = FileState::Good;
-    std::string why;  // for the log line when the state is not Good
+    std::string why;  // in plain words, for the log line when the state is not Good
+};
+
+/// A row that is in the file but cannot be used: its key and what was found instead of a value.
+struct UnusableRow {
+    std::string key;
+    std::string found;
+};
+
+/// What could still be read from a damaged file, row by row.
+struct Salvage {
+    ValueMap values;
+    std::vector<UnusableRow> unusable;  // keys that read but whose values did not
+    bool unreadableRows = false;        // some rows could not even be reached
 };
 
 /// One key's change for write(): a value to store, or nullptr to delete the key.
@@ -37,11 +52,19 @@ class PreferenceDatabase {
 public:
     /// Opens an existing preference file for reading and writing: runs the integrity check,
     /// switches it to WAL with synchronous=FULL and loads every row into `values`.
-    static std::unique_ptr<PreferenceDatabase> open(const std::filesystem::path& file, ValueMap& values, CheckResult& result);
+    static std::unique_ptr<PreferenceDatabase> open(PreferenceDisk& disk, const std::filesystem::path& file,
+                                                    ValueMap& values, std::vector<UnusableRow>& unusable,
+                                                    CheckResult& result);
     /// Runs the same checks on a file as open() and closes it again.
-    [[nodiscard]] static CheckResult check(const std::filesystem::path& file);
-    /// Builds an empty preference file at `file`, which must not exist.
-    static bool createEmpty(const std::filesystem::path& file, std::string& why);
+    [[nodiscard]] static CheckResult check(PreferenceDisk& disk, const std::filesystem::path& file);
+    /// Loads every row of a sound file without writing to it or beside it (read-only storage).
+    [[nodiscard]] static CheckResult readOnly(PreferenceDisk& disk, const std::filesystem::path& file, ValueMap& values,
+                                              std::vector<UnusableRow>& unusable);
+    /// Reads whatever rows of a damaged file SQLite can still reach, each on its own.
+    [[nodiscard]] static Salvage salvage(PreferenceDisk& disk, const std::filesystem::path& file);
+    /// Builds a preference file at `file`, which must not exist, holding `values`. Not flushed:
+    /// the caller flushes it as a whole before it gets its real name.
+    static bool create(PreferenceDisk& disk, const std::filesystem::path& file, const ValueMap& values, std::string& why);
 
     ~PreferenceDatabase();
     PreferenceDatabase(const PreferenceDatabase&) = delete;
@@ -53,10 +76,12 @@ public:
     bool writeBackup(const std::filesystem::path& backup, std::string& why);
 
 private:
-    explicit PreferenceDatabase(sqlite3* db) : db_(db) {}
+    static Salvage salvageRows(PreferenceDisk& disk, const std::filesystem::path& file);
+    PreferenceDatabase(PreferenceDisk& disk, sqlite3* db) : disk_(disk), db_(db) {}
     bool prepareStatements(std::string& why);
     bool run(sqlite3_stmt* statement, std::string& why);
 
+    PreferenceDisk& disk_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -64,5 +89,9 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
 };
+
+/// A key or text as it can stand in a log line: quoted, control and non-ASCII bytes as \xNN, cut
+/// after a few dozen characters.
+[[nodiscard]] std::string quoted(std::string_view text);
 
 }  // namespace cs::prefs_detail

@@ -1,11 +1,10 @@
 #include "core/prefs/PreferenceFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
+#include <vector>
 
 namespace cs::prefs_detail {
 namespace fs = std::filesystem;
@@ -15,33 +14,7 @@ namespace {
 // The files SQLite keeps beside a database: the write-ahead log, its shared-memory index and the
 // rollback journal (used while a file is switched into WAL mode).
 constexpr std::string_view kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
-
-bool syncPath(const fs::path& path, int flags, std::string& why) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot open " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok) why = "cannot flush " + path.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    return ok;
-}
-
-bool syncFolderOf(const fs::path& file, std::string& why) {
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    return syncPath(folder, O_RDONLY | O_DIRECTORY, why);
-}
-
-bool removeIfPresent(const fs::path& path, std::string& why) {
-    std::error_code ec;
-    if (!fs::remove(path, ec) && ec) {
-        why = "cannot remove " + path.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
+constexpr std::string_view kDamagedInfix = ".damaged-";
 
 std::string utcTimestamp() {
     std::time_t now = std::time(nullptr);
@@ -52,6 +25,37 @@ std::string utcTimestamp() {
     return text;
 }
 
+fs::path folderOf(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Orders damaged copies oldest first: by the time in the name, then by the number a second copy
+// within the same second gets ("-2" to "-99", which would not sort as text).
+struct DamagedName {
+    std::string name;
+    std::string time;
+    int number = 1;
+};
+
+std::optional<DamagedName> parseDamagedName(const std::string& name, const std::string& prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    constexpr size_t kTimeLength = 15;  // YYYYMMDD-HHMMSS
+    if (rest.size() < kTimeLength) return std::nullopt;
+    DamagedName parsed{name, std::string(rest.substr(0, kTimeLength)), 1};
+    rest.remove_prefix(kTimeLength);
+    if (rest.empty()) return parsed;
+    if (rest.front() != '-' || rest.size() < 2 || rest.size() > 3) return std::nullopt;  // a journal, or not ours
+    int number = 0;
+    for (char c : rest.substr(1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    parsed.number = number;
+    return parsed;
+}
+
 }  // namespace
 
 fs::path sidecar(const fs::path& file, std::string_view suffix) {
@@ -60,59 +64,108 @@ fs::path sidecar(const fs::path& file, std::string_view suffix) {
     return result;
 }
 
-bool removeJournals(const fs::path& file, std::string& why) {
+std::string plainSystemError(int error) {
+    switch (error) {
+        case EROFS: return "the storage is read-only";
+        case ENOSPC:
+        case EDQUOT: return "the storage is full";
+        case EACCES:
+        case EPERM: return "the game is not allowed to write there (permission denied)";
+        case EIO: return "the storage failed to read or write (input/output error)";
+        case ENOENT: return "it does not exist";
+        case ENOTDIR: return "a file stands where a folder should be";
+        case EISDIR: return "a folder stands where a file should be";
+        default: return std::strerror(error);
+    }
+}
+
+bool removeJournals(PreferenceDisk& disk, const fs::path& file, std::string& why) {
     bool ok = true;
-    for (std::string_view suffix : kJournalSuffixes) ok = removeIfPresent(sidecar(file, suffix), why) && ok;
+    for (std::string_view suffix : kJournalSuffixes) ok = disk.remove(sidecar(file, suffix), why) && ok;
     return ok;
 }
 
-bool removeWithJournals(const fs::path& file, std::string& why) {
-    bool ok = removeIfPresent(file, why);
-    return removeJournals(file, why) && ok;
+bool removeWithJournals(PreferenceDisk& disk, const fs::path& file, std::string& why) {
+    bool ok = disk.remove(file, why);
+    return removeJournals(disk, file, why) && ok;
 }
 
-bool syncFile(const fs::path& file, std::string& why) { return syncPath(file, O_RDONLY, why); }
-
-bool replaceWith(const fs::path& temp, const fs::path& target, FolderSync folderSync, std::string& why) {
-    if (!syncFile(temp, why)) return false;
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        why = "cannot rename " + temp.string() + " to " + target.string() + ": " + ec.message();
-        return false;
-    }
-    return folderSync == FolderSync::Skip || syncFolderOf(target, why);
+bool replaceWith(PreferenceDisk& disk, const fs::path& temp, const fs::path& target, FolderSync folderSync,
+                 std::string& why) {
+    if (!disk.syncFile(temp, why)) return false;
+    if (!disk.rename(temp, target, why)) return false;
+    return folderSync == FolderSync::Skip || disk.syncFolder(folderOf(target), why);
 }
 
-std::optional<fs::path> moveAside(const fs::path& file, std::string& why) {
-    std::error_code ec;
-    fs::path base = sidecar(file, ".damaged-" + utcTimestamp());
+std::optional<fs::path> moveAside(PreferenceDisk& disk, const fs::path& file, std::string& why) {
+    const std::string time = utcTimestamp();
+    fs::path base = sidecar(file, std::string(kDamagedInfix) + time);
+    // Two recoveries within a second (a file that is damaged again at once) get numbered names,
+    // each above the numbers in use, so the newest always sorts last.
+    const std::string prefix = file.filename().string() + std::string(kDamagedInfix);
+    int highest = 0;
+    for (const std::string& name : disk.names(folderOf(file)))
+        if (std::optional<DamagedName> parsed = parseDamagedName(name, prefix); parsed && parsed->time == time)
+            highest = std::max(highest, parsed->number);
+    auto taken = [&disk](const fs::path& path) {
+        PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing, walKind = PreferenceDisk::Kind::Missing;
+        std::string ignored;
+        if (!disk.kind(path, kind, ignored) || !disk.kind(sidecar(path, "-wal"), walKind, ignored)) return true;
+        return kind != PreferenceDisk::Kind::Missing || walKind != PreferenceDisk::Kind::Missing;
+    };
     fs::path aside = base;
-    // Two recoveries within a second (a file that is damaged again at once) get numbered names.
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(sidecar(aside, "-wal"), ec); ++n) {
-        if (n > 99) {
-            why = "too many damaged copies named " + base.string();
-            return std::nullopt;
+    if (highest > 0 || taken(aside)) {
+        for (int n = std::max(highest + 1, 2);; ++n) {
+            if (n > 99) {
+                why = "too many damaged copies named " + base.string();
+                return std::nullopt;
+            }
+            aside = sidecar(sidecar(base, "-"), std::to_string(n));
+            if (!taken(aside)) break;
         }
-        aside = sidecar(sidecar(base, "-"), std::to_string(n));
     }
 
-    fs::rename(file, aside, ec);
-    if (ec) {
-        why = "cannot rename it to " + aside.string() + ": " + ec.message();
+    std::string renameWhy;
+    if (!disk.rename(file, aside, renameWhy)) {
+        why = "cannot move it aside: " + renameWhy;
         return std::nullopt;
     }
     for (std::string_view suffix : kJournalSuffixes) {
         fs::path journal = sidecar(file, suffix);
-        if (!fs::exists(journal, ec)) continue;
-        fs::rename(journal, sidecar(aside, suffix), ec);
+        PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+        std::string ignored;
+        if (disk.kind(journal, kind, ignored) && kind == PreferenceDisk::Kind::Missing) continue;
         // A log left behind would be replayed into the file that replaces this one: if it
         // cannot go along, it has to go.
-        if (ec && !removeIfPresent(journal, why)) return std::nullopt;
+        if (!disk.rename(journal, sidecar(aside, suffix), ignored) && !disk.remove(journal, why)) return std::nullopt;
     }
     std::string ignored;
-    syncFolderOf(file, ignored);  // the next steps flush the folder again; a failure here loses nothing
+    disk.syncFolder(folderOf(file), ignored);  // the next steps flush the folder again; a failure here loses nothing
     return aside;
+}
+
+int pruneDamagedCopies(PreferenceDisk& disk, const fs::path& file, int keep) {
+    const std::string prefix = file.filename().string() + std::string(kDamagedInfix);
+    const fs::path folder = folderOf(file);
+    std::vector<DamagedName> copies;
+    for (const std::string& name : disk.names(folder)) {
+        std::optional<DamagedName> parsed = parseDamagedName(name, prefix);
+        PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+        std::string ignored;
+        // Only files: something else under such a name was not put there by the store.
+        if (parsed && disk.kind(folder / name, kind, ignored) && kind == PreferenceDisk::Kind::File)
+            copies.push_back(std::move(*parsed));
+    }
+    if (static_cast<int>(copies.size()) <= keep) return 0;
+    std::sort(copies.begin(), copies.end(), [](const DamagedName& a, const DamagedName& b) {
+        return a.time != b.time ? a.time < b.time : a.number < b.number;
+    });
+    int removed = 0;
+    for (size_t i = 0; i + keep < copies.size(); ++i) {
+        std::string ignored;
+        if (removeWithJournals(disk, folder / copies[i].name, ignored)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace cs::prefs_detail

@@ -14,6 +14,8 @@
 
 namespace cs {
 
+class PreferenceDisk;
+
 namespace prefs_detail {
 class PreferenceDatabase;
 // The index follows PreferenceStore::Type: Int, Float, String.
@@ -30,12 +32,17 @@ public:
         int intValue = 0;
         float floatValue = 0;
         std::string stringValue;
+        bool saved = false;  // on disk as it reads; false for a write not saved yet (or a store without a file)
     };
 
-    /// Opens or creates the store at `file`, creating its folders. A damaged file is moved aside and
-    /// replaced by the last good backup or by an empty store; if no file can be used at all the
-    /// store keeps its values in memory for this run. Never throws.
+    /// Opens or creates the store at `file`, creating its folders. A damaged file (or something
+    /// else in its place) is moved aside and replaced by the last good backup, else by a fresh
+    /// store holding whatever rows could still be read from it. A file that cannot be written
+    /// (read-only storage, no permission) is read, or its backup is, and the store keeps its
+    /// values in memory for this run. Never throws.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
+    /// The same on another disk than the device's own (tests run the store on simulated ones).
+    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file, PreferenceDisk& disk);
     /// A store with no file behind it: save() always succeeds and keeps nothing.
     static std::unique_ptr<PreferenceStore> openInMemory();
 
@@ -43,7 +50,7 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// A key stored with another type reads as the default.
+    /// A key stored with another type reads as the default, and says so once per key in the log.
     [[nodiscard]] int getInt(std::string_view key, int defaultValue = 0) const;
     [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0) const;
     [[nodiscard]] std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -72,19 +79,25 @@ public:
 
 private:
     PreferenceStore();
+    template <typename T, typename Default>
+    T read(std::string_view key, Default defaultValue) const;
     void set(std::string_view key, prefs_detail::Value value);
     bool attachFile(std::string& why);
-    bool createFresh(std::string& why);
+    bool openDatabase(std::string& why);
+    bool createFresh(const prefs_detail::ValueMap& values, std::string& why);
     bool restoreMissing(std::string& why);
     bool recoverDamaged(const std::string& damage, std::string& why);
+    void readWithoutSaving(const std::string& why);
     void refreshBackup();
 
+    PreferenceDisk* disk_ = nullptr;
     std::filesystem::path file_;
     std::unique_ptr<prefs_detail::PreferenceDatabase> db_;
     prefs_detail::ValueMap values_;           // saved values with the pending writes applied
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
     bool wantsFile_ = false;                  // opened on a file: a save that cannot reach it fails
     bool reportedMemoryOnly_ = false;
+    mutable std::set<std::string, std::less<>> reportedTypes_;  // keys read with another type, logged once
 };
 
 /// The game-wide store that game code reads and writes. The app installs the store it opened; with

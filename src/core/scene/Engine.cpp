@@ -45,6 +45,7 @@ void Engine::frame(float unscaledDelta) {
             scene = scenes_.activeScene();
         }
         scene->frame();
+        scene->setPresented(!headless);
         scene->lateFrame();
         if (render) render(*scene);
         scene->flushDestroyed();

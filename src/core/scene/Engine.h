@@ -35,6 +35,9 @@ public:
     int maxPhysicsStepsPerFrame = 8;
     std::function<void()> pollInput;
     std::function<void(Scene&)> render;
+    /// Nobody sees the frames (a headless run): scenes skip the work whose only reader is the
+    /// picture, such as the interface's geometry. Screenshots and windows leave it off.
+    bool headless = false;
     /// Total physics steps run so far, and steps dropped because a frame was too long.
     [[nodiscard]] long long physicsSteps() const { return physicsSteps_; }
     [[nodiscard]] long long droppedPhysicsSteps() const { return droppedSteps_; }

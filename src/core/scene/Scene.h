@@ -106,6 +106,10 @@ public:
     void physicsStep(float dt);
     void frame();
     void lateFrame();
+    /// Whether this frame's picture is shown (or captured); false in a headless run, where systems
+    /// skip what only the picture would read.
+    [[nodiscard]] bool presented() const { return presented_; }
+    void setPresented(bool presented) { presented_ = presented; }
 
     /// Components in dispatch order: by type execution order, then depth-first scene order.
     [[nodiscard]] const std::vector<Component*>& orderedComponents();
@@ -156,6 +160,7 @@ private:
 
     std::vector<Component*> ordered_;
     bool orderDirty_ = true;
+    bool presented_ = true;
     bool live_ = false;
     bool tearingDown_ = false;
     int buildDepth_ = 0;

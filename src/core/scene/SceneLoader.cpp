@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,18 @@ public:
 };
 
 namespace {
+
+// The template files being loaded, outermost first: each file's nesting is capped on its own, so
+// without a cap on the chain a long chain of templates each using the next would exhaust the stack.
+struct TemplateChain {
+    std::vector<std::string> files;
+    bool tooLong = false;  // the cap was hit in the current (or last) load from a scene
+};
+TemplateChain& templateChain() {
+    static thread_local TemplateChain chain;
+    return chain;
+}
+bool templateChainTooLong() { return templateChain().tooLong; }
 
 class FieldScope {
 public:
@@ -377,6 +390,12 @@ bool readObjectRef(const JsonNode& node, LoadContext& ctx, std::function<std::st
     if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
         std::vector<std::string> errors;
         SceneObject* t = ctx.loader.loadTemplate(ctx.scene, v["template"].get<std::string>(), errors);
+        if (!t && templateChainTooLong()) {
+            ctx.failed = true;
+            for (const std::string& e : errors)
+                if (ctx.errors.size() < LoadContext::kMaxErrors) ctx.errors.push_back(e);
+            return false;
+        }
         if (!t) {
             ctx.fail("template \"" + v["template"].get<std::string>() + "\" did not load");
             for (const std::string& e : errors)
@@ -606,6 +625,14 @@ bool buildObject(const json& o, LoadContext& ctx, SceneObject* parent, SceneObje
         std::vector<std::string> errors;
         SceneObject* t = ctx.loader.loadTemplate(ctx.scene, o["template"].get<std::string>(), errors);
         ctx.objectPath = parentPath + "/" + name;
+        if (!t && templateChainTooLong()) {
+            // The one line naming the whole chain says it all; every file on it would repeat it.
+            ctx.failed = true;
+            for (const std::string& e : errors)
+                if (ctx.errors.size() < LoadContext::kMaxErrors) ctx.errors.push_back(e);
+            ctx.objectPath = parentPath;
+            return false;
+        }
         if (!t) {
             FieldScope scope(ctx, "template");
             ctx.fail("template \"" + o["template"].get<std::string>() + "\" did not load");
@@ -770,18 +797,26 @@ SceneObject* SceneLoader::loadTemplate(Scene& scene, std::string_view file, std:
     }
     std::optional<json> doc = parseChecked(*text, key, limits, errors);
     if (!doc) return nullptr;
-    // Templates can use other templates, but not themselves.
-    static thread_local std::set<std::string> loading;
-    if (loading.count(key)) {
+    // Templates can use other templates, but not themselves, and only so many deep.
+    TemplateChain& chain = templateChain();
+    if (chain.files.empty()) chain.tooLong = false;  // a new load from a scene
+    if (std::find(chain.files.begin(), chain.files.end(), key) != chain.files.end()) {
         errors.push_back(key + ": uses itself as a template");
         return nullptr;
     }
-    loading.insert(key);
+    if (static_cast<int>(chain.files.size()) >= limits.maxTemplateChain) {
+        std::string names;
+        for (const std::string& f : chain.files) names += f + " -> ";
+        errors.push_back(key + ": templates nested more than " + std::to_string(limits.maxTemplateChain) +
+                         " deep: " + names + key);
+        chain.tooLong = true;
+        return nullptr;
+    }
+    chain.files.push_back(key);
     struct Unmark {
-        std::set<std::string>& set;
-        std::string key;
-        ~Unmark() { set.erase(key); }
-    } unmark{loading, key};
+        TemplateChain& chain;
+        ~Unmark() { chain.files.pop_back(); }
+    } unmark{chain};
 
     LoadContext ctx(*this, scene, key, errors);
     if (!doc->is_object() || !doc->contains("object") || doc->size() != 1) {

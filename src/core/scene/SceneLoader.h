@@ -23,6 +23,7 @@ struct LoadLimits {
     size_t maxFileBytes = 16u << 20;  // a scene file larger than this is refused
     int maxDepth = 64;                // nesting of JSON values (objects in objects, arrays in arrays)
     size_t maxArrayLength = 200000;   // elements of any one array
+    int maxTemplateChain = 16;        // templates using templates, counted from the scene (each adds its own nesting)
 };
 
 class SceneLoader {

@@ -160,7 +160,12 @@ void UiSystem::release(int id, Vec2 position, bool allowClick) {
         send<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
 }
 
-void UiSystem::lateFrame() { draw(scene_.system<Overlay2D>()); }
+void UiSystem::lateFrame() {
+    // Nobody sees a headless frame: its geometry would be built only to be thrown away. Layout and
+    // hit tests do not depend on drawing, so pointers still reach the controls.
+    if (!scene_.presented()) return;
+    draw(scene_.system<Overlay2D>());
+}
 
 void UiSystem::draw(Overlay2D& overlay) {
     ++frames_;

@@ -36,7 +36,7 @@ struct ShapeRequest;
 class UiSystem : public SceneSystem {
 public:
     explicit UiSystem(Scene& scene) : scene_(scene) {}
-    /// Draws every canvas into the scene's Overlay2D.
+    /// Draws every canvas into the scene's Overlay2D, unless the frame is not presented.
     void lateFrame() override;
 
     // The pointer feed (window pixels).

@@ -144,11 +144,14 @@ std::vector<RouteMarker> planRoute(const TrackPath& path, const RouteSettings& r
     auto spacingAt = [&](float s) {
         const float first = std::clamp(profileAt(player, s) * rs.secondsPerMarker, rs.minSpacing, rs.maxSpacing);
         const float d = std::clamp(lowest(player, s, s + first) * rs.secondsPerMarker, rs.minSpacing, rs.maxSpacing);
-        // In tight bends no more than 0.9 radius apart, so the chord a driver takes from 12 m
-        // short of a marker to the next stays on the road.
+        // In bends no more than 0.9 radius apart, and close enough that the chord a driver takes
+        // from the marker threshold short of one marker to the next (an arc of threshold plus
+        // spacing) bulges less than the road's half width to the inside.
         float bend = 0;
         for (float x = s; x <= s + d; x += ds) bend = std::max(bend, std::fabs(path.at(x).curvature));
-        return bend > 1e-6f ? std::clamp(0.9f / bend, rs.minSpacing, d) : d;
+        if (bend <= 1e-6f) return d;
+        const float chord = std::sqrt(8.0f * 0.85f * rs.halfWidth / bend) - rs.nextNodeThreshold;
+        return std::clamp(std::min(0.9f / bend, chord), rs.minSpacing, d);
     };
     if (to <= from) return {};
 

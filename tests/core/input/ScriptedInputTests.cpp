@@ -74,6 +74,10 @@ TEST_F(ScriptedInputTest, BadLinesAreRefusedWithTheirNumber) {
         {"0 tilt 1 2\n", "expected: tilt X Y Z"},
         {"0 jump\n", "unknown event \"jump\""},
         {"1e40 key down W\n", "expected a time"},
+        // Bytes of a binary file are shown, not sent to the terminal.
+        {"0 \x1b[2J\xff\x01" "bad\n", "line 1: unknown event \"\\x1b[2J\\xff\\x01bad\" (key"},
+        {"\x1b]0;x\x07 key down W\n", "got \"\\x1b]0;x\\x07\""},
+        {"0 key down \"\xc3\x9f\\\"\n", "unknown key \"\\xc3\\x9f\\\\\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -95,10 +99,14 @@ TEST_F(ScriptedInputTest, BuildersKeepTimeOrderWhateverTheOrderOfCalls) {
     EXPECT_TRUE(s.finished());
 }
 
-TEST_F(ScriptedInputTest, MissingFileSaysSo) {
+TEST_F(ScriptedInputTest, MissingFileOrAFolderIsRefused) {
     std::string error;
     EXPECT_FALSE(ScriptedInput::load("/nonexistent/countersteer.script", error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    const std::string folder = ::testing::TempDir();
+    error.clear();
+    EXPECT_FALSE(ScriptedInput::load(folder, error)) << "a folder reads as an empty script";
+    EXPECT_EQ(error, folder + ": is a folder, not a script file");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <random>
+#include <set>
 
 namespace cs {
 namespace {
@@ -171,6 +172,143 @@ TEST(PreferenceStore, LostFileIsRestoredFromItsBackupAndNeverFromAStaleLog) {
         store.reset();
         EXPECT_EQ(test::lookAt(file, dir / "look", "coins").integrity, "ok");
     }
+}
+
+// A page that continues a long value on another page: its first four bytes number the next one.
+size_t firstOverflowPageHolding(const std::string& bytes, size_t pageSize, char fill) {
+    for (size_t page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
+        const std::string_view body(bytes.data() + page * pageSize + 4, 64);
+        const std::string_view next(bytes.data() + page * pageSize, 4);
+        if (body.find_first_not_of(fill) == std::string_view::npos && next != std::string_view("\0\0\0\0", 4)) return page;
+    }
+    return 0;
+}
+
+TEST(PreferenceStore, DamagedStoreWithoutBackupKeepsEveryRowThatStillReads) {
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    {
+        auto store = PreferenceStore::open(file);
+        store->setInt("Coins", 40);
+        store->setInt("Money", 12500);
+        store->setInt("XP", 930);
+        store->setInt("CurrentLevel", 4);
+        store->setFloat("Track1_BestLap", 71.25f);
+        store->setString("LastRewardTime", "2024-06-01");
+        // Long enough to continue over two more pages, so one byte can cut its chain.
+        store->setString("Notes", std::string(9000, 'n'));
+        ASSERT_TRUE(store->save());
+    }
+    fs::remove(fs::path(file) += ".backup");
+    std::string bytes = test::readFile(file);
+    const size_t page = firstOverflowPageHolding(bytes, pageSize(file), 'n');
+    ASSERT_GT(page, 0u);
+    bytes[page * pageSize(file)] = '\x7f';  // the next page's number now lies far past the end
+    test::writeFile(file, bytes);
+
+    LogCapture cap;
+    auto store = PreferenceStore::open(file);
+    ASSERT_TRUE(store->isPersistent());
+    ASSERT_EQ(cap.count("", LogLevel::Warning), 1);
+    std::string line;
+    for (const LogLine& l : cap.lines()) line += l.message + "\n";
+    EXPECT_TRUE(cap.contains("kept the 6 values that could still be read", LogLevel::Warning)) << line;
+    EXPECT_TRUE(cap.contains("lost \"Notes\" (cannot be read)", LogLevel::Warning)) << line;
+    auto check = [](const PreferenceStore& s) {
+        EXPECT_EQ(s.getInt("Coins"), 40);
+        EXPECT_EQ(s.getInt("Money"), 12500);
+        EXPECT_EQ(s.getInt("XP"), 930);
+        EXPECT_EQ(s.getInt("CurrentLevel"), 4);
+        EXPECT_EQ(s.getFloat("Track1_BestLap"), 71.25f);
+        EXPECT_EQ(s.getString("LastRewardTime"), "2024-06-01");
+        EXPECT_FALSE(s.hasKey("Notes"));
+        EXPECT_EQ(s.entries().size(), 6u);
+    };
+    check(*store);
+    store.reset();
+    SCOPED_TRACE("reopened: the rows were saved into the fresh store");
+    cap.clear();
+    store = PreferenceStore::open(file);
+    EXPECT_EQ(cap.count("", LogLevel::Warning), 0);
+    check(*store);
+    EXPECT_TRUE(fs::exists(dir / test::filesStartingWith(dir.path(), "prefs.db.damaged-").front()));
+}
+
+TEST(PreferenceStore, SomethingElseInPlaceOfTheFileIsMovedAsideAndTheBackupRestored) {
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    writeProfile(file);
+    fs::remove(file);
+    fs::create_directories(file);
+    test::writeFile(file / "note.txt", "someone's folder");
+
+    LogCapture cap;
+    auto store = PreferenceStore::open(file);
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInt("coins"), 1200);
+    EXPECT_EQ(store->entries().size(), 202u);
+    EXPECT_EQ(cap.count("a folder stands in its place", LogLevel::Warning), 1);
+    EXPECT_EQ(cap.count("", LogLevel::Error), 0);
+    std::vector<std::string> aside = test::filesStartingWith(dir.path(), "prefs.db.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readFile(dir / aside.front() / "note.txt"), "someone's folder") << "moved, not removed";
+    store->setInt("coins", 5);
+    EXPECT_TRUE(store->save());
+}
+
+TEST(PreferenceStore, UnusableRowsAndReadsOfAnotherTypeNameTheKeyOnce) {
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    {
+        auto store = PreferenceStore::open(file);
+        store->setFloat("Money", 2.5f);
+        store->setInt("XP", 10);
+        ASSERT_TRUE(store->save());
+    }
+    // Rows as an older version or a hand edit could leave them.
+    ASSERT_TRUE(test::commitDirectly(file,
+                                     "INSERT INTO prefs VALUES ('Coins', 'int', 'abc'), ('Quality', 'bool', 1), "
+                                     "('Sound', 'int', 3.5)",
+                                     test::WalOnClose::Fold));
+
+    LogCapture cap;
+    auto store = PreferenceStore::open(file);
+    ASSERT_EQ(cap.count("ignored 3 rows", LogLevel::Warning), 1);
+    EXPECT_TRUE(cap.contains("\"Coins\" (stored as an int but holds text \"abc\")", LogLevel::Warning));
+    EXPECT_TRUE(cap.contains("\"Quality\" (of unknown type \"bool\")", LogLevel::Warning));
+    EXPECT_TRUE(cap.contains("\"Sound\" (stored as an int but holds a float 3.5)", LogLevel::Warning));
+
+    cap.clear();
+    EXPECT_EQ(store->getInt("Money", 7), 7);
+    EXPECT_EQ(store->getInt("Money", 7), 7);
+    EXPECT_EQ(store->getString("XP", "none"), "none");
+    EXPECT_EQ(store->getInt("XP"), 10);
+    ASSERT_EQ(cap.count("", LogLevel::Warning), 2) << "one line per key, however often it is read";
+    EXPECT_TRUE(cap.contains("\"Money\" is stored as a float (2.5) but read as an int: the game uses the default 7"));
+    EXPECT_TRUE(cap.contains("\"XP\" is stored as an int (10) but read as a string"));
+}
+
+TEST(PreferenceStore, DamagedCopiesAreKeptToTheNewestFew) {
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    constexpr int kStarts = 12;
+    for (int start = 0; start < kStarts; ++start) {
+        test::writeFile(file, "damaged start " + std::to_string(start));
+        LogCapture cap;
+        ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
+    }
+    std::vector<std::string> aside = test::filesStartingWith(dir.path(), "prefs.db.damaged-");
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> kept;
+    for (const std::string& name : aside) kept.insert(test::readFile(dir / name));
+    EXPECT_EQ(kept, (std::set<std::string>{"damaged start 9", "damaged start 10", "damaged start 11"}));
+    // Something else under such a name was not put there by the store, and stays.
+    fs::create_directories(dir / "prefs.db.damaged-19990101-000000");
+    test::writeFile(file, "damaged once more");
+    LogCapture cap;
+    ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.db.damaged-19990101-000000"));
+    EXPECT_EQ(test::filesStartingWith(dir.path(), "prefs.db.damaged-").size(), 4u);
 }
 
 }  // namespace

@@ -228,30 +228,20 @@ TEST(PreferenceStore, FailedSaveKeepsItsWritesForTheNextSave) {
 }
 
 TEST(PreferenceStore, UnusableLocationKeepsPreferencesInMemory) {
-    struct Case {
-        const char* name;
-        void (*prepare)(const fs::path& dir);
-        const char* file;
-    } const cases[] = {
-        {"folder is a file", [](const fs::path& dir) { test::writeFile(dir / "blocker", "x"); }, "blocker/prefs.db"},
-        {"file is a folder", [](const fs::path& dir) { fs::create_directories(dir / "prefs.db/inside"); }, "prefs.db"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        c.prepare(dir.path());
-        fs::path file = dir / c.file;
-        LogCapture cap;
-        auto store = PreferenceStore::open(file);
-        ASSERT_NE(store, nullptr);
-        EXPECT_FALSE(store->isPersistent());
-        EXPECT_EQ(cap.count(file.string(), LogLevel::Error), 1);
-        EXPECT_TRUE(test::filesStartingWith(dir.path(), "prefs.db.").empty()) << "nothing is moved aside";
-        store->setInt("coins", 5);
-        EXPECT_EQ(store->getInt("coins"), 5);
-        EXPECT_FALSE(store->save());
-        EXPECT_EQ(store->getInt("coins"), 5);
-    }
+    TempDir dir;
+    test::writeFile(dir / "blocker", "x");
+    fs::path file = dir / "blocker/prefs.db";  // a file stands where the folder should be
+    LogCapture cap;
+    auto store = PreferenceStore::open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(cap.count(file.string(), LogLevel::Error), 1);
+    EXPECT_TRUE(cap.contains("The game goes on with default values and saves nothing this run", LogLevel::Error));
+    store->setInt("coins", 5);
+    EXPECT_EQ(store->getInt("coins"), 5);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(store->getInt("coins"), 5);
+    EXPECT_FALSE(store->entries().front().saved);
 }
 
 TEST(Prefs, CallsGoToTheInstalledStoreOrToAnInMemoryOne) {

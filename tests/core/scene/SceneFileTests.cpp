@@ -153,5 +153,33 @@ TEST_F(SceneFiles, TemplateFilesAreCheckedLikeScenes) {
     EXPECT_TRUE(sawPath);
 }
 
+TEST_F(SceneFiles, ALongChainOfTemplatesIsRefusedWithOneLineNamingIt) {
+    // Each file is well within the nesting cap; only the chain across files is too long. 5000
+    // links overflowed the stack before the chain had a cap of its own.
+    auto linkFile = [](int n) { return "templates/chain/" + std::to_string(n) + ".json"; };
+    auto writeChain = [&](int length) {
+        for (int n = 0; n < length; ++n) {
+            const std::string next = n + 1 < length ? R"(, "children": [{"template": ")" + linkFile(n + 1) + R"("}])" : "";
+            writeContent(linkFile(n), R"({"object": {"name": "Link)" + std::to_string(n) + "\"" + next + "}}");
+        }
+    };
+    const std::string scene = R"({"scene": "Test", "objects": [{"template": ")" + linkFile(0) + R"("}]})";
+    const int cap = engine.scenes().loader().limits.maxTemplateChain;
+
+    writeChain(cap);
+    EXPECT_TRUE(errorsOf(scene).empty()) << "a chain as long as the cap loads";
+
+    writeChain(5000);
+    const std::string error = one(errorsOf(scene));
+    EXPECT_TRUE(error.starts_with(linkFile(cap) + ": templates nested more than " + std::to_string(cap) + " deep: " +
+                                  linkFile(0) + " -> " + linkFile(1) + " -> "))
+        << error;
+    EXPECT_TRUE(error.ends_with(linkFile(cap - 1) + " -> " + linkFile(cap))) << error;
+
+    // The chain is the load's own: the next load starts from nothing.
+    writeChain(3);
+    EXPECT_TRUE(errorsOf(scene).empty());
+}
+
 }  // namespace
 }  // namespace cs::test

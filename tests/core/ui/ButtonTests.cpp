@@ -3,6 +3,7 @@
 #include "TestHandlers.h"
 #include "UiTestSupport.h"
 #include "core/foundation/Log.h"
+#include "core/render/Overlay2D.h"
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
 
@@ -75,6 +76,19 @@ TEST_F(Buttons, AClickNeedsDownAndUpOnTheSameInteractableButton) {
     yes().setInteractable(true);
     tap(kYes);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Buttons, AHeadlessFrameBuildsNoGeometryButTapsStillClick) {
+    frames(1);
+    EXPECT_FALSE(scene().system<Overlay2D>().batches().empty()) << "a presented frame draws the dialog";
+    engine.headless = true;
+    frames(1);
+    EXPECT_TRUE(scene().system<Overlay2D>().batches().empty()) << "nobody sees a headless frame";
+    tap(kYes);
+    EXPECT_EQ(target().calls.size(), 1u);
+    engine.headless = false;
+    frames(1);
+    EXPECT_FALSE(scene().system<Overlay2D>().batches().empty());
 }
 
 TEST_F(Buttons, ListenersMayRemoveThemselvesAndDieWithTheirOwner) {

@@ -19,15 +19,24 @@ std::string buttonObj(const std::string& name, const std::string& r, const std::
 
 }  // namespace
 
-std::string flowScene(int levels, int cars, const std::set<int>& freeRides) {
+std::string flowScene(int levels, int cars, const std::set<int>& freeRides, int routeMarkers) {
+    std::string route;
+    for (int m = 1; m <= routeMarkers; ++m)
+        route += std::string(m > 1 ? "," : "") + R"({"name": "M", "position": [0, 0, )" + std::to_string(10 * m) + R"(], "components": [{"type": "AINode"}]})";
+    auto trigger = [](const char* name, int z) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [0, 0, )" + std::to_string(z) +
+               R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 2]}]})";
+    };
     std::string levelList, carList;
     for (int i = 1; i <= levels; ++i) {
         const bool free = freeRides.count(i) > 0;
         levelList += std::string(i > 1 ? "," : "") + R"({"name": "Level)" + std::to_string(i) + R"(", "active": false, "components": [{"type": "Level", "levelName": "Track )" +
-                     std::to_string(i) + R"(", "levelXP": )" + std::to_string(10 * i) + R"(, "freeRide": )" + (free ? "true" : "false") +
-                     R"(}], "children": [
+                     std::to_string(i) + R"(", "lapCount": )" + std::to_string(i) + R"(, "levelXP": )" + std::to_string(10 * i) +
+                     R"(, "freeRide": )" + (free ? "true" : "false") + R"(}], "children": [
               {"name": "SpawnA", "position": [-3, 0, 0], "components": [{"type": "SpawnPoint"}]},
-              {"name": "SpawnB", "position": [3, 0, 0], "components": [{"type": "SpawnPoint"}]}]})";
+              {"name": "SpawnB", "position": [3, 0, 0], "components": [{"type": "SpawnPoint"}]},
+              {"name": "AIPath", "components": [{"type": "AIPath"}], "children": [)" + route + R"(]},
+              )" + trigger("TrackFinish", -500) + "," + trigger("TrackExit", -600) + "]}";
     }
     for (int i = 0; i < cars; ++i)
         carList += std::string(i ? "," : "") + R"({"name": "Car)" + std::to_string(i) + R"(", "active": false, "components": [{"type": "DriftController"}],
@@ -42,14 +51,17 @@ std::string flowScene(int levels, int cars, const std::set<int>& freeRides) {
       {"name": "Game", "components": [{"type": "Game", "Cars": [)") + carRefs + R"(], "levelTemplates": [)" + levelRefs +
            R"(], "vehicleCanvas": "@/VehicleCanvas"}]},
       {"name": "PrimaryAds", "components": [{"type": "PrimaryAds"}]},
+      {"name": "Timer", "components": [{"type": "Timer", "text": "@/Canvas/Dashboard/TimerPanel/TimerText"}]},
       {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
       {"name": "Templates", "active": false, "children": [)" + levelList + "," + carList + R"(]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Dashboard", "children": [
-          {"name": "SpeedPanel"}, {"name": "LapsPanel"}, {"name": "TimerPanel"},
+          {"name": "SpeedPanel"}, {"name": "LapsPanel", "children": [)" + textObj("LapsText") + R"(]},
+          {"name": "TimerPanel", "children": [)" + textObj("TimerText") + R"(]},
           {"name": "MoneyPanel", "children": [)" + textObj("MoneyText", "0") + R"(]}]},
-        {"name": "Placement", "children": [{"name": "1"}, {"name": "2"}]},
-        )" + textObj("FeedbackText") + R"(]},
+        {"name": "Placement", "children": [{"name": "1", "children": [)" + textObj("Text") + R"(]},
+                                           {"name": "2", "children": [)" + textObj("Text") + R"(]}]},
+        {"name": "FeedbackText", "components": [{"type": "Text"}, {"type": "TextAnimation"}]}]},
       {"name": "VehicleCanvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Accelerate"}, {"name": "Decelerate"}, {"name": "HandBrake"}, {"name": "LeftButton"}, {"name": "RightButton"}]},
       {"name": "GameCanvas", "components": [{"type": "Canvas"}], "children": [
@@ -62,8 +74,8 @@ std::string flowScene(int levels, int cars, const std::set<int>& freeRides) {
         {"name": "ShopWindow", "children": [{"name": "Coins", "children": [)" + textObj("Text") + R"(]}]},
         {"name": "PauseWindow"},
         {"name": "LevelEndWindow", "children": [
-          {"name": "NextLevelButton"}, {"name": "RestartButton"}, {"name": "RewardButton"}, {"name": "RateButton"},
-          {"name": "Coins", "children": [{"name": "RewardedButton"}]},
+          {"name": "NextLevelButton"}, {"name": "RestartButton"}, {"name": "MainMenuButton"}, {"name": "RewardButton"}, {"name": "RateButton"},
+          {"name": "Coins", "children": [)" + textObj("Text") + R"(, {"name": "RewardedButton"}]},
           {"name": "Bg", "children": [)" + textObj("TitleText", "LEVEL COMPLETED") + R"(]}]},
         {"name": "ConfirmationDialog", )" + full + R"(, "components": [{"type": "Image"}], "children": [{"name": "Image", )" + full + R"(, "children": [
           )" + textObj("Text") + "," + buttonObj("YesButton", rect("[0.5, 0.5]", "[-200, 0]", "[200, 100]")) + "," +

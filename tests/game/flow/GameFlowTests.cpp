@@ -250,7 +250,6 @@ TEST_F(GameFlow, TheLevelEndWindowAfterSuccessAndAfterFailure) {
     gm.OnLevelCompletedAnimation();
     step(1.1f);
     EXPECT_TRUE(active("GameCanvas/LevelEndWindow"));
-    EXPECT_FALSE(active("GameCanvas/LevelEndWindow/RestartButton"));
     EXPECT_FALSE(active("GameCanvas/LevelEndWindow/NextLevelButton")) << "only a parking mission with a next one";
     EXPECT_TRUE(active("GameCanvas/LevelEndWindow/RewardButton")) << "the offline network has a video loaded";
     EXPECT_FALSE(active("GameCanvas/LevelText"));
@@ -266,6 +265,47 @@ TEST_F(GameFlow, TheLevelEndWindowAfterSuccessAndAfterFailure) {
     EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "PARKING FAILED");
     for (const char* hidden : {"NextLevelButton", "Coins", "RestartButton", "RewardButton"})
         EXPECT_FALSE(active(std::string("GameCanvas/LevelEndWindow/") + hidden)) << hidden;
+}
+
+TEST_F(GameFlow, TheLevelEndWindowOfACompletedRaceAlwaysOffersAWayOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> build;
+        bool menu, retry;
+    };
+    const Case cases[] = {
+        {"no main menu in the build: the level again", {"Game"}, false, true},
+        {"the main menu", {"MainMenu", "Game"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.scenes().setBuildList(c.build);
+        GameManager& gm = start();
+        gm.gameState = GameState::Running;
+        gm.OnLevelCompletedAnimation();
+        step(1.1f);
+        EXPECT_EQ(active("GameCanvas/LevelEndWindow/MainMenuButton"), c.menu);
+        EXPECT_EQ(active("GameCanvas/LevelEndWindow/RestartButton"), c.retry);
+    }
+}
+
+TEST_F(GameFlow, ALevelThatHasFailedCannotAlsoComplete) {
+    Prefs::setInt("Money", 300);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    gm.addEarnedMoney(200);
+    gm.OnLevelFailedAnimation();
+    gm.OnLevelCompletedAnimation();  // the car touches the spot as it crashes
+    EXPECT_EQ(gm.gameState, GameState::LevelFailedAnimation);
+    gm.OnLevelCompleted();
+    EXPECT_EQ(gm.gameState, GameState::LevelFailedAnimation);
+    step(1.1f);
+    EXPECT_EQ(gm.gameState, GameState::LevelFailed);
+    gm.OnLevelCompleted();
+    EXPECT_EQ(gm.gameState, GameState::LevelFailed);
+    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "PARKING FAILED");
+    EXPECT_EQ(Prefs::getInt("Money", 0), 300);
+    EXPECT_EQ(Prefs::getInt("XP", 0), 0);
 }
 
 TEST_F(GameFlow, CompletionPaysTheRunAndTheLevelsExperienceButATestDrivePaysNoExperience) {
@@ -407,6 +447,50 @@ TEST_F(GameFlow, TheShopWindowPausesTheRaceAndRestoresItsState) {
     EXPECT_EQ(Time::timeScale(), 1.0f) << "the shop does not stop time";
     gm.closeShopWindow();
     EXPECT_EQ(gm.gameState, GameState::StartRunning);
+}
+
+TEST_F(GameFlow, TheShopDuringTheCountdownLetsItCarryOn) {
+    GameManager& gm = start();
+    tap({300, 300});
+    const float tapped = Time::time();
+    step(1.0f);
+    gm.showShopWindow();
+    EXPECT_EQ(gm.gameState, GameState::Countdown);
+    step(0.5f);
+    gm.closeShopWindow();
+    EXPECT_EQ(gm.gameState, GameState::Countdown);
+    tap({300, 300});  // a tap after closing the shop starts nothing
+    int gos = 0;
+    bool wasGo = false;
+    float started = -1;
+    for (int i = 0; i < 60 * 6; ++i) {
+        engine.frame(1.0f / 60.0f);
+        if (started < 0 && gm.gameState == GameState::Running) started = Time::time();
+        const bool go = active("GameCanvas/CountdownTextBg") && textOf("GameCanvas/CountdownTextBg/CountdownText") == "GO!";
+        if (go && !wasGo) ++gos;
+        wasGo = go;
+        ASSERT_NE(gm.gameState, GameState::StartRunning) << "back to waiting for a tap at " << Time::time() - tapped << " s";
+    }
+    EXPECT_NEAR(started - tapped, 3.25f, 0.05f) << "the countdown carried on through the shop";
+    EXPECT_EQ(gos, 1);
+    EXPECT_EQ(gm.gameState, GameState::Running);
+}
+
+TEST_F(GameFlow, RandomLevelsStartBetweenTwentyOneAndThreeBelowTheLast) {
+    start(30, 1);
+    std::set<int> starts;
+    for (int i = 0; i < 200; ++i) {
+        Prefs::deleteKey("LastRandomLevel");
+        Game::ins->initRandomLevel();
+        starts.insert(Prefs::getInt("PlayRandomLevel", 0));
+    }
+    EXPECT_EQ(*starts.begin(), 21);
+    EXPECT_EQ(*starts.rbegin(), 27);
+    EXPECT_EQ(starts.size(), 7u);
+    // Past the second-to-last level the walk starts again at random.
+    Prefs::setInt("LastRandomLevel", 28);
+    Game::ins->initRandomLevel();
+    EXPECT_LE(Prefs::getInt("PlayRandomLevel", 0), 27);
 }
 
 TEST_F(GameFlow, RandomLevelsAlwaysNameALevelThatExists) {

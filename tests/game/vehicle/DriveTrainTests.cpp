@@ -239,6 +239,23 @@ TEST_F(DriveTrain, AFinishedCarBrakesItselfWhateverTheDriverDoes) {
     EXPECT_FLOAT_EQ(car.AccelInput(), 0.0f);
 }
 
+TEST_F(DriveTrain, AFinishedCarComesToRestWithoutReversing) {
+    for (const char* file : {"Hatch.json", "Muscle.json"}) {
+        SCOPED_TRACE(file);
+        DriftController& car = spawn(file);
+        setSpeed(car, 20);
+        car.levelCompletedBrakeTime = Time::time() + 5;
+        float slowest = 1e9f;
+        while (Time::time() < car.levelCompletedBrakeTime) {
+            drive(car, 0.02f, 1);  // the driver's foot is still down: the finish overrides it
+            const float along = Vec3::dot(car.m_Rigidbody->velocity(), car.transform().forward());
+            slowest = std::min(slowest, along);
+        }
+        EXPECT_GT(slowest, -0.2f) << "m/s along the nose: the car must not back away from the line";
+        EXPECT_LT(car.m_Rigidbody->velocity().magnitude(), 0.2f) << "at rest when the braking ends";
+    }
+}
+
 TEST_F(DriveTrain, ACarOnTheFlatAcceleratesBrakesAndStaysFinite) {
     for (const char* file : {"Hatch.json", "Wedge.json"}) {
         SCOPED_TRACE(file);

@@ -33,6 +33,7 @@ struct Lap {
     bool hitSomething = false;  // lost more than 5 km/h in one step (a barrier)
     float worstDrop = 0;        // km/h
     int credited = 0;  // the car's own course progress at the end
+    int laps = 0;      // laps the car counted after driving on over the finish line
     float seconds = 0;
 };
 
@@ -110,6 +111,16 @@ Lap driveLap(int level, int car, float cruiseKmh) {
     }
     lap.credited = c.checkPointsCompleted;
     lap.seconds = s->time();
+    // On over the line, through the finish trigger, for the car's own lap count.
+    const Vec3 beyond = line + finish->transform().forward() * 40.0f;
+    for (int i = 0; lap.backAtStart && i < 100; ++i) {
+        const Vec3 p = s->position();
+        Controls controls;
+        controls.throttle = s->speedKmh() < 60;
+        controls.steer = steering.update(*s, DriveSession::headingOf(Vec3{beyond.x - p.x, 0, beyond.z - p.z}));
+        s->step(controls);
+    }
+    lap.laps = c.lapsCompleted;
     return lap;
 }
 
@@ -124,6 +135,7 @@ TEST(LapDrive, CarsFollowTheRouteRoundLevelOneOnTheirWheels) {
         EXPECT_TRUE(lap.backAtStart) << "back at the line after " << lap.seconds << " s";
         EXPECT_GE(lap.onRoad, 0.95 * lap.steps) << "all four wheels on the asphalt in " << lap.onRoad << " of " << lap.steps << " steps";
         EXPECT_GE(lap.credited, lap.markers - 3) << "the car's own progress keeps up, so the lap would count";
+        EXPECT_EQ(lap.laps, 1) << "and the finish line counts it";
         EXPECT_FALSE(lap.hitSomething) << "a speed drop of " << lap.worstDrop << " km/h in one step";
     }
 }

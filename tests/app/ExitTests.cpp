@@ -1,0 +1,97 @@
+// The game executable run as a player or a support script runs it: what it prints and how it ends.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The emulator a cross-built game runs under (empty for a native build).
+#ifndef COUNTERSTEER_EMULATOR
+#define COUNTERSTEER_EMULATOR ""
+#endif
+
+// Arguments are the test's own fixed words and temp paths, quoted for the shell.
+Outcome run(const fs::path& dir, const std::string& args) {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' --headless " + args +
+                                " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+    Outcome r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+class GameExecutable : public ::testing::Test {
+protected:
+    GameExecutable() {
+        dir_ = fs::temp_directory_path() / ("cs-exit-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~GameExecutable() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
+    fs::create_directories(dir_ / "script-folder");
+    std::ofstream(dir_ / "binary.script") << "0 \x1b[31m\xff junk\n";
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        const char* message;
+    } const cases[] = {
+        {"a folder as the input script", "--input-script '" + (dir_ / "script-folder").string() + "'", 2,
+         "script-folder: is a folder, not a script file"},
+        {"a bad line in the input script", "--input-script '" + (dir_ / "binary.script").string() + "'", 2,
+         "line 1: unknown event \"\\x1b[31m\\xff\""},
+        {"a scene that is not in the build list", "--scene NoSuchScene", 1, "did not load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0 " + c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("device not closed"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no terminal escape reaches the terminal";
+    }
+}
+
+TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
+    std::ofstream(dir_ / "blocker") << "a file where the data folder should be";
+    const Outcome unsaved = run(dir_, "--data-dir '" + (dir_ / "blocker" / "data").string() +
+                                      "' --seconds 0 --pref Coins=int:40 --dump-prefs");
+    EXPECT_EQ(unsaved.status, 0) << unsaved.err;
+    EXPECT_NE(unsaved.out.find("pref: Coins int 40 (unsaved)\n"), std::string::npos) << unsaved.out;
+    EXPECT_NE(unsaved.err.find("saves nothing this run"), std::string::npos) << unsaved.err;
+
+    const Outcome saved = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0 --pref Coins=int:40 --dump-prefs");
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find("pref: Coins int 40\n"), std::string::npos) << saved.out;
+    EXPECT_EQ(saved.out.find("(unsaved)"), std::string::npos) << saved.out;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The headless race of two computer drivers on the shipped gameplay scene.
+
+#include <gtest/gtest.h>
+
+#include "level/HeadlessRace.h"
+
+namespace cs::test {
+namespace {
+
+TEST(HeadlessRace, BothComputerCarsFinishALapOfLevelOne) {
+    race::RaceOptions options;
+    options.content = COUNTERSTEER_CONTENT_DIR;
+    options.level = 1;
+    options.laps = 1;
+    std::string error;
+    const std::optional<race::RaceResult> result = race::runRace(options, error);
+    ASSERT_TRUE(result) << error;
+    ASSERT_EQ(result->cars.size(), 2u);
+    EXPECT_TRUE(result->cars[0].player);
+    for (const race::CarResult& car : result->cars) {
+        SCOPED_TRACE(car.name);
+        EXPECT_TRUE(car.finished);
+        EXPECT_EQ(car.laps, 1);
+        ASSERT_EQ(car.lapTimes.size(), 1u);
+        EXPECT_FLOAT_EQ(car.best, car.lapTimes[0]);
+        EXPECT_NEAR(car.total, car.lapTimes[0], 0.05f);
+        EXPECT_GT(car.best, 30) << "no short cut to the line";
+    }
+    EXPECT_TRUE(result->allFinished());
+    EXPECT_NE(result->cars[0].name, result->cars[1].name);
+}
+
+TEST(HeadlessRace, OnlyRaceLevelsRace) {
+    struct Row {
+        int level, laps;
+        const char* says;
+    };
+    for (const Row& r : {Row{6, 3, "free ride"}, Row{0, 3, "does not exist"}, Row{99, 3, "does not exist"},
+                         Row{1, 0, "laps"}}) {
+        race::RaceOptions options;
+        options.content = COUNTERSTEER_CONTENT_DIR;
+        options.level = r.level;
+        options.laps = r.laps;
+        std::string error;
+        EXPECT_FALSE(race::runRace(options, error)) << r.level;
+        EXPECT_NE(error.find(r.says), std::string::npos) << error;
+    }
+}
+
+TEST(HeadlessRace, ResultLinesReadAsTheToolsExpect) {
+    race::CarResult car;
+    car.name = "Hatch_AICar";
+    car.finished = true;
+    car.laps = 3;
+    car.best = 61.236f;
+    car.total = 190.5f;
+    car.respawns = 2;
+    EXPECT_EQ(race::resultLine(car), "race: car=Hatch_AICar finished=yes laps=3 best=61.24 total=190.50 respawns=2");
+    car.finished = false;
+    EXPECT_EQ(race::resultLine(car).substr(0, 34), "race: car=Hatch_AICar finished=no ");
+}
+
+}  // namespace
+}  // namespace cs::test
