@@ -13,7 +13,12 @@
 #include "ai/AIPath.h"
 #include "audio/CarSoundController.h"
 #include "audio/SoundManager.h"
+#include "camera/CameraEffectScript.h"
+#include "camera/CameraShake.h"
+#include "camera/CameraTarget.h"
+#include "camera/CarCameraShake.h"
 #include "camera/HelicopterCamera.h"
+#include "camera/PerfectMouseLook.h"
 #include "flow/DevShortcuts.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
@@ -35,6 +40,7 @@
 #include "ui/Tutorial.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/CarBody.h"
+#include "vehicle/CarCockpit.h"
 #include "vehicle/CarInputController.h"
 #include "vehicle/ControlChange.h"
 #include "vehicle/Decelerate.h"
@@ -77,6 +83,8 @@ void registerComponentTypes() {
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);
     r.add<CarSetup>("CarSetup");
+    // The cockpit is fitted to the body the generator has built.
+    r.add<CarCockpit>("CarCockpit", -390);
     r.add<DriftController>("DriftController");
     r.add<CarInputController>("CarInputController");
     // Camber leans the wheels the car's own step has just posed.
@@ -93,6 +101,11 @@ void registerComponentTypes() {
     r.add<AICar>("AICar", -50);
     r.add<CarSoundController>("CarSoundController", 50);
     r.add<HelicopterCamera>("HelicopterCamera", 100);
+    r.add<CameraTarget>("CameraTarget");
+    r.add<CarCameraShake>("CarCameraShake");
+    r.add<CameraShake>("CameraShake");
+    r.add<PerfectMouseLook>("PerfectMouseLook");
+    r.add<CameraEffectScript>("CameraEffectScript");
     // Telemetry samples the player's car after each physics step (--telemetry).
     r.add<TelemetryRecorder>("TelemetryRecorder");
     // The game flow runs its creation step before the level set-up, which reads it.

@@ -288,6 +288,11 @@ def vehicle_canvas():
         steer("RightButton", 480, 0),
         obj("SteeringWheel", rect((0, 0), (330, 330), (440, 440), pivot=(0.5, 0.5)),
             [image([1, 1, 1, 0.75], "wheel"), {"type": "SteeringWheel"}], active=False),
+        # The camera button, left of the control-type switch: the chase camera's next view.
+        obj("CameraButton", rect((1, 1), (-850, -36), (96, 96), pivot=(1, 1)), [
+            image([0.9, 0.95, 1.0, 0.92], "camera", topTint=[1.25, 1.25, 1.2, 1]),
+            {"type": "Button", "onClick": [call("Game.nextCamera", target="@/Game")]},
+        ]),
         # The control-type switch sits in the top bar, left of the coins: tilt or buttons.
         obj("ControlChange", rect((1, 1), (-730, -36), (96, 96), pivot=(1, 1)), [
             image([0.9, 0.95, 1.0, 0.92], "tilt", topTint=[1.25, 1.25, 1.2, 1]),
@@ -303,10 +308,21 @@ def vehicle_canvas():
 def world():
     return [
         obj("Main Camera", tag="MainCamera", position=[0, 3, -8], rotation=[10, 0, 0], components=[
-            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 600},
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 600},  # near: the in-car view
             {"type": "PostProcessing", "bloomThreshold": 0.75, "bloomIntensity": 0.8, "exposure": 1.25},
             {"type": "AudioListener"},
             {"type": "HelicopterCamera"},
+            {"type": "PerfectMouseLook"},
+            {"type": "CameraEffectScript", "rainParticle": "@/Main Camera/Rain"},
+        ], children=[
+            # Rain streaks falling round the camera: born in a wide ball ahead of and above it, drawn
+            # as streaks along their fall. Shown only in a level with rain.
+            obj("Rain", position=[0, 7, 9], active=False, components=[
+                {"type": "ParticleSystem", "rateOverTime": 1400, "maxParticles": 1800, "startLifetime": 1.0,
+                 "startSpeed": 14, "startSize": 0.018, "startColor": [0.78, 0.84, 0.95, 0.5], "sizeOverLifetime": 1,
+                 "fadeIn": 0.1, "gravityModifier": 0.4, "direction": [0.05, -1, -0.1], "coneAngle": 4,
+                 "shapeRadius": 13, "randomness": 0.25, "angularSpeed": 0, "velocityStretch": 0.045,
+                 "material": {"name": "Rain", "shader": "Particle", "_MainTex": "rain"}}]),
         ]),
         obj("Sun", rotation=[42, 130, 0], components=[
             {"type": "Light", "color": [1.0, 0.95, 0.86], "intensity": 1.15, "shadowStrength": 0.8}]),

@@ -6,6 +6,7 @@
 #include "core/foundation/Random.h"
 #include "core/input/Input.h"
 #include "core/prefs/PreferenceStore.h"
+#include "camera/HelicopterCamera.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Text.h"
@@ -118,11 +119,10 @@ void Game::placeCars() {
     SceneObject* camObject = mainCamera ? &mainCamera->object() : (tagged.empty() ? nullptr : tagged.front());
     if (SceneObject* cam = camObject) {
         cam->transform().setPositionAndRotation(start.position() + Vec3{0, 2, 0}, start.rotation());
-        // The chase camera takes over from this pose once it exists; until then the camera waits
-        // behind and above the player's car so the player sees it on the grid.
-        const Vec3 back = start.rotation() * Vec3::back();
-        cam->transform().setPosition(start.position() + back * 7.0f + Vec3{0, 2.6f, 0});
-        cam->transform().lookAt(start.position() + Vec3{0, 0.8f, 0});
+        if (HelicopterCamera* chase = cam->getComponent<HelicopterCamera>()) {
+            chase->setCameraTargets(player);
+            chase->startDistance = kCameraStartDistance;
+        }
     }
 
     if (isFreeRide()) {
@@ -186,6 +186,7 @@ void Game::OnStart() {
 // The first tap starts the countdown
 
 void Game::OnFrame() {
+    if (cameraButtonPressed()) nextCamera();
     GameManager* gm = GameManager::ins;
     if (!gm || gm->gameState != GameState::StartRunning) return;
     tapBegan = tapMoved = tapEnded = false;
@@ -258,7 +259,18 @@ bool Game::isFreeRide() const { return getLevel() && getLevel()->freeRide; }
 bool Game::gameRunning() const { return GameManager::ins && GameManager::ins->gameState == GameState::Running; }
 
 void Game::nextCamera() {
-    // The chase camera's views come with the cameras; until then there is one view.
+    Camera* cam = Camera::main(scene());
+    if (HelicopterCamera* chase = cam ? cam->getComponent<HelicopterCamera>() : nullptr) chase->nextCamera();
+}
+
+bool Game::cameraButtonPressed() {
+    // The camera button's key and pad button; C belongs to the developer shortcuts.
+    if (Input::getKeyDown(Key::V)) return true;
+    for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
+        const GamepadState& pad = Input::gamepad(slot);
+        if (pad.connected && pad.buttonDown(GamepadButton::North)) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

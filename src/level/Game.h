@@ -33,12 +33,17 @@ public:
     [[nodiscard]] std::string getLevelName() const;
     [[nodiscard]] int getLevelXP() const;
     [[nodiscard]] bool isFreeRide() const;
+    /// Whether the level is played in the rain (the camera's rain effect). No level is, yet.
+    [[nodiscard]] bool levelHasRain() const { return false; }
     [[nodiscard]] bool isParkingMission() const { return bParkingMission; }
     [[nodiscard]] int getLevelToLoad() const { return levelToLoad; }
     [[nodiscard]] bool gameRunning() const;
     [[nodiscard]] DriftController* getPlayerCar() const { return playerCar.get(); }
     [[nodiscard]] DriftController* getAICar() const { return aiCar.get(); }
+    /// The chase camera's next view (the camera button, V, the pad's north button).
     void nextCamera();
+    /// The chase camera keeps at least this far back when a car is placed, gliding in from there.
+    static constexpr float kCameraStartDistance = 15.0f;
 
     void OnGameStarted();
     /// Shows lap-time row `lap` of "Placement" with `lapText`; laps without a row show nothing.
@@ -78,6 +83,7 @@ public:
 
 private:
     void buildLevel();
+    [[nodiscard]] static bool cameraButtonPressed();
     void placeCars();
     void hideDrivingControls();
 };

@@ -55,6 +55,7 @@ void CarBody::describe(Fields<CarBody>& f) {
     f.add("hoodScoop", &CarBody::hoodScoop);
     f.add("bedLength", &CarBody::bedLength);
     f.add("exhausts", &CarBody::exhausts);
+    f.add("interiorShell", &CarBody::interiorShell);
     f.add("wheelbase", &CarBody::wheelbase);
     f.add("axleOffset", &CarBody::axleOffset);
     f.add("trackFront", &CarBody::trackFront);

@@ -79,6 +79,7 @@ public:
     bool hoodScoop = false;
     float bedLength = 0.0f;         // open load bed behind the cab (a pickup); 0: none
     int exhausts = 2;               // 0, 1 or 2 tail pipes
+    bool interiorShell = true;      // a dark shell inside the glass; off for a car with a cabin of its own
 
     // Wheels, metres.
     float wheelbase = 2.6f;

@@ -266,8 +266,10 @@ private:
         glassHouse.emitAll(b_);
         // The interior: a dark shell just inside the glass, so the windows read as tinted glass
         // over a cabin rather than a view through the car.
-        b_.subMesh(CarBody::Trim);
-        cabinGrid(s.glassFoot, s.screenFoot, 0.05f).emitAll(b_);
+        if (c_.interiorShell) {
+            b_.subMesh(CarBody::Trim);
+            cabinGrid(s.glassFoot, s.screenFoot, 0.05f).emitAll(b_);
+        }
 
         b_.subMesh(CarBody::Paint);
         const Grid roof = cabinGrid(s.roofRear, s.roofFront);
@@ -423,11 +425,11 @@ MeshPtr CarBody::bodyMesh() const {
     char key[1024];
     std::snprintf(key, sizeof key,
                   "body %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.4f "
-                  "%d %.4f %d %.4f %.4f %.4f %.4f %.4f %.4f",
+                  "%d %.4f %d %.4f %.4f %.4f %.4f %.4f %.4f %d",
                   length, width, roofHeight, groundClearance, beltHeight, beltRise, noseHeight, tailHeight, hoodLength,
                   windscreenRake, roofLength, rearGlassRake, roofWidth, cornerRadius, endRounding, noseTaper, tailTaper,
                   fenderFlare, cPillar, bPillar ? 1 : 0, spoiler, hoodScoop ? 1 : 0, bedLength, exhausts, wheelbase, axleOffset,
-                  trackFront, trackRear, wheelRadius, wheelWidth);
+                  trackFront, trackRear, wheelRadius, wheelWidth, interiorShell ? 1 : 0);
     return carmesh::cached(key, [this] { return BodyBuilder(*this).build(); });
 }
 

@@ -31,6 +31,7 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f.add("shapeRadius", &ParticleSystem::shapeRadius);
     f.add("randomness", &ParticleSystem::randomness);
     f.add("angularSpeed", &ParticleSystem::angularSpeed);
+    f.add("velocityStretch", &ParticleSystem::velocityStretch);
     f.add("material", &ParticleSystem::material);
 }
 

@@ -59,9 +59,18 @@ void Renderer::Impl::buildEffects(RenderRegistry& reg, const Camera& cam) {
                 const float alpha = p->color.a * fadeIn * fadeOut;
                 if (alpha <= 0.002f) continue;
                 const float half = 0.5f * p->size * mathf::lerpUnclamped(1.0f, ps.sizeOverLifetime, t);
-                const float a = p->rotation * kDeg2Rad;
-                const Vec3 r = (right * std::cos(a) + up * std::sin(a)) * half;
-                const Vec3 u = (up * std::cos(a) - right * std::sin(a)) * half;
+                Vec3 r, u;
+                const Vec3 across = p->velocity - fwd * Vec3::dot(p->velocity, fwd);  // motion on screen
+                if (ps.velocityStretch > 0 && across.sqrMagnitude() > 1e-6f) {
+                    // A streak: as long as the distance travelled in velocityStretch, `half` wide.
+                    const Vec3 along = across.normalized();
+                    u = along * (half + 0.5f * p->velocity.magnitude() * ps.velocityStretch);
+                    r = Vec3::cross(fwd, along).normalized() * half;
+                } else {
+                    const float a = p->rotation * kDeg2Rad;
+                    r = (right * std::cos(a) + up * std::sin(a)) * half;
+                    u = (up * std::cos(a) - right * std::sin(a)) * half;
+                }
                 const Vec3 c = linearRgb(p->color);
                 const EffectVertex v0 = vertex(p->position - r - u, 0, 1, c, alpha), v1 = vertex(p->position + r - u, 1, 1, c, alpha);
                 const EffectVertex v2 = vertex(p->position + r + u, 1, 0, c, alpha), v3 = vertex(p->position - r + u, 0, 0, c, alpha);

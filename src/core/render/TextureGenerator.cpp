@@ -192,6 +192,19 @@ TexturePtr smokePuff(int size) {
     return t;
 }
 
+TexturePtr rainStreak(int width, int height) {
+    TexturePtr t = fill(width, height, [&](float u, float v, int, int) {
+        // Bright in a thin core across u, fading towards both ends along v, a little more at the tail.
+        const float across = std::exp(-std::pow((u * 2 - 1) * 2.2f, 2.0f));
+        const float along = smoothstep(0.0f, 0.35f, v) * smoothstep(1.0f, 0.8f, v);
+        const float a = across * along;
+        return Color{1, 1, 1, a};
+    });
+    t->wrap = TextureWrap::Clamp;
+    t->name = "rain";
+    return t;
+}
+
 TexturePtr flareGlow(int size) {
     TexturePtr t = fill(size, size, [&](float u, float v, int, int) {
         const float dx = u * 2 - 1, dy = v * 2 - 1;
@@ -243,6 +256,7 @@ const Generator kGenerators[] = {
     {"smoke", [] { return smokePuff(); }},
     {"flare", [] { return flareGlow(); }},
     {"flakes", [] { return flakes(); }},
+    {"rain", [] { return rainStreak(); }},
 };
 
 }  // namespace

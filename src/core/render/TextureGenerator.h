@@ -12,7 +12,7 @@ namespace cs::textures {
 
 /// A shared texture by name: "white", "black", "checker", "asphalt", "grass", "concrete",
 /// "rimSharp", "rimBlurred", "rimBlurredStrong", "liveryStripes", "liveryChecker", "liverySplash",
-/// "smoke", "flare", "flakes". The same texture is handed out while anyone holds it.
+/// "smoke", "flare", "flakes", "rain". The same texture is handed out while anyone holds it.
 /// Unknown names give nullptr.
 [[nodiscard]] TexturePtr named(std::string_view name);
 /// The names named() knows, comma separated, for messages.
@@ -30,6 +30,8 @@ enum class Livery { Stripes, Checker, Splash };
 [[nodiscard]] TexturePtr livery(Livery kind, int size = 256);
 /// A soft white puff with ragged edges in the alpha channel.
 [[nodiscard]] TexturePtr smokePuff(int size = 64);
+/// A thin white streak fading towards its ends (v runs along it), for rain drawn stretched.
+[[nodiscard]] TexturePtr rainStreak(int width = 16, int height = 64);
 /// A radial glow with a few rays, for lens flares and light halos.
 [[nodiscard]] TexturePtr flareGlow(int size = 128);
 /// Fine grey noise read by the car paint for its metallic sparkle (linear data).

@@ -24,7 +24,7 @@ constexpr Named kShapes[] = {{"rounded", ShapeKind::Rounded}, {"circle", ShapeKi
                              {"pause", ShapeKind::Pause},       {"wheel", ShapeKind::Wheel},
                              {"pedal", ShapeKind::Pedal},       {"brakepedal", ShapeKind::BrakePedal},
                              {"handbrake", ShapeKind::HandBrake}, {"tilt", ShapeKind::Tilt},
-                             {"steerbuttons", ShapeKind::SteerButtons}};
+                             {"steerbuttons", ShapeKind::SteerButtons}, {"camera", ShapeKind::Camera}};
 
 // Signed distances in pixels, negative inside.
 float sdCircle(Vec2 p, float r) { return p.magnitude() - r; }
@@ -236,6 +236,16 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
                 const Vec2 m{std::fabs(p.x), p.y};
                 return sdPolygon(m, {{0.95f, 0}, {0.16f, 0.62f}, {0.16f, -0.62f}});
             });
+        case ShapeKind::Camera:
+            // A camera body with a ringed lens and the viewfinder hump on top.
+            return badge(s, 0.66f, [](Vec2 p) {
+                const Vec2 lens{0, -0.08f};
+                float d = sdRoundedBox(p - Vec2{0, -0.08f}, {0.92f, 0.56f}, 0.14f);
+                d = std::min(d, sdRoundedBox(p - Vec2{-0.28f, 0.52f}, {0.3f, 0.14f}, 0.06f));
+                const float r = (p - lens).magnitude();
+                d = std::max(d, -(std::fabs(r - 0.33f) - 0.07f));  // the lens ring cut out of the body
+                return d;
+            });
     }
     return {};
 }
@@ -250,7 +260,7 @@ std::optional<ShapeKind> shapeFromName(std::string_view name) {
 
 const char* shapeNames() {
     return "rounded, circle, ring, triangle, play, arrow, check, cross, star, pause, wheel, pedal, brakepedal, handbrake, tilt, "
-           "steerbuttons";
+           "steerbuttons, camera";
 }
 
 std::tuple<int, int, int, long, long> ShapeRequest::key() const {

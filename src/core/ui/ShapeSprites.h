@@ -17,7 +17,7 @@ enum class ShapeKind {
     Rounded, Circle, Ring, Triangle, Play, Arrow, Check, Cross, Star, Pause, Wheel,
     // Driving icons: the two pedal plates, the parking-brake sign, and the badges of the tilt
     // and the buttons steering (a dark disc with a light glyph, a whole button on their own).
-    Pedal, BrakePedal, HandBrake, Tilt, SteerButtons
+    Pedal, BrakePedal, HandBrake, Tilt, SteerButtons, Camera
 };
 
 /// "rounded", "circle", "ring", "triangle", "play", "arrow", "check", "cross", "star", "pause", "wheel",

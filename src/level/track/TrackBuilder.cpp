@@ -93,6 +93,9 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("ground", &TrackBuilder::ground);
     f.add("startDistance", &TrackBuilder::startDistance);
     f.add("lateralGrip", &TrackBuilder::lateralGrip);
+    f.add("markerSeconds", &TrackBuilder::markerSeconds);
+    f.add("markerMaxSpacing", &TrackBuilder::markerMaxSpacing);
+    f.add("noLimitAbove", &TrackBuilder::noLimitAbove);
     f.add("trees", &TrackBuilder::trees);
     f.add("seed", &TrackBuilder::seed);
     f.add("gantry", &TrackBuilder::gantry);
@@ -115,6 +118,9 @@ bool TrackBuilder::validate() {
     inRange("barrierHeight", barrierHeight, 0, 5);
     inRange("lateralGrip", lateralGrip, 0.3f, 2.0f);
     inRange("cornerRadius", cornerRadius, 5, 2000);
+    inRange("markerSeconds", markerSeconds, 1.0f, 10.0f);
+    inRange("markerMaxSpacing", markerMaxSpacing, 30, 400);
+    inRange("noLimitAbove", noLimitAbove, 30, 250);
     inRange("trees", static_cast<float>(trees), 0, 5000);
     if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
     if (!findStyle(kGrounds, ground)) problem("ground", "\"" + ground + "\" is not one of " + styleNames(kGrounds));
@@ -260,6 +266,9 @@ void TrackBuilder::OnCreate() {
         rs.lateralGrip = lateralGrip;
         rs.nextNodeThreshold = threshold;
         rs.halfWidth = width * 0.5f;
+        rs.secondsPerMarker = markerSeconds;
+        rs.maxSpacing = markerMaxSpacing;
+        rs.noLimitAbove = noLimitAbove;
         const std::vector<RouteMarker> markers = planRoute(path, rs, routeFrom, routeTo);
         SceneObject& routeObject = child("AIPath");
         for (size_t i = 0; i < markers.size(); ++i) {

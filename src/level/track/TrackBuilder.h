@@ -43,6 +43,12 @@ public:
     std::string ground = "grass";      // grass, dry, sand, snow
     float startDistance = 0;           // m along a circuit from points[0] (the middle of its bend) to the start line
     float lateralGrip = 0.9f;          // g; the computer driver's cornering assumption for speed limits
+    // The route's spacing: markers come no more often than one per `markerSeconds` at a quick
+    // player's pace, and at most `markerMaxSpacing` apart (bends keep them closer). Far-apart markers
+    // steady the computer driver on fast sweeping tracks, which it drives by aiming at them.
+    float markerSeconds = 1.3f;        // s (1..10)
+    float markerMaxSpacing = 90;       // m (30..400)
+    float noLimitAbove = 125;          // mph; a marker whose limit would be at least this gets none (30..250)
     int trees = 150;
     int seed = 1;                      // varies the scenery, never the road or the route
     bool gantry = true;                // a chequered gantry over the start/finish or exit line

@@ -10,7 +10,11 @@
 #include "core/render/MeshRenderer.h"
 #include "game/GameScene.h"
 #include "garage/CarSetup.h"
+#include "camera/CameraTarget.h"
+#include "core/foundation/Mathf.h"
 #include "vehicle/CarBody.h"
+#include "vehicle/CarCockpit.h"
+#include "vehicle/CarInputController.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -186,6 +190,53 @@ TEST_F(CarTemplates, EachCarSettlesOnItsFourWheels) {
         EXPECT_NEAR(car.transform().position().y, 0.0f, 0.08f) << "rests near its designed ride height";
         EXPECT_GT(car.transform().up().y, 0.995f);
         EXPECT_LT(car.getComponent<RigidBody>()->velocity().magnitude(), 0.1f);
+    }
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// Every car carries the chase camera's three views and a driver, hands and wheel that fit in its
+// cabin: the in-car view puts the camera at the eyes, inside the glass house and above the belt,
+// with the wheel ahead of it and clear of the near plane.
+TEST_F(CarTemplates, EachCarHasThreeViewsAndADriverThatFitsItsCabin) {
+    for (const std::string& path : carList()) {
+        SCOPED_TRACE(path);
+        SceneObject& car = loadCar(path);
+        const std::vector<CameraTarget*> views = car.getComponentsInChildren<CameraTarget>(true);
+        ASSERT_EQ(views.size(), 3u) << "two outside views and the in-car view";
+        const CarInputController* input = car.getComponent<CarInputController>();
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(input->driver && input->driverHands && input->steeringWheel);
+        for (SceneObject* o : {input->driver.get(), input->driverHands.get(), input->steeringWheel.get()})
+            EXPECT_NE(o->getComponent<MeshRenderer>(), nullptr) << o->name() << " has a generated model";
+        EXPECT_TRUE(input->driverHands->transform().isChildOf(input->steeringWheel->transform())) << "the hands turn with the wheel";
+        EXPECT_FALSE(input->driverHands->activeSelf()) << "an opponent shows no floating hands";
+
+        const CarBody* body = car.getComponentInChildren<CarBody>();
+        const CarCockpit* cockpit = car.getComponentInChildren<CarCockpit>();
+        ASSERT_TRUE(body && cockpit);
+        const CameraTarget& inCar = *views[2];
+        const float lookAt = views[0]->LookAtHeight;  // the camera keeps the first view's look-at height
+        const Vec3 eyeWorld = inCar.Target->transform().position() + Vec3{0, inCar.Height, -inCar.Distance};
+        const Vec3 eye = body->transform().inverseTransformPoint(eyeWorld);
+        EXPECT_NEAR(Vec3::distance(eye, cockpit->eyePoint()), 0, 1e-3f) << "the in-car view lands on the eyes";
+        const CarBody::CabinStations st = body->cabinStations();
+        EXPECT_LT(eye.z, st.roofFront);
+        EXPECT_GT(eye.z, st.roofRear);
+        EXPECT_LT(eye.y, body->roofAt(eye.z) - 0.05f) << "a head's room under the roof";
+        EXPECT_GT(eye.y, body->deckHeight(eye.z) + 0.15f);
+        EXPECT_LT(eye.x, 0) << "left-hand drive";
+        const float gaze = std::atan2(inCar.Height - lookAt, inCar.Distance) * kRad2Deg;
+        EXPECT_GT(gaze, 0) << "looking a little down, over the wheel";
+        EXPECT_LT(gaze, 15);
+        EXPECT_FLOAT_EQ(inCar.DistanceMultiplier, 0) << "speed must not pull the in-car camera out of the car";
+        const Vec3 wheel = cockpit->wheelCenter() - eye;
+        // The rim leans towards the driver at the top: its nearest point must lie beyond the near plane.
+        EXPECT_GT(wheel.z - CarCockpit::kWheelRadius * std::sin(CarCockpit::kWheelTilt * kDeg2Rad), 0.3f);
     }
 }
 
