@@ -113,9 +113,4 @@ double runRaycastVehicles(const Ground& ground, const std::vector<cs::Vec3>& sta
     return seconds;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace bench

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Median.h"
+
 #include "core/foundation/Vec.h"
 
 namespace bench {
@@ -34,7 +36,5 @@ float cruiseTorque(float speed);
 /// kSteerDegrees and holding the cruise. Returns the seconds the steps took; `speed` is the first
 /// vehicle's speed at the end, m/s.
 double runRaycastVehicles(const Ground& ground, const std::vector<cs::Vec3>& starts, int steps, float& speed);
-
-double median(std::vector<double> v);
 
 }  // namespace bench

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ComponentTypes.h"
+#include "Median.h"
 #include "core/foundation/Random.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/render/MeshRenderer.h"
@@ -21,14 +22,10 @@
 namespace {
 
 using namespace cs;
+using bench::median;
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 const char* const kCars[] = {"Hatch", "DriftBox", "Estate", "Pickup", "Coupe", "Muscle", "Wedge"};
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "core/scene/ComponentType.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
@@ -29,10 +30,7 @@ public:
     float acc = 0.0f;
 };
 
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 // Microseconds per frame with `count` tickers spread over objects of 4 components each.
 double frameMicros(int count) {
@@ -50,7 +48,7 @@ double frameMicros(int count) {
         for (int f = 0; f < 120; ++f) engine.frame(1.0f / 60.0f);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 120.0);
     }
-    return medianOf(samples);
+    return median(samples);
 }
 
 std::string generatedScene(int objects) {
@@ -98,7 +96,7 @@ int main() {
         objects = scene->objectCount();
     }
     std::printf("figure: scene_load_objects %d count\n", objects);
-    std::printf("figure: scene_load_5000_objects_ms %.1f ms\n", medianOf(samples));
+    std::printf("figure: scene_load_5000_objects_ms %.1f ms\n", median(samples));
     std::printf("figure: scene_file_bytes %zu bytes\n", text.size());
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "ComponentTypes.h"
 #include "ai/AINode.h"
 #include "core/render/MeshRenderer.h"
@@ -55,11 +56,10 @@ int main() {
                 if (r->mesh) triangles += r->mesh->triangleCount();
             markers = s.findObjectsOfType<AINode>().size();
         }
-        std::sort(build.begin(), build.end());
-        std::sort(physics.begin(), physics.end());
-        worst = std::max(worst, build[1]);
-        std::printf("figure: track_build_%s %.1f ms\n", label, build[1]);
-        std::printf("figure: track_first_step_%s %.1f ms\n", label, physics[1]);
+        const double buildMs = bench::median(build), physicsMs = bench::median(physics);
+        worst = std::max(worst, buildMs);
+        std::printf("figure: track_build_%s %.1f ms\n", label, buildMs);
+        std::printf("figure: track_first_step_%s %.1f ms\n", label, physicsMs);
         std::printf("figure: track_triangles_%s %zu count\n", label, triangles);
         std::printf("figure: track_markers_%s %zu count\n", label, markers);
     }

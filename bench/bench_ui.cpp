@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Median.h"
 #include "core/foundation/Log.h"
 #include "core/render/Overlay2D.h"
 #include "core/scene/ComponentType.h"
@@ -28,10 +29,7 @@ namespace {
 using namespace cs;
 using Clock = std::chrono::steady_clock;
 
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 template <class F>
 double microsPer(int reps, F&& f) {
@@ -41,7 +39,7 @@ double microsPer(int reps, F&& f) {
         for (int i = 0; i < reps; ++i) f();
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / reps);
     }
-    return medianOf(samples);
+    return median(samples);
 }
 
 }  // namespace

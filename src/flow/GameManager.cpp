@@ -110,8 +110,13 @@ void GameManager::OnDestroy() {
 // Queries
 
 bool GameManager::isLevelEnded() const {
-    const int s = static_cast<int>(gameState);
-    return s >= 6 && s <= 9;
+    switch (gameState) {
+        case GameState::LevelCompletedAnimation:
+        case GameState::LevelCompleted:
+        case GameState::LevelFailedAnimation:
+        case GameState::LevelFailed: return true;
+        default: return false;
+    }
 }
 
 bool GameManager::IsPointerOverUIObject() const {

@@ -2,8 +2,8 @@
 
 namespace cs {
 
-/// The gameplay scene's state; the values are stored and compared as ints. A level has ended in
-/// states 6 to 9.
+/// The gameplay scene's state; the values are stored as ints. A level has ended in the completed
+/// and failed states (GameManager::isLevelEnded).
 enum class GameState : int {
     Paused = 0,
     Loading = 1,

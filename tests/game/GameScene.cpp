@@ -7,6 +7,21 @@
 
 namespace cs::test {
 
+void GameScene::restoreFixtureAudio() {
+    Audio::stop();
+    AudioOptions silent;
+    silent.output = AudioOutput::Silent;
+    Audio::start(silent);
+}
+
+void GameScene::useCountingAudio() {
+    Audio::stop();
+    AudioOptions counting;
+    counting.output = AudioOutput::Silent;
+    counting.advanceSilentDevice = false;
+    Audio::start(counting);
+}
+
 GameScene::GameScene() : store(PreferenceStore::openInMemory()) {
     static const bool registered = [] {
         registerComponentTypes();

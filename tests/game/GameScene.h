@@ -26,6 +26,11 @@ protected:
     static void keepStored() { Prefs::save(); }
 
     std::unique_ptr<PreferenceStore> store;
+
+    /// The silent device with nothing ending by itself, so whatever started is still counted when
+    /// the test looks; restoreFixtureAudio() puts back the device the other game tests expect.
+    static void useCountingAudio();
+    static void restoreFixtureAudio();
 };
 
 }  // namespace cs::test

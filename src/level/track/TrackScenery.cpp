@@ -120,17 +120,25 @@ Terrain::Terrain(const TrackPath& path, const TrackStyle& style) {
     }
 
     // Away from the road the ground relaxes into a smooth surface between the road's heights and
-    // the edge (over-relaxed Gauss-Seidel); a flat track keeps flat ground and skips the work.
+    // the edge (over-relaxed Gauss-Seidel) until no point moves by more than half a millimetre in a
+    // sweep; a flat track keeps flat ground and skips the work.
     if (yMax - yMin > 0.3f) {
-        for (int iter = 0; iter < 400; ++iter)
+        constexpr int kMaxSweeps = 400;
+        constexpr float kSettled = 0.0005f;  // m
+        for (int iter = 0; iter < kMaxSweeps; ++iter) {
+            float largest = 0;
             for (int j = 1; j < nz_ - 1; ++j)
                 for (int i = 1; i < nx_ - 1; ++i) {
                     const size_t v = static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i);
                     if (fixed[v]) continue;
                     const float avg = 0.25f * (height_[v - 1] + height_[v + 1] + height_[v - static_cast<size_t>(nx_)] +
                                                height_[v + static_cast<size_t>(nx_)]);
-                    height_[v] += 1.85f * (avg - height_[v]);
+                    const float step = 1.85f * (avg - height_[v]);
+                    height_[v] += step;
+                    largest = std::max(largest, std::fabs(step));
                 }
+            if (largest < kSettled) break;
+        }
     }
     // Gentle rolling ground well away from the road, so the open country is not a table top; it
     // settles back to the base level at the edge, where the flat land beyond takes over.

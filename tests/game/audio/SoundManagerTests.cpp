@@ -9,14 +9,6 @@
 namespace cs::test {
 namespace {
 
-/// Back to the silent device that runs on by itself, as the other game tests expect it.
-void restoreFixtureAudio() {
-    Audio::stop();
-    AudioOptions o;
-    o.output = AudioOutput::Silent;
-    Audio::start(o);
-}
-
 constexpr const char* kSoundScene = R"({ "scene": "Test", "objects": [
   { "name": "SoundManager", "components": [
       { "type": "AudioSource", "ignorePause": true },
@@ -25,11 +17,7 @@ constexpr const char* kSoundScene = R"({ "scene": "Test", "objects": [
 class SoundManagerTest : public GameScene {
 protected:
     SoundManagerTest() {
-        Audio::stop();
-        AudioOptions o;
-        o.output = AudioOutput::Silent;
-        o.advanceSilentDevice = false;  // nothing ends by itself: what started is still counted
-        Audio::start(o);
+        useCountingAudio();
     }
     ~SoundManagerTest() override { restoreFixtureAudio(); }
 

@@ -25,14 +25,6 @@
 namespace cs::test {
 namespace {
 
-/// Back to the silent device that runs on by itself, as the other game tests expect it.
-void restoreFixtureAudio() {
-    Audio::stop();
-    AudioOptions o;
-    o.output = AudioOutput::Silent;
-    Audio::start(o);
-}
-
 const Color kBlue{0.0f, 0.74509805f, 1.0f, 1.0f};
 const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
@@ -59,11 +51,7 @@ class SettingsTest : public GameScene {
 protected:
     SettingsTest() {
         writeContent("templates/ui/SettingsWindow.json", readRepoFile("content/templates/ui/SettingsWindow.json"));
-        Audio::stop();
-        AudioOptions o;
-        o.output = AudioOutput::Silent;
-        o.advanceSilentDevice = false;  // one-shots stay counted until the test looks
-        Audio::start(o);
+        useCountingAudio();
         QualitySettings::setQualityLevel(0);
         Device::install(&device);
     }
