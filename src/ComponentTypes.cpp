@@ -51,6 +51,10 @@
 #include "vehicle/SteeringWheel.h"
 #include "vehicle/TelemetryRecorder.h"
 #include "vehicle/WheelTransform.h"
+#include "ai/WaypointManager.h"
+#include "ai/Waypoint.h"
+#include "level/SpawnPoint.h"
+#include "level/AutoBarrier.h"
 
 namespace cs {
 

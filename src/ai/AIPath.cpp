@@ -4,6 +4,8 @@
 
 #include "ai/AINode.h"
 #include "core/scene/Scene.h"
+#include "ai/WaypointManager.h"
+#include "ai/Waypoint.h"
 
 namespace cs {
 

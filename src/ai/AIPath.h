@@ -28,23 +28,4 @@ public:
     Color pathColor{0, 1, 0, 1};
 };
 
-/// Unused by the game; kept so that scenes that carry waypoints still load.
-class Waypoint : public Component {
-public:
-    static void describe(Fields<Waypoint>& f);
-    float speedLimit = 0;
-    float speedLimitDistance = 0;
-};
-
-class WaypointManager : public Component {
-public:
-    static inline WaypointManager* ins = nullptr;
-    void OnCreate() override { ins = this; }
-    void OnStart() override;
-    void OnDestroy() override {
-        if (ins == this) ins = nullptr;
-    }
-    std::vector<Ref<Waypoint>> waypoints;
-};
-
 }  // namespace cs

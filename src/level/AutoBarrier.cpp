@@ -3,6 +3,7 @@
 #include "core/scene/Time.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
+#include "level/AutoBarrier.h"
 
 namespace cs {
 

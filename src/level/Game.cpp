@@ -20,6 +20,7 @@
 #include "settings/SettingsManager.h"
 #include "ui/TextAnimation.h"
 #include "vehicle/DriftController.h"
+#include "level/SpawnPoint.h"
 
 namespace cs {
 

@@ -20,7 +20,4 @@ public:
     bool freeRide = false;         // no opponent, no countdown; ends at the track exit
 };
 
-/// A start pose: the position and rotation of its object. Only active ones count.
-class SpawnPoint : public Component {};
-
 }  // namespace cs

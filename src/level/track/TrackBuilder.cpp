@@ -16,6 +16,7 @@
 #include "level/Level.h"
 #include "level/track/TrackGeometry.h"
 #include "level/track/TrackRoute.h"
+#include "level/SpawnPoint.h"
 
 namespace cs {
 

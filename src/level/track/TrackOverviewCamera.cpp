@@ -8,6 +8,7 @@
 #include "level/Level.h"
 #include "core/scene/Scene.h"
 #include "level/track/TrackBuilder.h"
+#include "level/SpawnPoint.h"
 
 namespace cs {
 

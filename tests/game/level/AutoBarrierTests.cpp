@@ -2,6 +2,7 @@
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
 #include "level/Game.h"
+#include "level/AutoBarrier.h"
 
 namespace cs::test {
 namespace {

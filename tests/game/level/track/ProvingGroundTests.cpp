@@ -10,6 +10,7 @@
 #include "game/level/track/TrackChecks.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
+#include "level/SpawnPoint.h"
 
 namespace cs::test {
 namespace {
