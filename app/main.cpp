@@ -40,8 +40,11 @@ using namespace cs;
 
 std::filesystem::path defaultDataDir() {
     const std::string dir = userDataFolder();
-    if (!dir.empty()) return dir;
-    return std::filesystem::current_path() / "countersteer-data";
+    if (dir.empty()) return std::filesystem::current_path() / "countersteer-data";
+    std::string error;
+    const std::filesystem::path folder = adoptOlderSaveFolder(dir, "prefs.db", error);
+    if (!error.empty()) Log::warning("App", "the saved game stays in " + folder.string() + ": " + error);
+    return folder;
 }
 
 void applyPrefs(const Options& o, PreferenceStore& store) {
