@@ -34,6 +34,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
 #include "level/HeadlessRace.h"
+#include "services/BackgroundSave.h"
 
 namespace {
 
@@ -308,10 +309,10 @@ int main(int argc, char** argv) {
     bool headless = options.headless;
     std::unique_ptr<Graphics> graphics;
     if (!headless) {
-        std::string error;
-        if (displayAvailable()) graphics = openGraphics(options, false, error);
+        std::string windowError;
+        if (displayAvailable()) graphics = openGraphics(options, false, windowError);
         if (!graphics) {
-            if (!error.empty()) Log::info("App", "no window: " + error);
+            if (!windowError.empty()) Log::info("App", "no window: " + windowError);
             Log::warning("App", "no display found: running headless");
             headless = true;
         }
@@ -327,21 +328,13 @@ int main(int argc, char** argv) {
     } else {
         Window& window = *graphics->window;
         Renderer& renderer = *graphics->renderer;
-        // Going to the background saves the game at once: the system may end the app without
-        // another word. The window stops the loop until the app is back.
-        window.lifecycle().onPause = [&] {
-            if (!store->save()) Log::error("App", "the game could not be saved on going to the background");
-        };
-        bool resumed = false;
-        window.lifecycle().onResume = [&] { resumed = true; };
+        // The window stops the loop while the app is in the background.
+        BackgroundSave backgroundSave(window.lifecycle(), *store);
         engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
         auto last = std::chrono::steady_clock::now();
         while (window.pumpEvents()) {
             auto now = std::chrono::steady_clock::now();
-            if (resumed) {
-                last = now;  // the time spent in the background is no game time
-                resumed = false;
-            }
+            if (backgroundSave.takeResumed()) last = now;  // the time spent in the background is no game time
             const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
             const Vec2 size = window.drawableSize();

@@ -2,8 +2,9 @@
 // bumpy triangle-mesh ground for 60 simulated seconds, first as scene objects with four
 // WheelColliders each (the whole physics step the game pays, including the scene sync and event
 // gathering), then as the same chassis bodies with btRaycastVehicle in a bare Bullet world with the
-// same ground and the same 4 × 0.005 s sub-steps. Prints the cost per 0.02 s step of each, their
-// ratio, and the share of our step spent in the wheels.
+// same ground and the same 4 × 0.005 s sub-steps. Both are timed after their set-up (the ground's
+// triangle tree is built before either clock starts). Prints the cost per 0.02 s step of each,
+// their ratio, and the share of our step spent in the wheels.
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,10 @@ OurRun runOurs(const Ground& ground) {
     }
     scene.finishLoad();
     cs::PhysicsWorld& world = scene.system<cs::PhysicsWorld>();
+    // Set-up, untimed as Bullet's is: the first step builds the ground's triangle tree (Bullet's
+    // vehicle world builds its tree when the shape is made, before its clock starts).
+    scene.physicsStep(cs::Time::kPhysicsStep);
+    const cs::PhysicsWorld::Stats setUp = world.stats();
 
     const auto start = Clock::now();
     for (int i = 0; i < kSteps; ++i) {
@@ -82,7 +87,8 @@ OurRun runOurs(const Ground& ground) {
     OurRun r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const cs::PhysicsWorld::Stats s = world.stats();
-    r.wheelShare = s.stepSeconds > 0 ? s.wheelSeconds / s.stepSeconds : 0;
+    const double stepSeconds = s.stepSeconds - setUp.stepSeconds, wheelSeconds = s.wheelSeconds - setUp.wheelSeconds;
+    r.wheelShare = stepSeconds > 0 ? wheelSeconds / stepSeconds : 0;
     r.speed = cars[0].body->velocity().magnitude();
     return r;
 }

@@ -20,6 +20,7 @@
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "core/ui/ToggleGroup.h"
+#include "core/ui/UiRegistration.h"
 #include "core/ui/UiSystem.h"
 
 namespace {
@@ -46,16 +47,7 @@ double microsPer(int reps, F&& f) {
 }  // namespace
 
 int main() {
-    ComponentRegistry& r = ComponentRegistry::instance();
-    r.add<Canvas>("Canvas");
-    r.add<RectTransform>("RectTransform");
-    r.addObjectKey("rect", "RectTransform");
-    r.add<Image>("Image");
-    r.add<Text>("Text");
-    r.add<Button>("Button");
-    r.add<Toggle>("Toggle");
-    r.add<ToggleGroup>("ToggleGroup");
-    r.add<Slider>("Slider");
+    registerUiTypes();
     Log::setMinimumLevel(LogLevel::Warning);
 
     Engine engine(COUNTERSTEER_CONTENT_DIR);

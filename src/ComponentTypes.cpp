@@ -1,6 +1,12 @@
 #include "ComponentTypes.h"
 
-#include "core/ads/AdOverlay.h"
+#include "core/ads/AdsRegistration.h"
+#include "core/audio/AudioRegistration.h"
+#include "core/physics/PhysicsRegistration.h"
+#include "core/render/RenderRegistration.h"
+#include "core/scene/ComponentType.h"
+#include "core/ui/UiEvent.h"
+#include "core/ui/UiRegistration.h"
 
 #include "ai/AICar.h"
 #include "ai/AINode.h"
@@ -13,24 +19,6 @@
 #include "camera/CarCameraShake.h"
 #include "camera/HelicopterCamera.h"
 #include "camera/PerfectMouseLook.h"
-#include "core/audio/AudioListener.h"
-#include "core/audio/AudioSource.h"
-#include "core/physics/BoxCollider.h"
-#include "core/physics/CapsuleCollider.h"
-#include "core/physics/MeshCollider.h"
-#include "core/physics/RigidBody.h"
-#include "core/physics/SphereCollider.h"
-#include "core/physics/WheelCollider.h"
-#include "core/render/Camera.h"
-#include "core/render/LensFlare.h"
-#include "core/render/Light.h"
-#include "core/render/MeshRenderer.h"
-#include "core/render/ParticleSystem.h"
-#include "core/render/PostProcessing.h"
-#include "core/render/ReflectionProbe.h"
-#include "core/render/Sky.h"
-#include "core/render/TrailRenderer.h"
-#include "core/scene/ComponentType.h"
 #include "flow/DevShortcuts.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
@@ -39,14 +27,6 @@
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackOverviewCamera.h"
 #include "services/PrimaryAds.h"
-#include "core/ui/Button.h"
-#include "core/ui/Canvas.h"
-#include "core/ui/Image.h"
-#include "core/ui/RectTransform.h"
-#include "core/ui/Slider.h"
-#include "core/ui/Text.h"
-#include "core/ui/Toggle.h"
-#include "core/ui/ToggleGroup.h"
 #include "demo/DemoCarBody.h"
 #include "garage/CarSetup.h"
 #include "demo/DemoSpinner.h"
@@ -79,39 +59,12 @@ void registerComponentTypes() {
     r.add<DemoSpinner>("DemoSpinner");
     r.add<DemoCarBody>("DemoCarBody");
 
-    // Physics
-    r.add<RigidBody>("RigidBody");
-    r.add<BoxCollider>("BoxCollider");
-    r.add<SphereCollider>("SphereCollider");
-    r.add<CapsuleCollider>("CapsuleCollider");
-    r.add<MeshCollider>("MeshCollider");
-    r.add<WheelCollider>("WheelCollider");
-
-    // Rendering
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<Camera>("Camera");
-    r.add<Light>("Light");
-    r.add<Sky>("Sky");
-    r.add<ReflectionProbe>("ReflectionProbe");
-    r.add<PostProcessing>("PostProcessing");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<TrailRenderer>("TrailRenderer");
-    r.add<LensFlare>("LensFlare");
-
-    // Interface
-    r.add<Canvas>("Canvas");
-    r.add<RectTransform>("RectTransform");
-    r.addObjectKey("rect", "RectTransform");
-    r.add<Image>("Image");
-    r.add<Text>("Text");
-    r.add<Button>("Button");
-    r.add<Toggle>("Toggle");
-    r.add<ToggleGroup>("ToggleGroup");
-    r.add<Slider>("Slider");
-
-    // Audio
-    r.add<AudioSource>("AudioSource");
-    r.add<AudioListener>("AudioListener");
+    // The engine's layers, each from its own list.
+    registerPhysicsTypes();
+    registerRenderTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    registerAdsTypes();
 
     // Route
     r.add<AINode>("AINode");
@@ -159,7 +112,6 @@ void registerComponentTypes() {
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);
     r.add<PrimaryAds>("PrimaryAds", -300);
-    r.add<AdOverlay>("AdOverlay", 1000);
     r.add<DevShortcuts>("DevShortcuts");
 
     // Settings, interface sounds and animators

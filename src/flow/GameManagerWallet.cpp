@@ -144,7 +144,6 @@ void GameManager::facebookShare() {
 
 void GameManager::resetGame() {
     Prefs::setInt(prefkeys::kCurrentLevel, 1);
-    Prefs::save();
     Prefs::setInt(prefkeys::kCoins, 0);
     Prefs::save();
 }

@@ -115,6 +115,7 @@ void CarSetup::initializeValues() {
 void CarSetup::checkDefaultOwned() {
     if (price != 0) return;
     bOwned = true;
+    if (Prefs::getInt(key("_Owned"), 0) == 1) return;  // already on record: nothing to write
     Prefs::setInt(key("_Owned"), 1);
     Prefs::save();
 }
@@ -175,22 +176,18 @@ void CarSetup::saveColors() {
     Prefs::setFloat(key("_BodyColor2_G"), bodyColor2.g);
     Prefs::setFloat(key("_BodyColor2_B"), bodyColor2.b);
     Prefs::setFloat(key("_BodyGloss"), bodyGloss);
-    Prefs::save();
     Prefs::setFloat(key("_WindowsColor_R"), windowsColor.r);
     Prefs::setFloat(key("_WindowsColor_G"), windowsColor.g);
     Prefs::setFloat(key("_WindowsColor_B"), windowsColor.b);
     Prefs::setFloat(key("_WindowsColor_A"), windowsColor.a);
-    Prefs::save();
     Prefs::setFloat(key("_RimsColor_R"), rimsColor.r);
     Prefs::setFloat(key("_RimsColor_G"), rimsColor.g);
     Prefs::setFloat(key("_RimsColor_B"), rimsColor.b);
-    Prefs::save();
     Prefs::setFloat(key("_CalipersColor_R"), calipersColor.r);
     Prefs::setFloat(key("_CalipersColor_G"), calipersColor.g);
     Prefs::setFloat(key("_CalipersColor_B"), calipersColor.b);
-    Prefs::save();
     Prefs::setInt(key("_Stock"), 0);
-    Prefs::save();
+    Prefs::save();  // one transaction: a kill never leaves half a paint job on disk
 }
 
 void CarSetup::loadUpgrades() {

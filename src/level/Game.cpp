@@ -288,8 +288,7 @@ void Game::OnLevelCleared(int earnedCoinsAmount) {
         initRandomLevel();
         next = count + 1;
     } else {
-        Prefs::setInt(prefkeys::kPlayRandomLevel, 0);
-        Prefs::save();
+        Prefs::setInt(prefkeys::kPlayRandomLevel, 0);  // saved with the level progress, below
     }
     gm->setNextLevel(next);
     gm->saveLevelProgress();
@@ -314,7 +313,6 @@ void Game::initRandomLevel() {
     }
     r = std::clamp(r, 1, count);
     Prefs::setInt(prefkeys::kLastRandomLevel, r);
-    Prefs::save();
     Prefs::setInt(prefkeys::kPlayRandomLevel, r);
     Prefs::save();
 }

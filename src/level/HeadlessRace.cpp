@@ -82,8 +82,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     StoreScope storeScope;
     Prefs::setInt(prefkeys::kCurrentLevel, o.level);
     Prefs::setInt(prefkeys::kSound, 0);
-    Prefs::setInt(prefkeys::kVibration, 0);
-    Prefs::save();
+    Prefs::setInt(prefkeys::kVibration, 0);  // a store in memory: nothing to save
     Input::reset();
     Random::fixSeed(o.seed);
 

@@ -147,10 +147,8 @@ void SettingsManager::saveSettings() {
     const std::pair<const char*, int> values[] = {{"Quality", quality},       {"ControlType", controlType},
                                                    {"SpeedType", speedType},   {"Sensitivity", sensitivity},
                                                    {"Sound", sound},           {"Vibration", vibration}};
-    for (const auto& [key, value] : values) {
-        Prefs::setInt(key, value);
-        Prefs::save();
-    }
+    for (const auto& [key, value] : values) Prefs::setInt(key, value);
+    Prefs::save();
 }
 
 void SettingsManager::showSettingsWindow(bool pauseTime) {

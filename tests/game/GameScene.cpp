@@ -25,6 +25,15 @@ GameScene::GameScene() : store(PreferenceStore::openInMemory()) {
     };
 }
 
+void GameScene::TearDown() { expectSaved("the end of the test"); }
+
+void GameScene::expectSaved(const std::string& after) {
+    const std::vector<std::string> keys = Prefs::store().pendingKeys();
+    std::string list;
+    for (const std::string& k : keys) list += (list.empty() ? "" : ", ") + k;
+    EXPECT_TRUE(keys.empty()) << "after " << after << ", written but not saved: " << list;
+}
+
 GameScene::~GameScene() {
     engine.scenes().activate(nullptr);  // the scene goes before the store it reads
     Input::reset();

@@ -4,6 +4,7 @@
 // every frame.
 
 #include <memory>
+#include <string>
 
 #include "core/prefs/PreferenceStore.h"
 #include "support/EngineFixture.h"
@@ -14,6 +15,15 @@ class GameScene : public EngineFixture {
 protected:
     GameScene();
     ~GameScene() override;
+    /// Every test ends with nothing pending in the store it left installed.
+    void TearDown() override;
+
+    /// Fails the test while the installed store holds writes no save has committed: values the
+    /// game wrote but would lose if the system ended the app now. `after` names the operation.
+    void expectSaved(const std::string& after);
+    /// Saves what a test wrote as its starting point, as the run before would have left it, so
+    /// that expectSaved() after the operation judges only what the operation wrote.
+    static void keepStored() { Prefs::save(); }
 
     std::unique_ptr<PreferenceStore> store;
 };

@@ -29,10 +29,10 @@ void bind(OfflineAdNetwork::Handle& h, RewardedAd* ad) { h.rewarded = ad; }
 void bind(OfflineAdNetwork::Handle& h, InterstitialAd* ad) { h.interstitial = ad; }
 void bind(OfflineAdNetwork::Handle& h, BannerView* ad) { h.banner = ad; }
 
-// One handle class for every kind: the public interface it implements, and its state in the
+// What every kind of handle shares: the public interface it implements, and its state in the
 // network. A handle that outlives its network does nothing.
 template <class Interface, AdKind kKind>
-class OfflineAd final : public Interface {
+class OfflineAd : public Interface {
 public:
     OfflineAd(OfflineAdNetwork& n, const std::string& unit, BannerPosition position = BannerPosition::Top) {
         h_.network = &n;
@@ -49,18 +49,32 @@ public:
         if (h_.network) h_.network->requestLoad(&h_);
     }
     bool isLoaded() const override { return h_.loaded; }
-    void show() {
+
+protected:
+    void requestShow() {
         if (h_.network) h_.network->requestShow(&h_);
     }
-    BannerPosition position() const { return h_.position; }
-
-private:
     OfflineAdNetwork::Handle h_;
 };
 
-using OfflineRewarded = OfflineAd<RewardedAd, AdKind::Rewarded>;
-using OfflineInterstitial = OfflineAd<InterstitialAd, AdKind::Interstitial>;
-using OfflineBanner = OfflineAd<BannerView, AdKind::Banner>;
+// The full-screen kinds add show(), the banner its position.
+class OfflineRewarded final : public OfflineAd<RewardedAd, AdKind::Rewarded> {
+public:
+    using OfflineAd::OfflineAd;
+    void show() override { requestShow(); }
+};
+
+class OfflineInterstitial final : public OfflineAd<InterstitialAd, AdKind::Interstitial> {
+public:
+    using OfflineAd::OfflineAd;
+    void show() override { requestShow(); }
+};
+
+class OfflineBanner final : public OfflineAd<BannerView, AdKind::Banner> {
+public:
+    using OfflineAd::OfflineAd;
+    BannerPosition position() const override { return h_.position; }
+};
 
 }  // namespace
 

@@ -76,6 +76,8 @@ public:
     [[nodiscard]] bool isPersistent() const { return db_ != nullptr; }
     /// Writes made since the last successful save.
     [[nodiscard]] int pendingWrites() const { return static_cast<int>(dirty_.size()); }
+    /// The keys of those writes, sorted.
+    [[nodiscard]] std::vector<std::string> pendingKeys() const { return {dirty_.begin(), dirty_.end()}; }
 
 private:
     PreferenceStore();

@@ -30,8 +30,8 @@ public:
         std::function<std::string(SceneObject*)> assign;
     };
 
-    LoadContext(const SceneLoader& loader, Scene& scene, std::string file, std::vector<std::string>& errors)
-        : loader(loader), scene(scene), file(std::move(file)), errors(errors) {}
+    LoadContext(const SceneLoader& by, Scene& into, std::string fromFile, std::vector<std::string>& errorsOut)
+        : loader(by), scene(into), file(std::move(fromFile)), errors(errorsOut) {}
 
     std::string where() const {
         std::string w = file + ": " + (objectPath.empty() ? "/" : objectPath);
@@ -719,6 +719,28 @@ bool safeRelativePath(std::string_view file) {
 }  // namespace
 
 SceneLoader::SceneLoader(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+
+std::optional<std::vector<std::string>> SceneLoader::readBuildList(std::string& error) const {
+    std::optional<std::string> text = readContentFile("build.json", error);
+    if (!text) {
+        error = "build list: " + error;
+        return std::nullopt;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = "build.json: expected {\"scenes\": [\"Name\", ...]}";
+        return std::nullopt;
+    }
+    std::vector<std::string> scenes;
+    for (const auto& s : doc["scenes"]) {
+        if (!s.is_string() || s.get<std::string>().empty()) {
+            error = "build.json: every scene name must be a non-empty string";
+            return std::nullopt;
+        }
+        scenes.push_back(s.get<std::string>());
+    }
+    return scenes;
+}
 
 std::optional<std::string> SceneLoader::readContentFile(std::string_view file, std::string& error) const {
     if (!safeRelativePath(file)) {

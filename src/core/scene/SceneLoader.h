@@ -45,6 +45,8 @@ public:
 
     /// Reads a content file as text, refusing paths that leave the content folder.
     [[nodiscard]] std::optional<std::string> readContentFile(std::string_view file, std::string& error) const;
+    /// The scene names of build.json in their order; nullopt with `error` naming what is wrong.
+    [[nodiscard]] std::optional<std::vector<std::string>> readBuildList(std::string& error) const;
 
 private:
     std::filesystem::path root_;

@@ -1,7 +1,5 @@
 #include "SceneManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/foundation/Log.h"
 #include "core/scene/Scene.h"
 
@@ -13,25 +11,12 @@ SceneManager::~SceneManager() = default;
 
 bool SceneManager::loadBuildList() {
     std::string error;
-    std::optional<std::string> text = loader_.readContentFile("build.json", error);
-    if (!text) {
-        Log::error("Scene", "build list: " + error);
+    std::optional<std::vector<std::string>> scenes = loader_.readBuildList(error);
+    if (!scenes) {
+        Log::error("Scene", error);
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        Log::error("Scene", "build.json: expected {\"scenes\": [\"Name\", ...]}");
-        return false;
-    }
-    std::vector<std::string> scenes;
-    for (const auto& s : doc["scenes"]) {
-        if (!s.is_string() || s.get<std::string>().empty()) {
-            Log::error("Scene", "build.json: every scene name must be a non-empty string");
-            return false;
-        }
-        scenes.push_back(s.get<std::string>());
-    }
-    buildList_ = std::move(scenes);
+    buildList_ = std::move(*scenes);
     return true;
 }
 

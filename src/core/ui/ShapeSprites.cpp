@@ -198,16 +198,16 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
             return {{1, [=](Vec2 p) { return sdRibbedPlate(p, {s * 0.94f, s * 0.6f}, s * 0.24f, 3, {s * 0.68f, s * 0.07f}, s * 0.3f); }}};
         case ShapeKind::HandBrake: {
             // The parking-brake sign: a P in a circle between two brackets.
-            const float w = s * 0.075f;
+            const float stroke = s * 0.075f;
             return {{1, [=](Vec2 p) {
-                float d = std::fabs(sdCircle(p, s * 0.6f)) - w;
-                d = std::min(d, sdArc(p, {}, s * 0.88f, 0, 0.66f, w));
-                d = std::min(d, sdArc(p, {}, s * 0.88f, std::numbers::pi_v<float>, 0.66f, w));
+                float d = std::fabs(sdCircle(p, s * 0.6f)) - stroke;
+                d = std::min(d, sdArc(p, {}, s * 0.88f, 0, 0.66f, stroke));
+                d = std::min(d, sdArc(p, {}, s * 0.88f, std::numbers::pi_v<float>, 0.66f, stroke));
                 const float x0 = -s * 0.16f, x1 = s * 0.03f, top = s * 0.32f, mid = -s * 0.02f;
-                d = std::min(d, sdSegment(p, {x0, -top}, {x0, top}, w));
-                d = std::min(d, sdSegment(p, {x0, top}, {x1, top}, w));
-                d = std::min(d, sdSegment(p, {x0, mid}, {x1, mid}, w));
-                d = std::min(d, sdArc(p, {x1, (top + mid) * 0.5f}, (top - mid) * 0.5f, 0, std::numbers::pi_v<float> / 2, w));
+                d = std::min(d, sdSegment(p, {x0, -top}, {x0, top}, stroke));
+                d = std::min(d, sdSegment(p, {x0, top}, {x1, top}, stroke));
+                d = std::min(d, sdSegment(p, {x0, mid}, {x1, mid}, stroke));
+                d = std::min(d, sdArc(p, {x1, (top + mid) * 0.5f}, (top - mid) * 0.5f, 0, std::numbers::pi_v<float> / 2, stroke));
                 return d;
             }}};
         }
@@ -215,11 +215,11 @@ std::vector<Layer> layersFor(const ShapeRequest& q) {
             // A phone held sideways and tipped to the right, with a rocking arrow above it.
             return badge(s, 0.66f, [](Vec2 p) {
                 const Vec2 centre{0, -0.14f};
-                const Vec2 q = rotated(p - centre, -0.35f);
-                float d = std::fabs(sdRoundedBox(q, {0.74f, 0.4f}, 0.12f) + 0.06f) - 0.06f;
-                d = std::min(d, sdRoundedBox(q - Vec2{0.56f, 0}, {0.035f, 0.12f}, 0.03f));  // the home button
-                const float r = 1.08f, half = 0.46f, w = 0.06f, up = std::numbers::pi_v<float> / 2;
-                d = std::min(d, sdArc(p, centre, r, up, half, w));
+                const Vec2 tipped = rotated(p - centre, -0.35f);
+                float d = std::fabs(sdRoundedBox(tipped, {0.74f, 0.4f}, 0.12f) + 0.06f) - 0.06f;
+                d = std::min(d, sdRoundedBox(tipped - Vec2{0.56f, 0}, {0.035f, 0.12f}, 0.03f));  // the home button
+                const float r = 1.08f, half = 0.46f, stroke = 0.06f, up = std::numbers::pi_v<float> / 2;
+                d = std::min(d, sdArc(p, centre, r, up, half, stroke));
                 for (float side : {-1.0f, 1.0f}) {
                     // Heads at both ends, pointing on along the arc.
                     const float a = up + side * half;

@@ -1,10 +1,6 @@
-// Picture files for images, decoded with stb_image (its functions kept private to this file).
+// Picture files for images, decoded with stb_image (compiled in StbImage.cpp).
 #include "core/ui/UiSystem.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/audio/AudioMeasure.h"
+#include "core/audio/AudioRegistration.h"
 #include "core/audio/AudioSource.h"
 #include "core/audio/SynthClips.h"
 #include "core/foundation/Log.h"
@@ -107,7 +108,7 @@ protected:
         o.output = AudioOutput::Silent;
         o.advanceSilentDevice = false;
         Audio::start(o);
-        if (!ComponentRegistry::instance().find("AudioSource")) ComponentRegistry::instance().add<AudioSource>("AudioSource");
+        registerAudioTypes();
     }
     ~AudioSceneFileTest() override {
         Audio::stop();

@@ -7,6 +7,7 @@
 #include "core/physics/BoxCollider.h"
 #include "core/physics/CapsuleCollider.h"
 #include "core/physics/MeshCollider.h"
+#include "core/physics/PhysicsRegistration.h"
 #include "core/physics/SphereCollider.h"
 #include "core/scene/ComponentType.h"
 #include "core/scene/Time.h"
@@ -16,12 +17,7 @@ namespace cs::test {
 void registerPhysicsTestTypes() {
     ComponentRegistry& r = ComponentRegistry::instance();
     if (r.find("RigidBody")) return;
-    r.add<RigidBody>("RigidBody");
-    r.add<BoxCollider>("BoxCollider");
-    r.add<SphereCollider>("SphereCollider");
-    r.add<CapsuleCollider>("CapsuleCollider");
-    r.add<MeshCollider>("MeshCollider");
-    r.add<WheelCollider>("WheelCollider");
+    registerPhysicsTypes();
     r.add<EventProbe>("EventProbe");
     r.add<StepHook>("StepHook");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/foundation/Quat.h"
+#include "core/physics/internal/BrakeLock.h"
 #include "PhysicsTestSupport.h"
 
 namespace cs::test {
@@ -340,6 +341,43 @@ TEST_F(WheelTest, SameInputsGiveTheSameStateBitForBit) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_GT(std::fabs(a[2]), 1.0f);  // the car did go somewhere
+}
+
+
+// The brake's decision for one sub-step, on a wheel of 20 kg and 0.34 m (inertia 1.156 kg·m²)
+// with a brake of 400 N·m over 0.005 s (2 N·m·s).
+TEST(BrakeLock, TheBrakeLocksOnlyWhatItCanHoldAgainstTheTyre) {
+    constexpr float kInertia = kWheelInertia, kBrake = 2.0f, kWx = 0.01f;
+    struct Case {
+        const char* name;
+        float omega, vx, boundX, brake;
+        bool locked;
+        float omegaAfter, lockLo, lockHi;
+    };
+    const Case cases[] = {
+        // No brake: nothing is decided, the wheel turns on.
+        {"no brake", 10, 3.4f, 20, 0, false, 10, 0, 0},
+        // A standing wheel on a standing car: held, the tyre may push up to what the brake reacts.
+        {"standing", 0, 0, 20, kBrake, true, 0, -kBrake / kRadius, kBrake / kRadius},
+        // Rolling slowly on a slippery surface: the tyre cannot take much, so the brake holds it;
+        // the interval is cut to what the tyre can give.
+        {"slow roll, low grip", 1, 0.34f, 2, kBrake, true, 0, -2, 2},
+        // Fast on good grip: the tyre would spin the wheel on, the brake slips at its full torque.
+        {"fast roll, good grip", 10, 3.4f, 20, kBrake, false, 10 - kBrake / kInertia, 0, 0},
+        // Rolling backwards: the slipping brake slows the spin toward zero from the other side.
+        {"reversing", -10, -3.4f, 20, kBrake, false, -10 + kBrake / kInertia, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wheel::BrakeDecision d = wheel::decideBrake(kInertia, kRadius, c.omega, c.vx, kWx, c.boundX, c.brake);
+        EXPECT_EQ(d.locked, c.locked);
+        EXPECT_NEAR(d.omega, c.omegaAfter, 1e-5f);
+        if (c.locked) {
+            EXPECT_NEAR(d.lockLo, c.lockLo, 1e-4f);
+            EXPECT_NEAR(d.lockHi, c.lockHi, 1e-4f);
+            EXPECT_LE(d.lockLo, d.lockHi);
+        }
+    }
 }
 
 }  // namespace

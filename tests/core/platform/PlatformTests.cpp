@@ -16,6 +16,7 @@
 #include "core/platform/DeviceServices.h"
 #include "core/platform/FramePacer.h"
 #include "core/platform/Window.h"
+#include "support/NeedsGraphics.h"
 
 // Mesa's GL driver keeps allocations until it is unloaded, and the sanitizer build's leak checker
 // reports them as leaks of an unknown module. Memory errors are still caught; only the leak report
@@ -117,7 +118,7 @@ TEST(Window, OpensOffscreenWithAGlesContextAndPassesEveryEventToTheListener) {
     ws.vsync = false;
     std::string error;
     std::unique_ptr<Window> w = Window::open(ws, error);
-    if (!w) GTEST_SKIP() << "no window on this machine: " << error;
+    CS_NEEDS_GRAPHICS(w, error);
     EXPECT_EQ(w->drawableWidth(), 320);
     EXPECT_EQ(w->drawableHeight(), 200);
     std::vector<Uint32> seen;

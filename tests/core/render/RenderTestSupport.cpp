@@ -13,6 +13,7 @@
 #include "core/render/PostProcessing.h"
 #include "core/render/QualitySettings.h"
 #include "core/render/ReflectionProbe.h"
+#include "core/render/RenderRegistration.h"
 #include "core/render/Sky.h"
 #include "core/render/TrailRenderer.h"
 #include "core/scene/ComponentType.h"
@@ -27,19 +28,6 @@ extern "C" __attribute__((used, visibility("default"))) const char* __asan_defau
 
 
 namespace cs::test {
-
-void registerRenderComponents() {
-    ComponentRegistry& r = ComponentRegistry::instance();
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<Camera>("Camera");
-    r.add<Light>("Light");
-    r.add<Sky>("Sky");
-    r.add<ReflectionProbe>("ReflectionProbe");
-    r.add<PostProcessing>("PostProcessing");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<TrailRenderer>("TrailRenderer");
-    r.add<LensFlare>("LensFlare");
-}
 
 Pixel Picture::at(int x, int y) const {
     const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -90,6 +78,7 @@ std::filesystem::path makeTempContent() {
 struct Graphics {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    std::string error;
     bool tried = false;
 };
 
@@ -110,16 +99,19 @@ Renderer* RenderScene::renderer() {
         ws.width = 64;
         ws.height = 64;
         ws.vsync = false;
-        std::string error;
-        g.window = Window::open(ws, error);
-        if (g.window) g.renderer = Renderer::create(error);
-        if (!g.renderer) std::fprintf(stderr, "render tests: %s\n", error.c_str());
+        g.window = Window::open(ws, g.error);
+        if (g.window) g.renderer = Renderer::create(g.error);
     }
     return g.renderer.get();
 }
 
+const std::string& RenderScene::graphicsError() {
+    renderer();
+    return graphics().error;
+}
+
 RenderScene::RenderScene() : content(makeTempContent()), engine(content) {
-    registerRenderComponents();
+    registerRenderTypes();
     Time::setTimeScale(1.0f);
     QualitySettings::setQualityLevel(3);
 }

@@ -14,12 +14,9 @@
 #include "core/render/Renderer.h"
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
+#include "support/NeedsGraphics.h"
 
 namespace cs::test {
-
-/// Registers the render components under their scene-file names (the game does this in
-/// src/ComponentTypes.cpp; the engine's own tests cannot link the game).
-void registerRenderComponents();
 
 struct Pixel {
     int r, g, b, a;
@@ -47,17 +44,16 @@ protected:
     void frames(int n);
     /// Runs one frame and draws it offscreen; the renderer is shared by every test.
     Picture draw(int width = 160, int height = 90);
-    /// The renderer, or nullptr (then the test is skipped) when no GL ES 3.0 context can be made.
+    /// The renderer, or nullptr when no GL ES 3.0 context can be made (then graphicsError() says why).
     static Renderer* renderer();
+    [[nodiscard]] static const std::string& graphicsError();
 
     std::filesystem::path content;
     Engine engine;
 };
 
-/// Skips the current test when there is no GL context on this machine.
-#define CS_REQUIRE_GL()                                                       \
-    do {                                                                      \
-        if (!::cs::test::RenderScene::renderer()) GTEST_SKIP() << "no OpenGL ES 3.0 context"; \
-    } while (0)
-
 }  // namespace cs::test
+
+/// Ends the current test without a GL context: a failure in CI, a skip with the reason elsewhere.
+#define CS_REQUIRE_GL() \
+    CS_NEEDS_GRAPHICS(::cs::test::RenderScene::renderer(), ::cs::test::RenderScene::graphicsError())

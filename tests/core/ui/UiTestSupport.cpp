@@ -14,21 +14,13 @@
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "core/ui/ToggleGroup.h"
+#include "core/ui/UiRegistration.h"
 
 namespace cs::test {
 
 void registerUiTestTypes() {
-    ComponentRegistry& r = ComponentRegistry::instance();
-    if (r.find("Canvas")) return;
-    r.add<Canvas>("Canvas");
-    r.add<RectTransform>("RectTransform");
-    r.addObjectKey("rect", "RectTransform");
-    r.add<Image>("Image");
-    r.add<Text>("Text");
-    r.add<Button>("Button");
-    r.add<Toggle>("Toggle");
-    r.add<ToggleGroup>("ToggleGroup");
-    r.add<Slider>("Slider");
+    if (ComponentRegistry::instance().find("Canvas")) return;
+    registerUiTypes();
     registerTestHandlers();
 }
 

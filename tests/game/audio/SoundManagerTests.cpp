@@ -52,6 +52,7 @@ TEST_F(SoundManagerTest, SoundSwitchDecidesWhetherOneShotsPlay) {
         SCOPED_TRACE(c.name);
         if (c.stored) Prefs::setInt("Sound", c.value);
         else Prefs::deleteKey("Sound");
+        keepStored();
         load(kSoundScene);
         manager().playSound(manager().clickSound);
         EXPECT_EQ(playing(), c.expectedPlaying);

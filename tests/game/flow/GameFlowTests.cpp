@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -504,6 +505,51 @@ TEST_F(GameFlow, RandomLevelsAlwaysNameALevelThatExists) {
         ASSERT_LE(r, 10);
         EXPECT_EQ(Prefs::getInt("LastRandomLevel", 0), r);
     }
+}
+
+// Every operation that writes the game record commits it before it returns: a value read back
+// through Prefs would also come from writes never saved, so the check is what is left pending.
+TEST_F(GameFlow, EveryWriterOfTheGameRecordLeavesNothingUnsaved) {
+    struct Case {
+        const char* name;
+        int levels;
+        std::function<void(GameManager&)> run;
+    };
+    const Case cases[] = {
+        {"saveCoins", 3, [](GameManager& gm) { gm.addCoins(5); gm.saveCoins(); }},
+        {"saveMoney", 3, [](GameManager& gm) { gm.addMoney(50); gm.saveMoney(); }},
+        {"saveXP", 3, [](GameManager& gm) { gm.addXP(7); gm.saveXP(); }},
+        {"saveLevelProgress", 3, [](GameManager& gm) { gm.setNextLevel(2); gm.saveLevelProgress(); }},
+        {"daily reward coins", 3, [](GameManager& gm) { gm.OnDailyRewardCoins(20); }},
+        {"rewarded video", 3, [](GameManager& gm) { gm.OnUserEarnedReward({}); }},
+        {"rate the game", 3, [](GameManager& gm) { gm.rateGame(); }},
+        {"reset the game", 3, [](GameManager& gm) { gm.resetGame(); }},
+        {"completion's ad counter", 3, [](GameManager& gm) { gm.OnLevelCompletedAnimation(); }},
+        {"failure's ad counter", 3, [](GameManager& gm) { gm.OnLevelFailedAnimation(); }},
+        {"next parking level", 3, [](GameManager&) { GameManager::ins->playNextParkingLevel(); }},
+        {"level cleared", 3, [](GameManager&) { Game::ins->OnLevelCleared(10); }},
+        {"last level cleared", 1, [](GameManager&) { Game::ins->OnLevelCleared(10); }},
+        {"random level", 3, [](GameManager&) { Game::ins->initRandomLevel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = PreferenceStore::openInMemory();
+        Prefs::install(store.get());
+        GameManager& gm = start(c.levels, 1);
+        keepStored();
+        c.run(gm);
+        expectSaved(c.name);
+    }
+    // Building a numbered level switches the random level off, and saves that. The run before has
+    // put the free car on record, so no save of the car's comes after the level's.
+    store = PreferenceStore::openInMemory();
+    Prefs::install(store.get());
+    start(3, 1);
+    Prefs::setInt("PlayRandomLevel", 2);
+    keepStored();
+    start(3, 1);
+    EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);
+    expectSaved("building a numbered level");
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ TEST_F(CarRecord, AFreeCarIsWrittenAsOwnedAndSavedOnCreation) {
     EXPECT_EQ(store->pendingWrites(), 0) << "the ownership is saved at once";
 }
 
+// Every operation that writes the car's record commits it before it returns (a read through
+// Prefs would also see writes never saved).
+TEST_F(CarRecord, EveryWriterOfTheCarsRecordLeavesNothingUnsaved) {
+    struct Case {
+        const char* name;
+        void (*run)(CarSetup&);
+    };
+    const Case cases[] = {
+        {"paint", [](CarSetup& car) { car.saveColors(); }},
+        {"upgrades", [](CarSetup& car) { car.saveUpgrades(1, 2, 3); }},
+        {"camber", [](CarSetup& car) { car.saveCamberValue(); }},
+        {"bought", [](CarSetup& car) { car.setOwned(true); }},
+        {"purchase reset", [](CarSetup& car) { car.resetCarPurchase(); }},
+        {"top speed step", [](CarSetup& car) { car.upgradeTopSpeed(); }},
+        {"acceleration step", [](CarSetup& car) { car.upgradeAcceleration(); }},
+        {"brakes step", [](CarSetup& car) { car.upgradeBrakes(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarSetup& car = loadCar(500);
+        keepStored();
+        c.run(car);
+        expectSaved(c.name);
+    }
+}
+
 TEST_F(CarRecord, StoredPaintIsShownOnlyOnAnOwnedCustomCar) {
     struct Case { const char* name; int owned; int stock; bool custom; };
     const Case cases[] = {
@@ -112,6 +138,7 @@ TEST_F(CarRecord, StoredPaintIsShownOnlyOnAnOwnedCustomCar) {
         storeCustomPaint("Tester");
         Prefs::setInt("Tester_Owned", c.owned);
         if (c.stock >= 0) Prefs::setInt("Tester_Stock", c.stock);
+        keepStored();
         CarSetup& car = loadCar(500);
         MeshRenderer& body = renderer("Car/Body");
         if (c.custom) {
@@ -134,6 +161,7 @@ TEST_F(CarRecord, MissingPaintKeysOfACustomCarReadAsTheStoreDefaults) {
     Prefs::setInt("Tester_Owned", 1);
     Prefs::setInt("Tester_Stock", 0);
     Prefs::setFloat("Tester_BodyColor_R", 0.5f);  // the second colour follows the channel just read
+    keepStored();
     CarSetup& car = loadCar(500);
     expectColor(car.getBodyColor(), {0.5f, 0.9f, 0.9f, 0}, "body");
     expectColor(car.getBodyColor2(), {0.45f, 0.81f, 0.81f, 0}, "second colour: 0.9 × body");

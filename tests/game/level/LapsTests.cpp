@@ -102,8 +102,10 @@ TEST_F(Laps, OnlyAStrictlyFasterLapIsANewBest) {
         Prefs::install(store.get());
         if (c.stored > 0) Prefs::setFloat("Track 3_BestLap", c.stored);
         DriftController& car = race(3);
+        keepStored();
         car.lapTime = 0;
         cross(car, c.lap);
+        expectSaved("a lap");
         EXPECT_EQ(earned(), c.best ? 500 : 0);
         EXPECT_EQ(feedback(), c.best ? "NEW BEST TIME! +500" : "");
         EXPECT_FLOAT_EQ(Prefs::getFloat("Track 3_BestLap", 0), c.best ? c.lap : c.stored);

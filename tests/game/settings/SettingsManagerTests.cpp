@@ -152,6 +152,7 @@ TEST_F(SettingsTest, EachQualityStepSetsTheRendererUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Prefs::setInt("Quality", c.stored);
+        keepStored();
         SettingsManager& s = start();
         EXPECT_EQ(s.quality, c.step);
         EXPECT_EQ(greenQualityButton(), c.step);
@@ -200,6 +201,7 @@ TEST_F(SettingsTest, QualityButtonsSwitchStepsAndTheChangeIsAnnouncedOnClose) {
     EXPECT_EQ(qualityEvents, 1);
     EXPECT_EQ(settingsEvents, 2);
     EXPECT_EQ(Prefs::getInt("Quality", -1), 1);
+    expectSaved("closing the settings");
     EXPECT_FALSE(window().activeSelf());
 
     // A destroyed listener is never called again.
@@ -342,13 +344,14 @@ TEST_F(SettingsTest, StoreLinksOpenPerPlatformAndMarkTheGameRated) {
         SettingsManager& s = start();
         s.rateGame();
         EXPECT_EQ(Prefs::getInt("UserRatedGame", 0), 1);
+        expectSaved("rating the game");
         s.loadPrivacyPolicy();
         ASSERT_EQ(d.openedUrls().size(), c.opens ? 2u : 0u);
         if (c.opens) {
             EXPECT_EQ(d.openedUrls()[0], c.platform == PlatformId::Android ? s.androidStoreUrl : s.appleStoreUrl);
             EXPECT_EQ(d.openedUrls()[1], s.privacyPolicyUrl);
         }
-        EXPECT_EQ(store->pendingWrites(), 0);
+        expectSaved("opening the privacy policy");
         Device::install(&device);
     }
 }
@@ -360,6 +363,7 @@ TEST_F(SettingsTest, TheScenesShadowDistanceOutlivesQualitySwitches) {
     EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), 40.0f);
     // The level sets it on its start, which may come before the settings are loaded.
     Prefs::setInt("Quality", 1);
+    keepStored();
     s.loadSettings();
     EXPECT_EQ(QualitySettings::getQualityLevel(), 1);
     EXPECT_FLOAT_EQ(QualitySettings::shadowDistance(), 40.0f);

@@ -205,6 +205,7 @@ TEST_F(DriveTrain, TheSpeedCapHoldsInEitherUnit) {
     for (int unit : {1, 2}) {
         SCOPED_TRACE(unit);
         Prefs::setInt(prefkeys::kSpeedType, unit);
+        keepStored();
         DriftController& car = bench();
         car.m_Topspeed = 100;
         stepAt(car, 150, 0);

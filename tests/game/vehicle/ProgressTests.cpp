@@ -111,6 +111,7 @@ TEST_F(Progress, TheSpeedLabelShowsTheChosenUnitTenTimesASecond) {
     for (int unit : {1, 2}) {
         SCOPED_TRACE(unit);
         Prefs::setInt(prefkeys::kSpeedType, unit);
+        keepStored();
         DriftController& car = onCourse();
         drive(car, 0.2f, 0);
         stepAt(car, 100 / 3.6f * DriftController::kMph, 0);  // 100 km/h

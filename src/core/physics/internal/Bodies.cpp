@@ -155,12 +155,12 @@ void PhysicsWorld::Impl::applyBodySettings(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
-    RigidBody& owner = *b.owner;
+    RigidBody& authored = *b.owner;
     btRigidBody& rb = *b.body;
     if (b.inWorld) world.removeRigidBody(&rb);
     b.inWorld = false;
 
-    SceneObject& o = owner.object();
+    SceneObject& o = authored.object();
     const Vec3 p = o.transform().position();
     const Quat q = o.transform().rotation();
     const Quat qInv = q.inverse();
@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         placed.push_back(pl);
     }
     const Vec3 oldCom = b.com;
-    b.com = owner.automaticCenterOfMass ? (volume > 0 ? centroid / volume : Vec3{}) : owner.localCenterOfMass;
+    b.com = authored.automaticCenterOfMass ? (volume > 0 ? centroid / volume : Vec3{}) : authored.localCenterOfMass;
     if (!b.com.isFinite()) b.com = Vec3{};
 
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(placed.size()));
@@ -193,9 +193,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         placed[i].c->childIndex = static_cast<int>(i);
     }
 
-    float mass = owner.mass;
+    float mass = authored.mass;
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        if (!b.warnedMass && !owner.isKinematic) {
+        if (!b.warnedMass && !authored.isKinematic) {
             b.warnedMass = true;
             Log::warning("physics", "RigidBody " + o.path() + ": mass must be above 0 kg, got " + std::to_string(mass) +
                                         "; using 1 kg");
@@ -203,7 +203,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         mass = 1.0f;
     }
     btVector3 inertia(0, 0, 0);
-    if (!owner.isKinematic) {
+    if (!authored.isKinematic) {
         if (placed.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 0.5 m ball
         else compound->calculateLocalInertia(mass, inertia);
         for (int i = 0; i < 3; ++i) inertia[i] = std::max(inertia[i], btScalar(1e-4) * mass);
@@ -215,23 +215,23 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     const bool hadPose = b.appliedMass >= 0;
     rb.setCollisionShape(compound.get());
     b.compound = std::move(compound);
-    rb.setMassProps(owner.isKinematic ? 0.0f : mass, inertia);
+    rb.setMassProps(authored.isKinematic ? 0.0f : mass, inertia);
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
-    if (hadPose && !(oldCom == b.com) && !owner.isKinematic)
+    if (hadPose && !(oldCom == b.com) && !authored.isKinematic)
         rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(t.getOrigin() - oldComWorld));
     rb.updateInertiaTensor();
     int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (owner.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (authored.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
-    const bool awake = owner.isKinematic || b.neverSleep || !b.wheels.empty();
+    const bool awake = authored.isKinematic || b.neverSleep || !b.wheels.empty();
     rb.forceActivationState(awake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.setDeactivationTime(0);
     if (!placed.empty()) {
         rb.setFriction(placed.front().c->owner->friction);
         rb.setRestitution(std::clamp(placed.front().c->owner->bounciness, 0.0f, 1.0f));
     }
-    rb.setDamping(dampingFromDrag(owner.drag), dampingFromDrag(owner.angularDrag));
+    rb.setDamping(dampingFromDrag(authored.drag), dampingFromDrag(authored.angularDrag));
 
     b.link.kind = CollisionLink::Kind::Body;
     b.link.body = &b;
@@ -239,16 +239,16 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     b.link.layer = o.layer();
     b.link.trigger = false;
     b.link.mover = true;
-    b.link.dynamic = !owner.isKinematic;
+    b.link.dynamic = !authored.isKinematic;
     b.link.queryLayers = 0;
     for (const Placed& pl : placed) b.link.queryLayers |= layerBit(pl.c->owner->object().layer());
     rb.setUserPointer(&b.link);
 
     int bodyFlags = rb.getFlags();
-    if (owner.useGravity) rb.setFlags(bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
+    if (authored.useGravity) rb.setFlags(bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
     else rb.setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
     world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (!owner.useGravity) rb.setGravity(btVector3(0, 0, 0));
+    if (!authored.useGravity) rb.setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
 
     for (ColliderState* f : b.followers) {
@@ -265,13 +265,13 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
 
     b.writtenPosition = p;
     b.writtenRotation = q;
-    b.appliedMass = owner.mass;
-    b.appliedKinematic = owner.isKinematic;
-    b.appliedAutoCom = owner.automaticCenterOfMass;
-    b.appliedCom = owner.localCenterOfMass;
-    b.appliedGravity = owner.useGravity;
-    b.appliedDrag = owner.drag;
-    b.appliedAngularDrag = owner.angularDrag;
+    b.appliedMass = authored.mass;
+    b.appliedKinematic = authored.isKinematic;
+    b.appliedAutoCom = authored.automaticCenterOfMass;
+    b.appliedCom = authored.localCenterOfMass;
+    b.appliedGravity = authored.useGravity;
+    b.appliedDrag = authored.drag;
+    b.appliedAngularDrag = authored.angularDrag;
     b.compoundDirty = false;
 }
 
