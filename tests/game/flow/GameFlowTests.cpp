@@ -1,4 +1,5 @@
 #include <functional>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -618,6 +619,35 @@ TEST_F(BackKey, LeavesAnEndedLevelsWindowStanding) {
     EXPECT_EQ(gm.gameState, GameState::LevelFailed);
     EXPECT_TRUE(active("GameCanvas/LevelEndWindow"));
     EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+}
+
+// The shipped gameplay scene, with its settings window and the settings manager behind it.
+class ShippedBackKey : public BackKey {
+protected:
+    ShippedBackKey() {
+        std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, content,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(ShippedBackKey, ClosesTheSettingsOpenedFromThePauseWindowAndThenPausesAgain) {
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
+    frames(1);
+    GameManager& gm = *GameManager::ins;
+    press();
+    ASSERT_TRUE(active("GameCanvas/PauseWindow"));
+    scene().find("GameCanvas/PauseWindow")->find("SettingsButton")->getComponent<Button>()->click();
+    ASSERT_TRUE(active("GameCanvas/SettingsWindow"));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(active("GameCanvas/SettingsWindow"));
+    EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(gm.gameState, GameState::StartRunning);
+    press();
+    EXPECT_TRUE(active("GameCanvas/PauseWindow"));
+    EXPECT_EQ(gm.gameState, GameState::Paused);
 }
 
 TEST(BackNavigationHandlers, TheNewestHandlerGoesFirstAndAUsedPressStops) {
