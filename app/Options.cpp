@@ -9,9 +9,10 @@ namespace cs {
 
 const char* usageText() {
     return "usage: countersteer [options]\n"
-           "  --headless            run without a window (no display needed)\n"
-           "  --scene NAME          start in this scene of the build list\n"
-           "  --seconds S           stop after S seconds of game time\n"
+           "  --headless            run without a window (no display needed); stops after 10 s of\n"
+           "                        game time unless --seconds says otherwise\n"
+           "  --scene NAME          start in this scene of the build list (listed below)\n"
+           "  --seconds S           stop after S seconds of game time (a window runs until closed)\n"
            "  --data-dir DIR        keep the saved game in DIR\n"
            "  --content-dir DIR     read scenes and templates from DIR\n"
            "  --seed N              seed the random numbers\n"
@@ -31,7 +32,46 @@ const char* usageText() {
            "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
            "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
            "  --frames N            frames to run before the screenshot (default 60)\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "\n"
+           "Driving (tap or click to start the countdown):\n"
+           "                 accelerate      brake / reverse  steer                  hand brake\n"
+           "  keyboard       W or Up         S or Down        A / D or Left / Right  Space\n"
+           "  game pad       right trigger   left trigger     left stick or d-pad    A (south)\n"
+           "  touch / mouse  GAS pedal       BRAKE pedal      tilt or arrow buttons  (P) button\n"
+           "  V (or the pad's Y / north button, or the camera button) cycles the camera views; Escape\n"
+           "  (the back button) closes the open window, pauses the race and resumes it.\n"
+           "\n"
+           "Input scripts (--input-script): one event per line, '#' starts a comment, times in seconds\n"
+           "from the start of the run, positions in window pixels from the top left:\n"
+           "  0.0  key down W                  2.5  key up W\n"
+           "  1.0  touch down 0 1170 540       (finger, x, y; also touch move, touch up)\n"
+           "  3.0  tap 400 300                 (down, and up 0.05 s later)\n"
+           "  4.0  axis \"Horizontal\" 1         (held like a stick until set to 0; also \"Vertical\")\n"
+           "  5.0  tilt 0.3 0 -0.95            (device acceleration in g)\n"
+           "  6.0  release all                 (focus lost: every key up, touches cancelled)\n"
+           "\n";
+}
+
+std::string keyNamesText(const std::vector<std::string_view>& names) {
+    std::string out = "Key names of input scripts:";
+    size_t column = out.size();
+    for (std::string_view name : names) {
+        if (column + name.size() + 1 > 96) {
+            out += "\n ";
+            column = 1;
+        }
+        out += " ";
+        out += name;
+        column += name.size() + 1;
+    }
+    return out + "\n";
+}
+
+std::string sceneNamesText(const std::vector<std::string>& scenes) {
+    std::string out;
+    for (const std::string& name : scenes) out += (out.empty() ? "" : ", ") + name;
+    return out;
 }
 
 bool parseSize(const std::string& text, int& width, int& height, std::string& error) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cs {
@@ -51,5 +52,9 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& er
 /// Parses "KEY=int:V", "KEY=float:V" or "KEY=string:V".
 std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error);
 const char* usageText();
+/// "Key names of input scripts: A B ...", wrapped to the terminal's usual width.
+std::string keyNamesText(const std::vector<std::string_view>& names);
+/// "Game, Demo, ...": the scenes a --scene may name.
+std::string sceneNamesText(const std::vector<std::string>& scenes);
 
 }  // namespace cs

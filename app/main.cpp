@@ -15,6 +15,7 @@
 #include "core/audio/Audio.h"
 #include "core/input/Input.h"
 #include "core/input/InputSdl.h"
+#include "core/input/Key.h"
 #include "core/input/ScriptedInput.h"
 #include "core/ui/UiInput.h"
 #include "flow/DevShortcuts.h"
@@ -41,8 +42,11 @@ using namespace cs;
 
 std::filesystem::path defaultDataDir() {
     const std::string dir = userDataFolder();
-    if (!dir.empty()) return dir;
-    return std::filesystem::current_path() / "countersteer-data";
+    if (dir.empty()) return std::filesystem::current_path() / "countersteer-data";
+    std::string error;
+    const std::filesystem::path folder = adoptOlderSaveFolder(dir, "prefs.db", error);
+    if (!error.empty()) Log::warning("App", "the saved game stays in " + folder.string() + ": " + error);
+    return folder;
 }
 
 void applyPrefs(const Options& o, PreferenceStore& store) {
@@ -177,6 +181,14 @@ int main(int argc, char** argv) {
     const Options& options = *parsed;
     if (options.help) {
         std::fputs(usageText(), stdout);
+        std::vector<std::string_view> keys;
+        for (int k = 1; k < kKeyCount; ++k) keys.push_back(keyName(static_cast<Key>(k)));
+        std::fputs(keyNamesText(keys).c_str(), stdout);
+        // The scenes of the content this run would read, so a --content-dir gets its own list.
+        Engine engine(options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
+                                                 : std::filesystem::path(options.contentDir));
+        if (engine.scenes().loadBuildList())
+            std::printf("Scenes (--scene): %s\n", sceneNamesText(engine.scenes().buildList()).c_str());
         return 0;
     }
 
@@ -274,6 +286,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string first = options.scene.empty() ? engine.scenes().buildList().front() : options.scene;
+    if (engine.scenes().buildIndexOf(first) < 0) {
+        Log::error("App", "there is no scene \"" + first + "\"; the scenes are " + sceneNamesText(engine.scenes().buildList()));
+        return 1;
+    }
     if (!engine.scenes().loadSceneNow(first)) {
         Log::error("App", "the first scene \"" + first + "\" did not load");
         return 1;

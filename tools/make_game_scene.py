@@ -136,7 +136,7 @@ def hud():
 
     dashboard = obj("Dashboard", rect(**FILL), children=[
         panel("SpeedPanel", (0.5, 0), (0, 36), (380, 170), [
-            label("SpeedText", "0", rect((0.5, 0.5), (0, 18), (340, 110)), 100),
+            label("SpeedText", "0", rect((0.5, 0.5), (0, 18), (340, 110)), 94),
             label("SpeedTypeText", "MPH", rect((0.5, 0), (0, 16), (300, 44), pivot=(0.5, 0)), 34, MUTED),
         ]),
         panel("LapsPanel", (0, 1), (40, -36), (330, 96), [
@@ -189,7 +189,10 @@ def game_canvas():
             label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-24, 0), size=(-110, 0), pivot=(1, 0.5)), 48, WHITE, 5),
         ]),
         obj("CountdownTextBg", rect((0.5, 0.5), (0, 230), (340, 340)), [image([0, 0, 0, 0.55], "circle", raycast=False)],
-            [label("CountdownText", "3", rect(**FILL), 200)], active=False),
+            # The digits at full size; "GO!" is wider than the circle at that size and shrinks to fit,
+            # on one line, inside the square the circle holds clear of its rim.
+            [label("CountdownText", "3", rect((0.5, 0.5), (0, 0), (280, 280)), 200, wrap=False, bestFit=True, minSize=100, maxSize=200)],
+            active=False),
         obj("StartTextBg", rect((0.5, 0), (0, 760), (900, 130)), [image([0, 0, 0, 0.55], "rounded", 65, raycast=False)],
             [label("Text", "TAP TO START", rect(**FILL), 70)]),
     ]

@@ -11,6 +11,7 @@
 #include "core/ui/Button.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
+#include "flow/BackNavigation.h"
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
 #include "services/PrimaryAds.h"
@@ -86,11 +87,13 @@ void GameManager::OnCreate() {
     sounds = Prefs::getInt(prefkeys::kSound, 1);
 
     closeConfirmationDialog();
+    closeMessageDialog();
     closeShopWindow();
     closeLevelEndWindow();
 
     adsCounter = Prefs::getInt(prefkeys::kAdsCounter, 0);
     SettingsManager::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
+    BackNavigation::add(this, [this] { return OnBack(); });
 }
 
 void GameManager::OnStart() {
@@ -100,7 +103,10 @@ void GameManager::OnStart() {
         });
 }
 
+void GameManager::OnFrame() { BackNavigation::poll(); }
+
 void GameManager::OnDestroy() {
+    BackNavigation::remove(this);
     SettingsManager::onQualityChanged.unsubscribeAll(*this);
     if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
@@ -345,6 +351,47 @@ void GameManager::closeMessageDialog() {
     if (!dialog) return;
     if (Text* label = textAt(dialog, "Image/Text")) label->setText("");
     dialog->setActive(false);
+}
+
+bool GameManager::OnBack() {
+    auto open = [](const Ref<SceneObject>& w) { return w && w->activeInHierarchy(); };
+    // Topmost first: the dialogs lie over every window, the settings over the pause window's place.
+    if (open(messageDialog)) {
+        closeMessageDialog();
+        return true;
+    }
+    if (open(confirmationDialog)) {
+        // Back answers "no": the caller's own no-path runs, as if the player had pressed it.
+        if (Button* no = buttonAt(confirmationDialog.get(), "Image/NoButton")) no->click();
+        if (open(confirmationDialog)) closeConfirmationDialog();
+        return true;
+    }
+    SceneObject* settings = settingsWindow ? settingsWindow.get()
+                                           : (SettingsManager::ins ? SettingsManager::ins->settingsWindow.get() : nullptr);
+    if (settings && settings->activeInHierarchy()) {
+        if (SettingsManager::ins) SettingsManager::ins->closeSettingsWindow();
+        else settings->setActive(false);
+        return true;
+    }
+    if (open(shopWindow)) {
+        closeShopWindow();
+        return true;
+    }
+    if (open(pauseWindow)) {
+        closePauseWindow();
+        return true;
+    }
+    switch (gameState) {
+        case GameState::StartRunning:
+        case GameState::Countdown:
+        case GameState::Running:
+            if (!pauseWindow) return false;
+            showPauseWindow();
+            return true;
+        default:
+            // The level end window is the way out of an ended level: back leaves it standing.
+            return false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
     // State and queries.
@@ -67,6 +68,9 @@ public:
     void closeConfirmationDialog();
     void showMessageDialog(const std::string& message);
     void closeMessageDialog();
+    /// The back key: closes the topmost window or dialog; with none open it pauses a running
+    /// level, and from the pause window it resumes. Returns whether the press was used.
+    bool OnBack();
 
     // Leaving the scene.
     void restartLevel();

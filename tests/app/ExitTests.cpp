@@ -68,7 +68,8 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
          "script-folder: is a folder, not a script file"},
         {"a bad line in the input script", "--input-script '" + (dir_ / "binary.script").string() + "'", 2,
          "line 1: unknown event \"\\x1b[31m\\xff\""},
-        {"a scene that is not in the build list", "--scene NoSuchScene", 1, "did not load"},
+        {"a scene that is not in the build list", "--scene NoSuchScene", 1,
+         "there is no scene \"NoSuchScene\"; the scenes are Game, Demo, WidgetGallery"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +79,16 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
         EXPECT_EQ(r.err.find("device not closed"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no terminal escape reaches the terminal";
     }
+}
+
+TEST_F(GameExecutable, HelpTellsANewPlayerTheControlsTheScriptsAndTheScenes) {
+    const Outcome r = run(dir_, "--help");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "key down W",
+                               "Key names of input scripts: A B C", "Escape", "Digit1", "LeftShift",
+                               "Scenes (--scene): Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
+        EXPECT_NE(r.out.find(needle), std::string::npos) << needle << " in\n" << r.out;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << "help touches no saved game";
 }
 
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <SDL.h>
 
 #include "core/foundation/Log.h"
 #include "core/platform/AppLifecycle.h"
+#include "core/platform/DataPaths.h"
 #include "core/platform/DeviceServices.h"
 #include "core/platform/FramePacer.h"
 #include "core/platform/Window.h"
@@ -144,3 +150,73 @@ TEST(Window, OpensOffscreenWithAGlesContextAndPassesEveryEventToTheListener) {
 
 }  // namespace
 }  // namespace cs
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SaveFolder : public ::testing::Test {
+protected:
+    SaveFolder() : root(fs::temp_directory_path() / ("cs_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(root);
+        fs::create_directories(root / "countersteer");
+    }
+    ~SaveFolder() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(SaveFolder, ASaveInTheOlderDoubledFolderMovesUpWithItsJournalAndBackup) {
+    writeFile(root / "countersteer" / "prefs.db", "db");
+    writeFile(root / "countersteer" / "prefs.db-wal", "wal");
+    writeFile(root / "countersteer" / "prefs.db.backup", "backup");
+    std::string error;
+    EXPECT_EQ(cs::adoptOlderSaveFolder(root, "prefs.db", error), root);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(readFile(root / "prefs.db"), "db");
+    EXPECT_EQ(readFile(root / "prefs.db-wal"), "wal");
+    EXPECT_EQ(readFile(root / "prefs.db.backup"), "backup");
+    EXPECT_FALSE(fs::exists(root / "countersteer")) << "the emptied older folder goes";
+    // The next start finds the save where it now is and moves nothing.
+    EXPECT_EQ(cs::adoptOlderSaveFolder(root, "prefs.db", error), root);
+    EXPECT_EQ(readFile(root / "prefs.db"), "db");
+}
+
+TEST_F(SaveFolder, ASaveAlreadyInPlaceWinsAndAnythingElseOfThePlayersStays) {
+    writeFile(root / "prefs.db", "new");
+    writeFile(root / "countersteer" / "prefs.db", "old");
+    std::string error;
+    EXPECT_EQ(cs::adoptOlderSaveFolder(root, "prefs.db", error), root);
+    EXPECT_EQ(readFile(root / "prefs.db"), "new");
+    EXPECT_EQ(readFile(root / "countersteer" / "prefs.db"), "old") << "never overwritten, never deleted";
+
+    fs::remove(root / "prefs.db");
+    writeFile(root / "countersteer" / "notes.txt", "mine");
+    EXPECT_EQ(cs::adoptOlderSaveFolder(root, "prefs.db", error), root);
+    EXPECT_EQ(readFile(root / "prefs.db"), "old");
+    EXPECT_EQ(readFile(root / "countersteer" / "notes.txt"), "mine");
+}
+
+TEST_F(SaveFolder, ASaveThatCannotMoveIsReadWhereItIs) {
+    writeFile(root / "countersteer" / "prefs.db", "db");
+    writeFile(root / "countersteer" / "prefs.db-wal", "wal");
+    // A folder in the way of the journal: its move fails, and the game keeps the older folder.
+    fs::create_directories(root / "prefs.db-wal" / "busy");
+    std::string error;
+    EXPECT_EQ(cs::adoptOlderSaveFolder(root, "prefs.db", error), root / "countersteer");
+    EXPECT_NE(error.find("prefs.db-wal"), std::string::npos) << error;
+    EXPECT_EQ(readFile(root / "countersteer" / "prefs.db"), "db");
+    EXPECT_EQ(readFile(root / "countersteer" / "prefs.db-wal"), "wal");
+    EXPECT_FALSE(fs::exists(root / "prefs.db"));
+}

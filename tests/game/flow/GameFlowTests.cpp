@@ -1,5 +1,7 @@
 #include <functional>
+#include <filesystem>
 #include <set>
+#include <utility>
 
 #include "core/ads/OfflineAdNetwork.h"
 #include "core/foundation/Random.h"
@@ -9,6 +11,7 @@
 #include "core/ui/Button.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
+#include "flow/BackNavigation.h"
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
 #include "game/flow/FlowScene.h"
@@ -548,6 +551,117 @@ TEST_F(GameFlow, EveryWriterOfTheGameRecordLeavesNothingUnsaved) {
     start(3, 1);
     EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);
     expectSaved("building a numbered level");
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+class BackKey : public GameFlow {
+protected:
+    /// One press of `key` (down one frame, up the next), through the same input path the game reads.
+    void press(Key key = Key::Escape) {
+        auto script = std::make_shared<ScriptedInput>();
+        script->holdKey(0, key, 1.0f / 60.0f);
+        Input::play(script);
+        frames(2);
+    }
+};
+
+TEST_F(BackKey, PausesARunningLevelAndResumesFromThePauseWindow) {
+    for (Key key : {Key::Escape, Key::Back}) {
+        SCOPED_TRACE(keyName(key));
+        GameManager& gm = start();
+        tap({300, 300});
+        ASSERT_GE(timeUntil(GameState::Running, 5.0f), 0.0f);
+        press(key);
+        EXPECT_EQ(gm.gameState, GameState::Paused);
+        EXPECT_TRUE(active("GameCanvas/PauseWindow"));
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        frames(3);  // one press, one step back
+        EXPECT_EQ(gm.gameState, GameState::Paused);
+        press(key);
+        EXPECT_EQ(gm.gameState, GameState::Running);
+        EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+}
+
+TEST_F(BackKey, ClosesTheTopmostWindowFirstAndOnlyThat) {
+    GameManager& gm = start();
+    gm.showShopWindow();
+    int yes = 0, no = 0;
+    gm.showConfirmationDialog("BUY?", [&] { ++yes; }, [&] { ++no; });
+    gm.showMessageDialog("YOU DON'T HAVE ENOUGH FUNDS.");
+
+    press();
+    EXPECT_FALSE(active("GameCanvas/MessageDialog"));
+    EXPECT_TRUE(active("GameCanvas/ConfirmationDialog"));
+    press();
+    EXPECT_FALSE(active("GameCanvas/ConfirmationDialog"));
+    EXPECT_EQ(no, 1) << "back answers no";
+    EXPECT_EQ(yes, 0);
+    EXPECT_TRUE(active("GameCanvas/ShopWindow"));
+    press();
+    EXPECT_FALSE(active("GameCanvas/ShopWindow"));
+    EXPECT_EQ(gm.gameState, GameState::StartRunning) << "the shop gave its state back";
+    EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+}
+
+TEST_F(BackKey, LeavesAnEndedLevelsWindowStanding) {
+    GameManager& gm = start();
+    gm.OnLevelFailedAnimation();
+    step(1.5f);
+    ASSERT_EQ(gm.gameState, GameState::LevelFailed);
+    press();
+    EXPECT_EQ(gm.gameState, GameState::LevelFailed);
+    EXPECT_TRUE(active("GameCanvas/LevelEndWindow"));
+    EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+}
+
+// The shipped gameplay scene, with its settings window and the settings manager behind it.
+class ShippedBackKey : public BackKey {
+protected:
+    ShippedBackKey() {
+        std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, content,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(ShippedBackKey, ClosesTheSettingsOpenedFromThePauseWindowAndThenPausesAgain) {
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
+    frames(1);
+    GameManager& gm = *GameManager::ins;
+    press();
+    ASSERT_TRUE(active("GameCanvas/PauseWindow"));
+    scene().find("GameCanvas/PauseWindow")->find("SettingsButton")->getComponent<Button>()->click();
+    ASSERT_TRUE(active("GameCanvas/SettingsWindow"));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(active("GameCanvas/SettingsWindow"));
+    EXPECT_FALSE(active("GameCanvas/PauseWindow"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(gm.gameState, GameState::StartRunning);
+    press();
+    EXPECT_TRUE(active("GameCanvas/PauseWindow"));
+    EXPECT_EQ(gm.gameState, GameState::Paused);
+}
+
+TEST(BackNavigationHandlers, TheNewestHandlerGoesFirstAndAUsedPressStops) {
+    std::vector<std::string> calls;
+    int gameOwner = 0, garageOwner = 0;
+    BackNavigation::add(&gameOwner, [&] { calls.push_back("game"); return true; });
+    bool garageHasWindow = true;
+    BackNavigation::add(&garageOwner, [&] { calls.push_back("garage"); return std::exchange(garageHasWindow, false); });
+    EXPECT_TRUE(BackNavigation::dispatch());
+    EXPECT_TRUE(BackNavigation::dispatch());
+    EXPECT_EQ(calls, (std::vector<std::string>{"garage", "garage", "game"}));
+    BackNavigation::remove(&gameOwner);
+    BackNavigation::remove(&garageOwner);
+    EXPECT_FALSE(BackNavigation::dispatch());
 }
 
 }  // namespace
