@@ -34,7 +34,6 @@ struct Mat4 {
     [[nodiscard]] Vec3 transformDirection(const Vec3& d) const;
     [[nodiscard]] Mat4 inverse() const;
     [[nodiscard]] Mat4 transposed() const;
-    [[nodiscard]] Vec3 translationPart() const { return {m[12], m[13], m[14]}; }
 };
 
 /// An axis-aligned box.

@@ -56,7 +56,6 @@ private:
 class MaterialPropertyBlock {
 public:
     void clear() { set_.clear(); }
-    [[nodiscard]] bool isEmpty() const { return set_.empty(); }
 
     void setColor(std::string_view name, const Color& c) { set_.setColor(propertyId(name), c); }
     void setFloat(std::string_view name, float v) { set_.setFloat(propertyId(name), v); }

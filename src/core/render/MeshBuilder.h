@@ -14,7 +14,6 @@ class MeshBuilder {
 public:
     /// Following geometry goes into sub-mesh `index` (sub-meshes up to it are created, empty).
     MeshBuilder& subMesh(int index);
-    [[nodiscard]] int currentSubMesh() const { return sub_; }
     /// Following geometry is placed by `m` (normals follow its rotation and scale).
     MeshBuilder& setTransform(const Mat4& m);
     MeshBuilder& setColor(const Color& c) { color_ = c; return *this; }

@@ -47,8 +47,6 @@ public:
 
     void setEmissionRateOverTime(float perSecond) { rateOverTime = perSecond; }
     void setEmissionRateOverDistance(float perMetre) { rateOverDistance = perMetre; }
-    [[nodiscard]] float emissionRateOverTime() const { return rateOverTime; }
-    [[nodiscard]] float emissionRateOverDistance() const { return rateOverDistance; }
 
     [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
     [[nodiscard]] int particleCount() const { return static_cast<int>(particles_.size()); }

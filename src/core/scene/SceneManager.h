@@ -32,7 +32,6 @@ public:
     /// Asks for a scene by name or build index; it loads at the end of the frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
-    [[nodiscard]] bool loadPending() const { return pending_.has_value(); }
 
     /// Loads now: the old scene goes, the new one is created. On any error the current scene stays,
     /// with one log line per problem, and this returns false.

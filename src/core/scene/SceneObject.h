@@ -75,8 +75,6 @@ public:
     [[nodiscard]] T* getComponentInParent() const;
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    [[nodiscard]] bool destroyRequested() const { return destroyRequested_; }
-
 private:
     friend class Scene;
     friend class Component;

@@ -184,7 +184,6 @@ public:
         runUiCalls(calls);
         this->notify(args...);
     }
-    [[nodiscard]] int boundCallCount() const { return static_cast<int>(calls.size()); }
 
     std::vector<UiCall> calls;  // authored; copied when an object is instantiated (listeners are not)
 };

@@ -14,7 +14,8 @@ void expectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
 
 TEST(Quat, YawTurnsForwardTowardsRightInTheLeftHandedFrame) {
     expectNear(Quat::euler(0, 90, 0) * Vec3::forward(), Vec3::right());
-    // Positive pitch tips the nose down (forward towards -Y), positive roll lowers the right side... of +X towards +Y.
+    // Positive pitch tips the nose down (forward towards -Y); positive roll raises the right side
+    // (+X turns towards +Y).
     expectNear(Quat::euler(90, 0, 0) * Vec3::forward(), Vec3::down());
     expectNear(Quat::euler(0, 0, 90) * Vec3::right(), Vec3::up());
     // cross(up, forward) is right.
