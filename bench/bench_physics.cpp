@@ -4,7 +4,7 @@
 // gathering), then as the same chassis bodies with btRaycastVehicle in a bare Bullet world with the
 // same ground and the same 4 × 0.005 s sub-steps. Both are timed after their set-up (the ground's
 // triangle tree is built before either clock starts). Prints the cost per 0.02 s step of each,
-// their ratio, and the share of our step spent in the wheels.
+// their ratio, and the share of our step spent in the wheels; then the same for 1, 8 and 32 cars.
 
 #include <algorithm>
 #include <array>
@@ -41,7 +41,7 @@ struct OurRun {
     float speed = 0;  // of the first car at the end, m/s
 };
 
-OurRun runOurs(const Ground& ground) {
+OurRun runOurs(const Ground& ground, const std::vector<cs::Vec3>& starts = kStarts, int steps = kSteps) {
     cs::Scene scene("Bench");
     cs::SceneObject& g = scene.createObject("Ground");
     g.addComponent<cs::MeshCollider>().setMesh(ground.vertices, ground.triangles);
@@ -50,9 +50,9 @@ OurRun runOurs(const Ground& ground) {
         std::array<cs::WheelCollider*, 4> wheels;
     };
     std::vector<Car> cars;
-    for (size_t c = 0; c < kStarts.size(); ++c) {
+    for (size_t c = 0; c < starts.size(); ++c) {
         cs::SceneObject& root = scene.createObject("Car");
-        root.transform().setPosition(kStarts[c]);
+        root.transform().setPosition(starts[c]);
         Car car{};
         car.body = &root.addComponent<cs::RigidBody>();
         car.body->mass = kMass;
@@ -76,7 +76,7 @@ OurRun runOurs(const Ground& ground) {
     const cs::PhysicsWorld::Stats setUp = world.stats();
 
     const auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) {
+    for (int i = 0; i < steps; ++i) {
         for (Car& car : cars) {
             const float torque = cruiseTorque(car.body->velocity().magnitude());
             car.wheels[0]->steerAngle = car.wheels[1]->steerAngle = kSteerDegrees;
@@ -91,6 +91,18 @@ OurRun runOurs(const Ground& ground) {
     r.wheelShare = stepSeconds > 0 ? wheelSeconds / stepSeconds : 0;
     r.speed = cars[0].body->velocity().magnitude();
     return r;
+}
+
+// `count` cars on a grid 45 m apart, each circling on its own patch of the ground.
+std::vector<cs::Vec3> grid(int count) {
+    std::vector<cs::Vec3> starts;
+    const int columns = count >= 8 ? 8 : count;
+    for (int c = 0; c < count; ++c) {
+        const int col = c % columns, row = c / columns;
+        starts.push_back({(static_cast<float>(col) - 0.5f * static_cast<float>(columns - 1)) * 45.0f, 0.6f,
+                          (static_cast<float>(row) - 1.5f) * 45.0f});
+    }
+    return starts;
 }
 
 }  // namespace
@@ -112,6 +124,21 @@ int main() {
     std::printf("figure: raycast_vehicle_step_cost %.1f us\n", theirStep);
     std::printf("figure: wheel_vs_raycast_cost_ratio %.2f x\n", ourStep / theirStep);
     std::printf("figure: wheel_collider_share_of_step %.0f %%\n", median(share) * 100.0);
+    // How the cost grows with the number of cars, both sides timed after their set-up.
+    constexpr int kScaleSteps = 1000, kScaleRuns = 3;
+    for (int count : {1, 8, 32}) {
+        const std::vector<cs::Vec3> starts = grid(count);
+        std::vector<double> o, t;
+        float unused = 0;
+        for (int run = 0; run < kScaleRuns; ++run) {
+            o.push_back(runOurs(ground, starts, kScaleSteps).seconds);
+            t.push_back(runRaycastVehicles(ground, starts, kScaleSteps, unused));
+        }
+        const double oStep = median(o) / kScaleSteps * 1e6, tStep = median(t) / kScaleSteps * 1e6;
+        std::printf("figure: wheel_collider_step_cost_%dcars %.1f us\n", count, oStep);
+        std::printf("figure: raycast_vehicle_step_cost_%dcars %.1f us\n", count, tStep);
+        std::printf("figure: wheel_vs_raycast_cost_ratio_%dcars %.2f x\n", count, oStep / tStep);
+    }
     // A comparison is only fair while both kinds of car actually drive.
     if (!(ourSpeed > 0.8f * kCruise && ourSpeed < 1.2f * kCruise) || !(theirSpeed > 0.8f * kCruise && theirSpeed < 1.2f * kCruise)) {
         std::fprintf(stderr, "bench_physics: the cars did not cruise (ours %.2f m/s, Bullet's %.2f m/s)\n", ourSpeed, theirSpeed);
