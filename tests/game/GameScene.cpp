@@ -4,8 +4,21 @@
 #include "core/ads/OfflineAdNetwork.h"
 #include "core/audio/Audio.h"
 #include "core/input/Input.h"
+#include "core/scene/SceneObject.h"
+#include "core/ui/Text.h"
 
 namespace cs::test {
+
+std::string GameScene::textOf(const std::string& path) {
+    SceneObject* o = scene().findIncludingInactive(path);
+    Text* t = o ? o->getComponent<Text>() : nullptr;
+    return t ? t->getText() : "<missing " + path + ">";
+}
+
+bool GameScene::active(const std::string& path) {
+    SceneObject* o = scene().findIncludingInactive(path);
+    return o && o->activeInHierarchy();
+}
 
 void GameScene::restoreFixtureAudio() {
     Audio::stop();

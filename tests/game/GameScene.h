@@ -25,6 +25,11 @@ protected:
     /// that expectSaved() after the operation judges only what the operation wrote.
     static void keepStored() { Prefs::save(); }
 
+    /// The text of the label at `path` (inactive objects included), or "<missing path>".
+    std::string textOf(const std::string& path);
+    /// Whether the object at `path` exists and is active in the hierarchy.
+    bool active(const std::string& path);
+
     std::unique_ptr<PreferenceStore> store;
 
     /// The silent device with nothing ending by itself, so whatever started is still counted when

@@ -32,15 +32,6 @@ protected:
         EXPECT_NE(GameManager::ins, nullptr);
         return *GameManager::ins;
     }
-    std::string textOf(const std::string& path) {
-        SceneObject* o = scene().findIncludingInactive(path);
-        Text* t = o ? o->getComponent<Text>() : nullptr;
-        return t ? t->getText() : "<missing " + path + ">";
-    }
-    bool active(const std::string& path) {
-        SceneObject* o = scene().findIncludingInactive(path);
-        return o && o->activeInHierarchy();
-    }
     /// A tap in window pixels, through the same input path the game reads.
     void tap(Vec2 at) {
         auto script = std::make_shared<ScriptedInput>();

@@ -47,15 +47,6 @@ protected:
             if (c->object().name() == name) return &c->object();
         return nullptr;
     }
-    std::string textOf(const std::string& path) {
-        SceneObject* o = scene().findIncludingInactive(path);
-        Text* t = o ? o->getComponent<Text>() : nullptr;
-        return t ? t->getText() : "<missing " + path + ">";
-    }
-    bool active(const std::string& path) {
-        SceneObject* o = scene().findIncludingInactive(path);
-        return o && o->activeInHierarchy();
-    }
     std::string feedback() { return active("Canvas/FeedbackText") ? textOf("Canvas/FeedbackText") : ""; }
     int earned() { return GameManager::ins->earnedMoney; }
 };
