@@ -123,6 +123,18 @@ std::unique_ptr<Graphics> openGraphics(const Options& o, bool hidden, std::strin
     return g;
 }
 
+ads::OfflineAdSettings offlineAdSettings(const std::string& fail, const Options& o) {
+    ads::OfflineAdSettings s;
+    s.fill = o.adsFill;
+    s.latency = o.adsLatency;
+    s.failInitialization = fail == "init";
+    s.failLoads = fail == "load";
+    s.failShows = fail == "show";
+    if (fail == "hang") s.initLatency = 1e9f;  // a network whose start never answers
+    if (o.seed) s.seed = *o.seed;
+    return s;
+}
+
 /// Keeps the 2D overlay's idea of the screen size current, before the frame's producers run.
 void setOverlaySize(Engine& engine, float width, float height) {
     if (Scene* s = engine.activeScene()) s->system<Overlay2D>().screenSize = {width, height};
@@ -239,17 +251,16 @@ int main(int argc, char** argv) {
         Prefs::install(nullptr);
     }};
 
-    // The built-in ad network, shown over every scene.
-    ads::OfflineAdSettings adSettings;
-    adSettings.fill = options.adsFill;
-    adSettings.latency = options.adsLatency;
-    adSettings.failInitialization = options.adsFail == "init";
-    adSettings.failLoads = options.adsFail == "load";
-    adSettings.failShows = options.adsFail == "show";
-    if (options.seed) adSettings.seed = *options.seed;
-    ads::OfflineAdNetwork adNetwork(adSettings);
+    // The built-in ad network, shown over every scene, and a second instance of it with settings of
+    // its own for the second network.
+    ads::OfflineAdNetwork adNetwork(offlineAdSettings(options.adsFail, options));
+    ads::OfflineAdNetwork secondAdNetwork(offlineAdSettings(options.secondAdsFail, options));
     ads::AdServices::install(&adNetwork);
-    const CloseOnExit adsGuard{[] { ads::AdServices::install(nullptr); }};
+    ads::AdServices::installSecondary(&secondAdNetwork);
+    const CloseOnExit adsGuard{[] {
+        ads::AdServices::install(nullptr);
+        ads::AdServices::installSecondary(nullptr);
+    }};
 
     // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
     // written has been reported; the game runs on without it.
@@ -263,16 +274,18 @@ int main(int argc, char** argv) {
     resolveScriptedClicks(engine);
     const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
     const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry](Scene& scene) {
+    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev, telemetry](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
+        AdOverlay::attach(scene, secondAdNetwork);
         if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
         if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
     };
     // Each frame: input first, then the interface sees the touches, then the ad network answers.
-    engine.pollInput = [&engine, &adNetwork] {
+    engine.pollInput = [&engine, &adNetwork, &secondAdNetwork] {
         Input::beginFrame(Time::unscaledDeltaTime());
         if (Scene* scene = engine.activeScene()) feedUiFromInput(*scene);
         adNetwork.pump(Time::unscaledDeltaTime());
+        secondAdNetwork.pump(Time::unscaledDeltaTime());
     };
     if (!options.inputScript.empty()) {
         std::string scriptError;
@@ -304,6 +317,7 @@ int main(int argc, char** argv) {
         engine.scenes().activate(nullptr);
         if (telemetry) telemetry->close();
         ads::AdServices::install(nullptr);
+        ads::AdServices::installSecondary(nullptr);
         Audio::stop();
         Prefs::install(nullptr);
         return status;
@@ -365,6 +379,7 @@ int main(int argc, char** argv) {
         if (headless) std::printf("figure: telemetry_rows %lld count\n", telemetry->rows());
     }
     ads::AdServices::install(nullptr);
+    ads::AdServices::installSecondary(nullptr);
     Audio::stop();
     Prefs::install(nullptr);
     // A script that stopped at a click on nothing did not do what it was written for.

@@ -55,6 +55,18 @@
 #include "ai/Waypoint.h"
 #include "level/SpawnPoint.h"
 #include "level/AutoBarrier.h"
+// Start-up scene and ad services
+#include "services/AdsInitializerScene.h"
+#include "services/PrimaryAdsInitializer.h"
+#include "services/PrimaryBanner.h"
+#include "services/SecondaryAds.h"
+#include "services/SecondaryAdsInitializer.h"
+#include "services/SecondaryBannerAds.h"
+#include "services/SecondaryRewardedAds.h"
+// Parking-mission selection
+#include "garage/ChapterButton.h"
+#include "garage/LevelButton.h"
+#include "garage/LevelManager.h"
 
 namespace cs {
 
@@ -161,6 +173,20 @@ void registerComponentTypes() {
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
+
+    // Start-up scene and ad services
+    r.add<AdsInitializerScene>("AdsInitializerScene");
+    r.add<PrimaryAdsInitializer>("PrimaryAdsInitializer");
+    r.add<PrimaryBanner>("PrimaryBanner");
+    r.add<SecondaryAdsInitializer>("SecondaryAdsInitializer");
+    r.add<SecondaryAds>("SecondaryAds");
+    r.add<SecondaryRewardedAds>("SecondaryRewardedAds");
+    r.add<SecondaryBannerAds>("SecondaryBannerAds");
+
+    // Parking-mission selection
+    r.add<LevelManager>("LevelManager");
+    r.add<ChapterButton>("ChapterButton");
+    r.add<LevelButton>("LevelButton");
 }
 
 }  // namespace cs
