@@ -32,7 +32,9 @@ void ChapterButton::init() {
     if (SceneObject* disabled = object().find("DisabledImage")) disabled->setActive(!open_);
     if (open_ && button) button->onClick.addListener(*this, [this] { OnChapterButtonClicked(); });
 
-    if (SceneObject* o = object().find("StarsText")) {
+    // The stars earned: shown on an open chapter only (a closed one shows how it opens instead).
+    if (SceneObject* row = object().find("Stars")) row->setActive(open_);
+    if (SceneObject* o = object().find("Stars/StarsText")) {
         if (Text* t = o->getComponent<Text>()) {
             int stars = 0;
             for (int level = startLevel; level <= endLevel; ++level) {

@@ -1,7 +1,8 @@
 #pragma once
 // One chapter of parking missions on the selection screen: open when its first mission is unlocked
 // (the first chapter always is). Its "DisabledImage" covers it while it is closed; an optional
-// "StarsText" child shows the stars earned in the chapter out of three per mission.
+// "Stars" row, shown while it is open, has a "StarsText" with the stars earned in the chapter out of
+// three per mission.
 
 #include <string>
 
