@@ -135,6 +135,27 @@ ads::OfflineAdSettings offlineAdSettings(const std::string& fail, const Options&
     return s;
 }
 
+// Cold start to the garage: from the top of main to the end of the first frame drawn of the garage
+// scene (headless: the first frame run), printed once. The start-up scene's own exit is timed too,
+// for builds where the garage is not what follows it.
+const auto processStart = std::chrono::steady_clock::now();
+
+void noteFrameDrawn(const Scene& scene) {
+    static bool garage = false, inStartup = false, leftStartup = false;
+    const auto ms = [] {
+        return format::fixed(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count(), 0);
+    };
+    if (scene.name() == "Startup") inStartup = true;
+    else if (inStartup && !leftStartup) {
+        leftStartup = true;
+        std::printf("figure: start_to_startup_exit_ms %s ms\n", ms().c_str());
+    }
+    if (!garage && scene.name() == "MainMenu") {
+        garage = true;
+        std::printf("figure: start_to_garage_ms %s ms\n", ms().c_str());
+    }
+}
+
 /// Keeps the 2D overlay's idea of the screen size current, before the frame's producers run.
 void setOverlaySize(Engine& engine, float width, float height) {
     if (Scene* s = engine.activeScene()) s->system<Overlay2D>().screenSize = {width, height};
@@ -149,7 +170,10 @@ int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
         return 1;
     }
     Renderer& renderer = *g->renderer;
-    engine.render = [&](Scene& scene) { renderer.renderOffscreen(scene, o.width, o.height); };
+    engine.render = [&](Scene& scene) {
+        renderer.renderOffscreen(scene, o.width, o.height);
+        noteFrameDrawn(scene);
+    };
     double simulation = 0, traversal = 0, submission = 0;
     for (int i = 0; i < o.frames; ++i) {
         setOverlaySize(engine, static_cast<float>(o.width), static_cast<float>(o.height));
@@ -340,6 +364,7 @@ int main(int argc, char** argv) {
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
         engine.headless = true;
+        engine.render = [](Scene& scene) { noteFrameDrawn(scene); };  // nothing is drawn, only timed
         const double seconds = options.seconds.value_or(10.0);
         frames = engine.runFor(static_cast<float>(seconds));
     } else {
@@ -347,7 +372,10 @@ int main(int argc, char** argv) {
         Renderer& renderer = *graphics->renderer;
         // The window stops the loop while the app is in the background.
         BackgroundSave backgroundSave(window.lifecycle(), *store);
-        engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+        engine.render = [&](Scene& scene) {
+            renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+            noteFrameDrawn(scene);
+        };
         auto last = std::chrono::steady_clock::now();
         while (window.pumpEvents()) {
             auto now = std::chrono::steady_clock::now();
