@@ -106,7 +106,7 @@ def chapter_card(number, first, last, scene, x):
         obj("Sign", rect((0.5, 0.5), (0, -45), (180, 180)), [image(ACCENT, "rounded", 32, raycast=False)], [
             label("Letter", "P", rect(**FILL), 135, WHITE),
         ]),
-        obj("Stars", rect((0.5, 0), (0, 60), (360, 70), pivot=(0.5, 0)), children=[
+        obj("Stars", rect((0.5, 0), (0, 60), (290, 70), pivot=(0.5, 0)), children=[
             obj("Star", rect((0, 0.5), (0, 0), (64, 64), pivot=(0, 0.5)), [image(GOLD, "star", raycast=False)]),
             label("StarsText", "0 / %d" % (3 * (last - first + 1)), rect(stretch=((0, 0), (1, 1)), pos=(40, 0), size=(-80, 0)),
                   48, GOLD, 3, wrap=False),
@@ -151,7 +151,7 @@ def parking_level_menu():
         obj("Card", rect((0.5, 0.5), (0, 0), (1340, 1000)), [image(CARD, "rounded", 48, topTint=CARD_TINT)]),
         label("TitleText", "MISSIONS", rect((0.5, 0.5), (0, 420), (1000, 100)), 64, WHITE, wrap=False),
         button("CloseButton", "", rect((0.5, 0.5), (580, 420), (100, 100)), RED, [], icon="cross"),
-        obj("LevelButtons", rect((0.5, 0.5), (0, -40), (1200, 700)),
+        obj("LevelButtons", rect((0.5, 0.5), (0, -25), (1200, 700)),
             children=[mission_button(i) for i in range(1, 16)]),
     ], active=False)
     loading = obj("LoadingImage", rect(**FILL), [image(PANEL_SOLID, None, topTint=BACKDROP)], [
