@@ -28,11 +28,7 @@ def menu_canvas(order=0):
 
 
 def backdrop():
-    return obj("Background", rect(**FILL), [image(PANEL_SOLID, None, topTint=BACKDROP, raycast=False)], [
-        # A broad stripe of the accent colour behind the title, as on the car liveries.
-        obj("Stripe", rect(stretch=((0, 0.5), (1, 0.5)), pos=(0, 70), size=(0, 300)),
-            [image([0.18, 0.49, 1.0, 0.10], None, raycast=False)]),
-    ])
+    return obj("Background", rect(**FILL), [image(PANEL_SOLID, None, topTint=BACKDROP, raycast=False)])
 
 
 # The start-up screen ------------------------------------------------------------------------------
@@ -81,20 +77,22 @@ CARD_TINT = [1.45, 1.45, 1.5, 1]
 
 
 def padlock(name, pos, scale=1.0, active=True):
-    """A padlock drawn from shapes: a ring for the shackle over a rounded body."""
+    """A padlock drawn from shapes: a ring for the shackle, with the body it goes into laid on it."""
     w, h = 84 * scale, 64 * scale
     return obj(name, rect((0.5, 0.5), pos, (w, h + 44 * scale)), children=[
         obj("Shackle", rect((0.5, 1), (0, 0), (56 * scale, 64 * scale), pivot=(0.5, 1)),
-            [image(WHITE, "ring", thickness=9 * scale, raycast=False)]),
-        obj("Body", rect((0.5, 0), (0, 0), (w, h), pivot=(0.5, 0)), [image(WHITE, "rounded", 12 * scale, raycast=False)], [
-            obj("Hole", rect((0.5, 0.5), (0, 2 * scale), (14 * scale, 22 * scale)), [image(PANEL_SOLID, "rounded", 7 * scale, raycast=False)]),
+            [image(WHITE, "ring", thickness=9 * scale, raycast=False)], [
+            obj("Body", rect((0.5, 0), (0, -44 * scale), (w, h), pivot=(0.5, 0)), [image(WHITE, "rounded", 12 * scale, raycast=False)], [
+                obj("Hole", rect((0.5, 0.5), (0, 2 * scale), (14 * scale, 22 * scale)),
+                    [image(PANEL_SOLID, "rounded", 7 * scale, raycast=False)]),
+            ]),
         ]),
     ], active=active)
 
 
 def chapter_card(number, first, last, scene, x):
     name = "ChapterButton_%d" % number
-    locked_note = "FINISH MISSION %d TO OPEN" % (first - 1) if first > 1 else ""
+    locked_note = "FINISH MISSION %d" % (first - 1) if first > 1 else ""
     return obj(name, rect((0.5, 0.5), (x, -40), (600, 600)), [
         image(CARD, "rounded", 48, topTint=CARD_TINT),
         {"type": "Button", "onClick": []},
@@ -102,7 +100,7 @@ def chapter_card(number, first, last, scene, x):
     ], [
         obj("Frame", rect(**FILL), [image(ACCENT, "rounded", 48, thickness=6, raycast=False)]),
         label("Text", "CHAPTER %d" % number, rect((0.5, 1), (0, -80), (540, 90)), 64, WHITE, wrap=False),
-        label("RangeText", "MISSIONS %d \u2013 %d" % (first, last), rect((0.5, 1), (0, -160), (540, 60)), 40, MUTED, wrap=False),
+        label("RangeText", "MISSIONS %d \u2013 %d" % (first, last), rect((0.5, 1), (0, -175), (540, 60)), 40, MUTED, wrap=False),
         obj("Sign", rect((0.5, 0.5), (0, -45), (180, 180)), [image(ACCENT, "rounded", 32, raycast=False)], [
             label("Letter", "P", rect(**FILL), 135, WHITE),
         ]),
@@ -113,7 +111,7 @@ def chapter_card(number, first, last, scene, x):
         ]),
         obj("DisabledImage", rect(**FILL), [image([0, 0, 0, 0.72], "rounded", 48)], [
             padlock("Lock", (0, -20), 1.5),
-            label("Text", locked_note, rect((0.5, 0), (0, 70), (540, 60), pivot=(0.5, 0)), 36, WHITE, wrap=False),
+            label("Text", locked_note, rect((0.5, 0), (0, 70), (540, 60), pivot=(0.5, 0)), 40, WHITE, wrap=False),
         ], active=first > 1),
     ])
 
