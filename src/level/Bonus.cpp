@@ -7,6 +7,7 @@
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
+#include "flow/GameManager.h"
 #include "level/Game.h"
 #include "vehicle/DriftController.h"
 
@@ -43,7 +44,8 @@ void Bonus::OnTriggerEnter(Collider& other) {
     RigidBody* body = other.attachedRigidbody();
     const DriftController* car = body ? body->object().getComponent<DriftController>() : nullptr;
     if (!car || car->isAICar() || !Game::ins || car != Game::ins->getPlayerCar()) return;
-    if (!Game::ins->gameRunning()) return;
+    // Past the finish the run's coins have been counted: a car rolling on through a pick-up leaves it.
+    if (GameManager::ins && GameManager::ins->isLevelEnded()) return;
     startPickupAnimation();
     Game::ins->collectBonus(amount);
 }

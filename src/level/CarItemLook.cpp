@@ -89,12 +89,19 @@ void CarItemLook::show(const std::string& look, const Color& color) {
 }
 
 void CarItemLook::buildUnderglow(SceneObject& root, const CarBody& body, const Color& color) {
-    // A soft pool of light on the ground, reaching half a metre past the body all round, and the
-    // tube itself along each sill where the camera can see it.
-    MeshDesc plane;
-    plane.primitive = "plane";
-    plane.size = {body.width + 1.4f, 1, body.length + 1.2f};
-    part(root, "Glow", {0, 0.03f, 0}, buildMesh(plane), glowMaterial(color, "flare"), false);
+    // Light spilling onto the ground round the body, fading outwards: nested glowing sheets, each
+    // wider and fainter than the one above it (the camera's bloom softens their steps).
+    const float strengths[] = {0.9f, 0.5f, 0.26f, 0.12f};
+    for (int i = 0; i < 4; ++i) {
+        const float margin = 0.1f + 0.15f * static_cast<float>(i);
+        MeshDesc plane;
+        plane.primitive = "plane";
+        plane.size = {body.width + 2 * margin, 1, body.length + 1.4f * margin};
+        MaterialPtr m = lampMaterial(color);
+        m->setColor(Color::black());  // only the glow, not a painted floor under the sun
+        m->setFloat("_EmissionStrength", strengths[i]);
+        part(root, "Glow" + std::to_string(i + 1), {0, 0.024f - 0.003f * static_cast<float>(i), 0}, buildMesh(plane), std::move(m), false);
+    }
     const float sill = std::max(0.04f, body.groundClearance * 0.6f);
     for (int side : {-1, 1}) {
         const float x = side * (body.halfWidthAt(0) - 0.06f);
@@ -152,10 +159,6 @@ void CarItemLook::buildBeacons(SceneObject& root, const CarBody& body, const Col
         const float x = (static_cast<float>(i) - 1.5f) * span * 0.24f;
         part(root, "Lamp" + std::to_string(i + 1), {x, roof + 0.1f, z}, boxMesh({span * 0.2f, 0.06f, 0.18f}), lampMaterial(color), false);
     }
-    MeshDesc glow;
-    glow.primitive = "plane";
-    glow.size = {span + 1.2f, 1, 1.2f};
-    part(root, "Halo", {0, roof + 0.14f, z}, buildMesh(glow), glowMaterial({color.r, color.g, color.b, 0.5f}, "flare"), false);
 }
 
 }  // namespace cs

@@ -16,8 +16,8 @@ void placePickups(SceneObject& parent, const TrackPath& path, const PickupLayout
 
     MeshDesc disc;
     disc.primitive = "cylinder";
-    disc.radius = 0.55f;
-    disc.height = 0.12f;
+    disc.radius = 0.75f;
+    disc.height = 0.16f;
     disc.segments = 24;
     const MeshPtr coinMesh = buildMesh(disc);
     MaterialPtr gold = Material::create(ShaderKind::Lit, "PickupGold");
@@ -27,9 +27,10 @@ void placePickups(SceneObject& parent, const TrackPath& path, const PickupLayout
 
     // Centre, left lane, centre, right lane, ...
     const float offsets[] = {0.0f, -1.0f, 0.0f, 1.0f};
-    const float spacing = (layout.to - layout.from) / static_cast<float>(layout.count);
+    // The first at `from`, in sight of the start, the last at `to`.
+    const float spacing = layout.count > 1 ? (layout.to - layout.from) / static_cast<float>(layout.count - 1) : 0.0f;
     for (int i = 0; i < layout.count; ++i) {
-        const TrackSample s = path.at(layout.from + spacing * (static_cast<float>(i) + 0.5f));
+        const TrackSample s = path.at(layout.from + spacing * static_cast<float>(i));
         SceneObject& o = scene.createObject(std::to_string(i + 1), &group);
         o.transform().setLocalPosition(s.position + s.right * (offsets[i % 4] * layout.lane) + Vec3::up() * kPickupHeight);
         Bonus& bonus = o.addComponent<Bonus>();

@@ -19,7 +19,7 @@ struct PickupLayout {
 /// Builds "Pickups" under `parent` with `layout.count` pick-ups "1".."N"; nothing when count is 0.
 void placePickups(SceneObject& parent, const TrackPath& path, const PickupLayout& layout);
 
-/// Height of a pick-up's centre above the road, m: about a car's bonnet, where the hull meets it.
-inline constexpr float kPickupHeight = 0.9f;
+/// Height of a pick-up's centre above the road, m: at a car's shoulder, where the hull meets it.
+inline constexpr float kPickupHeight = 1.1f;
 
 }  // namespace cs
