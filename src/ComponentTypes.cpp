@@ -178,6 +178,8 @@ void registerComponentTypes() {
     m.add("Game.closeShopWindow", &Game::closeShopWindow);
     m.add("Game.confirmResetGame", &Game::confirmResetGame);
     m.add("Game.setItem", &Game::setItem);
+    m.add("Game.blinkLights", &Game::blinkLights);
+    m.add("Game.stopBlink", &Game::stopBlink);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
 }
 

@@ -351,7 +351,7 @@ def blink_button():
     the button's own image, a ring here, green while the lights flash and white when they stop."""
     return obj("BlinkButton", rect((0, 1), (700, -36), (96, 96), pivot=(0, 1)), [
         image(WHITE, "circle", thickness=6),
-        {"type": "Button", "onClick": []},
+        {"type": "Button", "onClick": [call("Game.blinkLights", target="@/Game")]},
     ], [
         obj("Bg", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)), [image(PANEL, "circle", raycast=False)]),
         obj("Icon", rect((0.5, 0.5), (0, 3), (54, 48)), [image(RED, "triangle", raycast=False)]),

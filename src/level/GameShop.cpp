@@ -10,6 +10,7 @@
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
 #include "core/ui/Text.h"
+#include "effects/LensFlareBlink.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "level/CarItemLook.h"
@@ -212,6 +213,25 @@ void Game::showSelectedItemOnCar() {
         return;
     }
     look->show((*it)->look, (*it)->lookColor);
+}
+
+void Game::blinkLights() {
+    DriftController* car = playerCar.get();
+    LensFlareBlink* lights = car ? car->getComponentInChildren<LensFlareBlink>(true) : nullptr;
+    if (!lights) return;  // a car without flares has nothing to flash; the button stays as it is
+    colourBlinkButton(lights->toggleBlink());
+}
+
+void Game::stopBlink() {
+    DriftController* car = playerCar.get();
+    if (LensFlareBlink* lights = car ? car->getComponentInChildren<LensFlareBlink>(true) : nullptr) lights->stopBlink();
+    colourBlinkButton(false);
+}
+
+void Game::colourBlinkButton(bool on) {
+    SceneObject* canvas = GameManager::ins ? GameManager::ins->getCanvas() : nullptr;
+    SceneObject* button = canvas ? canvas->find("BlinkButton") : nullptr;
+    if (Image* image = button ? button->getComponent<Image>() : nullptr) image->setColor(on ? kSelected : Color::white());
 }
 
 }  // namespace cs

@@ -14,6 +14,7 @@
 #include "level/CarItemLook.h"
 #include "level/Game.h"
 #include "level/ShopItem.h"
+#include "effects/LensFlareBlink.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -47,8 +48,14 @@ std::string shopScene() {
     s = replaced(s, R"("components": [{"type": "DriftController"}],)",
                  R"("components": [{"type": "RigidBody", "mass": 1000}, {"type": "BoxCollider", "size": [1.8, 0.8, 4], "center": [0, 0.5, 0]},
                     {"type": "DriftController"}],)");
+    s = replaced(s, R"({"name": "StartTextBg"},)",
+                 R"({"name": "StartTextBg"},
+                    {"name": "BlinkButton", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [700, -36], "sizeDelta": [96, 96]},
+                     "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@/Game", "method": "Game.blinkLights"}]}]},)");
     s = replaced(s, R"({"name": "Setup", "components": [)",
-                 R"({"name": "Cabin", "components": [{"type": "BoxCollider", "size": [1.4, 0.5, 2], "center": [0, 1.1, 0]}]},
+                 R"({"name": "Lights", "components": [{"type": "LensFlareBlink", "lightsParent": "@/Templates/Car0/Lights/Flares"}],
+                     "children": [{"name": "Flares", "children": [{"name": "HeadL", "components": [{"type": "LensFlare"}]}]}]},
+                    {"name": "Cabin", "components": [{"type": "BoxCollider", "size": [1.4, 0.5, 2], "center": [0, 1.1, 0]}]},
                     {"name": "Setup", "components": [{"type": "CarBody"}, )");
     return s;
 }
@@ -224,6 +231,26 @@ TEST_F(Shop, RewardingAnItemOwnsItWithoutChargingOrSelecting) {
     EXPECT_EQ(Prefs::getInt("ItemOwned_1", 0), 1);
     EXPECT_EQ(Prefs::getInt("CurrentItemIndex", -1), -1);
     EXPECT_EQ(gm.getCoins(), 10);
+}
+
+TEST_F(Shop, TheHazardButtonFlashesThePlayersLightsGreenThenStopsThemWhite) {
+    start(0);
+    LensFlareBlink* mine = Game::ins->getPlayerCar()->getComponentInChildren<LensFlareBlink>(true);
+    LensFlareBlink* theirs = Game::ins->getAICar()->getComponentInChildren<LensFlareBlink>(true);
+    ASSERT_TRUE(mine && theirs && mine != theirs);
+    Image* button = scene().find("GameCanvas/BlinkButton")->getComponent<Image>();
+    const struct { bool flashing; bool isGreen; } presses[] = {{true, true}, {false, false}, {true, true}};
+    for (const auto& p : presses) {
+        click("GameCanvas/BlinkButton");
+        EXPECT_EQ(mine->isForceBlinking(), p.flashing);
+        EXPECT_EQ(green(button->getColor()), p.isGreen);
+        EXPECT_EQ(white(button->getColor()), !p.isGreen);
+        EXPECT_FALSE(theirs->isForceBlinking()) << "only the player's car";
+    }
+    Game::ins->stopBlink();
+    EXPECT_FALSE(mine->isForceBlinking());
+    EXPECT_TRUE(white(button->getColor()));
+    EXPECT_TRUE(mine->lightsOn());
 }
 
 // The pick-ups: one where each car stands at the start, so both cars touch one with every
