@@ -287,13 +287,14 @@ void TrackBuilder::OnCreate() {
         routeObject.addComponent<AIPath>();
     }
 
-    // Pick-ups from past the start to short of the line, clear of the grid and the finish.
+    // Pick-ups from past the start to short of the line, clear of the grid (which stands just
+    // behind the line on a race circuit) and the finish.
     {
         PickupLayout pl;
         pl.count = pickups;
         pl.amount = pickupAmount;
         pl.from = routeFrom + 20.0f;
-        pl.to = routeTo - 20.0f;
+        pl.to = std::min(routeTo, closed && !freeRide ? gridAt : routeTo) - 25.0f;
         pl.lane = lane;
         placePickups(object(), path, pl);
     }

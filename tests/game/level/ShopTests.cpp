@@ -1,10 +1,16 @@
 // The in-level shop: buying with coins through the confirmation dialog, selecting an owned item
 // (and seeing it on the car), the reset, and the coin pick-ups on the track.
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/physics/SphereCollider.h"
+#include "core/render/Overlay2D.h"
+#include "core/ui/RectTransform.h"
 #include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
 #include "flow/GameManager.h"
@@ -303,6 +309,76 @@ TEST_F(Pickups, APickupSpinsAtOneHundredTwentyDegreesASecond) {
     step(0.5f);
     const float turned = std::fmod(b->transform().eulerAngles().y - before + 360.0f, 360.0f);
     EXPECT_NEAR(turned, 60.0f, 2.0f);
+}
+
+// The shipped gameplay scene's shop: its items and a window that fits every landscape screen.
+class ShippedShop : public GameScene {
+protected:
+    ShippedShop() {
+        std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, content,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(ShippedShop, SellsFourLooksOrMoreInAWindowThatFitsFrom4To3To21To9) {
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
+    frames(1);
+    ASSERT_NE(Game::ins, nullptr);
+    Game::ins->showShopWindow();
+    const std::vector<Ref<ShopItem>>& items = Game::ins->items;
+    ASSERT_GE(items.size(), 4u);
+    std::set<int> indices;
+    std::set<std::string> looks;
+    for (const Ref<ShopItem>& i : items) {
+        SCOPED_TRACE(i->object().name());
+        EXPECT_TRUE(indices.insert(i->index).second) << "one button per item";
+        EXPECT_TRUE(CarItemLook::isKnownLook(i->look)) << i->look;
+        looks.insert(i->look);
+        EXPECT_GT(i->price, 0);
+        for (const char* child : {"Price/Text", "OwnedImage/Text", "DisabledImage"}) EXPECT_NE(i->object().find(child), nullptr) << child;
+        EXPECT_EQ(textOf("GameCanvas/ShopWindow/Items/" + i->object().name() + "/Price/Text"), std::to_string(i->price));
+    }
+    EXPECT_EQ(looks.size(), items.size()) << "every item has a look of its own";
+
+    SceneObject* window = scene().find("GameCanvas/ShopWindow");
+    ASSERT_NE(window, nullptr);
+    std::vector<SceneObject*> parts;
+    for (const char* name : {"Coins", "Hint", "ResetButton", "CloseButton", "Bg/TitleText"}) parts.push_back(window->find(name));
+    for (const Ref<ShopItem>& i : items) parts.push_back(&i->object());
+    const Vec2 screens[] = {{1024, 768}, {2048, 1536}, {1280, 720}, {2340, 1080}, {2520, 1080}};
+    for (Vec2 screen : screens) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+        scene().system<Overlay2D>().screenSize = screen;
+        const float unit = std::min(screen.x / 2340.0f, screen.y / 1080.0f);  // pixels per canvas unit
+        auto box = [](const SceneObject& o) {
+            const auto c = uiFrameOf(o)->screenCorners();
+            Vec2 lo = c[0], hi = c[0];
+            for (Vec2 p : c) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            return std::pair{lo, hi};
+        };
+        const auto [wlo, whi] = box(*window);
+        EXPECT_LE(whi.x - wlo.x, (1440 - 80) * unit) << "laid out for the 1440 units of a 4:3 screen";
+        EXPECT_GE(wlo.x, 40 * unit);
+        EXPECT_LE(whi.x, screen.x - 40 * unit);
+        EXPECT_GE(wlo.y, 40 * unit);
+        EXPECT_LE(whi.y, screen.y - 40 * unit);
+        for (size_t a = 0; a < parts.size(); ++a) {
+            ASSERT_NE(parts[a], nullptr);
+            const auto [lo, hi] = box(*parts[a]);
+            EXPECT_TRUE(lo.x >= wlo.x && lo.y >= wlo.y && hi.x <= whi.x && hi.y <= whi.y) << parts[a]->name() << " inside the window";
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const auto [lo2, hi2] = box(*parts[b]);
+                const bool apart = hi.x <= lo2.x || hi2.x <= lo.x || hi.y <= lo2.y || hi2.y <= lo.y;
+                // The title's box spans the card's width; only the balance shares its row.
+                const bool titleRow = (parts[a]->name() == "Coins" && parts[b]->name() == "TitleText");
+                EXPECT_TRUE(apart || titleRow) << parts[a]->name() << " overlaps " << parts[b]->name();
+            }
+        }
+    }
 }
 
 }  // namespace
