@@ -128,7 +128,7 @@ void CarItemLook::buildWing(SceneObject& root, const CarBody& body, const Color&
 }
 
 void CarItemLook::buildTrail(SceneObject& root, const CarBody& body, const Color& color) {
-    // Ribbons of light from both tail lights, fading out over a second of driving.
+    // Ribbons of light from both tail lights, fading out over the last 0.7 s of driving.
     const float z = -body.length * 0.5f + 0.05f;
     const float y = std::max(0.35f, body.tailHeight - 0.2f);
     const float x = body.halfWidthAt(z) * 0.72f;
@@ -136,9 +136,9 @@ void CarItemLook::buildTrail(SceneObject& root, const CarBody& body, const Color
         SceneObject& o = scene().createObject(side < 0 ? "TrailL" : "TrailR", &root);
         o.transform().setLocalPosition({side * x, y, z});
         TrailRenderer& t = o.addComponent<TrailRenderer>();
-        t.time = 1.0f;
-        t.startWidth = 0.22f;
-        t.endWidth = 0.04f;
+        t.time = 0.7f;
+        t.startWidth = 0.12f;
+        t.endWidth = 0.02f;
         t.startColor = color;
         t.endColor = {color.r, color.g, color.b, 0};
         t.minVertexDistance = 0.25f;
