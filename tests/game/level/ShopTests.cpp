@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/physics/BoxCollider.h"
 #include "core/physics/SphereCollider.h"
 #include "core/render/Overlay2D.h"
 #include "core/ui/RectTransform.h"
@@ -296,6 +297,9 @@ TEST_F(Pickups, ThePlayersCarCollectsOnceAndTheOpponentNever) {
     EXPECT_EQ(Game::ins->getBonuses(), 5);
     EXPECT_FALSE(theirs->pickupAnimation);
     EXPECT_TRUE(mine->pickupAnimation);
+    // The car touching it again on its way up (backing into it) pays nothing more.
+    mine->OnTriggerEnter(*Game::ins->getPlayerCar()->getComponent<BoxCollider>());
+    EXPECT_EQ(gm.getCoins(), 8);
 
     step(2.0f);  // flies 15 m/s upwards and is gone once 20 m up
     EXPECT_FALSE(mineObject) << "the pick-up flew away and was removed";
