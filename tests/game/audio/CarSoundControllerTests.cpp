@@ -3,10 +3,14 @@
 // faded by its distance, and the sound switch followed for the car's whole life. The silent device
 // does not move on by itself here, so whatever started is still sounding when a test looks.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <string>
 
 #include "audio/CarSoundController.h"
+#include "core/audio/Audio.h"
 #include "core/audio/AudioSource.h"
 #include "core/foundation/Random.h"
 #include "core/prefs/PreferenceStore.h"
@@ -266,6 +270,33 @@ TEST_F(CarSound, ACarDisabledAndEnabledAgainStillFollowsTheSwitch) {
         EXPECT_EQ(sounding(sound, Slot::kEngine), s.expectOn);
     }
     EXPECT_EQ(SettingsManager::onSoundChanged.subscriberCount(), 1) << "one subscription, however often enabled";
+}
+
+TEST_F(CarSound, EveryLayerAtOnceStaysBelowFullScale) {
+    // Flat out with everything on top: the idle and engine layers, a turbo pop, a squeal, the skid
+    // rev and the hand brake, all starting in the same step, on the player's own car. Several seeds, as the clips chosen,
+    // their pitches and the loop's phase all vary.
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        Random::seed(seed);
+        DriftController& car = steady();
+        CarSoundController& sound = soundOf(car);
+        hold(car, 60, 0.5f);
+        // Long enough for the engine start to be over, as it is by the end of the countdown; a
+        // little more for each seed, so the engine loop's phase differs.
+        (void)Audio::renderSilent(2 * Audio::sampleRate() + static_cast<int>(seed) * 977);
+        sound.playTurboSound();
+        while (!sounding(sound, Slot::kSkid)) sound.playSkidSound();
+        sound.playSkidRevSound();
+        sound.playHandBrakeSound();
+        for (int i = 0; i < CarSoundController::kSlotCount; ++i) ASSERT_TRUE(sounding(sound, static_cast<Slot>(i))) << i;
+        AudioSource::updateAll();
+        const std::vector<float> mix = Audio::renderSilent(Audio::sampleRate());
+        float peak = 0;
+        for (float v : mix) peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 0.95f);
+        EXPECT_GT(peak, 0.3f) << "and still loud enough to hear";
+    }
 }
 
 // Two cars placed by the level set-up, `apart` metres from each other.
