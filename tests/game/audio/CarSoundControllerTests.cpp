@@ -98,7 +98,7 @@ TEST_F(CarSound, GearChangesSilenceTheEngineLayerForTheirTimeAndItComesBack) {
         slot(sound, Slot::kEffects).stop();  // the up-shifts' skid rev, which here never ends by itself
         (sound.*c.shift)();
         if (c.longDownShift) {
-            EXPECT_FALSE(sounding(sound, Slot::kEngine)) << "the long down-shift cuts it at once";
+            EXPECT_EQ(slot(sound, Slot::kEngine).effectiveGain(), 0.0f) << "the long down-shift silences it at once";
         }
         EXPECT_EQ(sounding(sound, Slot::kEffects), c.longDownShift);
         hold(car, c.mph, 0.1f);
