@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Figures of a recorded lap: the engine's fundamental frequency at three speeds, the peak level,
-and a spectrogram picture.
+and two spectrogram pictures (the whole band, and the engine's 0 to 1 kHz).
 
     tools/audio_figures.py LAP.wav TELEMETRY.csv OUT_DIR
 
@@ -152,6 +152,11 @@ def main():
     subprocess.run(["sox", wav, "-n", "remix", "1,2", "rate", "8k", "spectrogram", "-x", "1800", "-y", "513",
                     "-z", "80", "-t", "Level 1, one lap: mixed sound of the run", "-o", picture], check=True)
     print(f"spectrogram: {picture}")
+    # The engine's harmonics up close: 0 to 1 kHz.
+    engine = os.path.join(out, "lap-spectrogram-engine.png")
+    subprocess.run(["sox", wav, "-n", "remix", "1,2", "rate", "2k", "spectrogram", "-x", "1800", "-y", "401",
+                    "-z", "70", "-t", "Level 1, one lap: the engine, 0 to 1 kHz", "-o", engine], check=True)
+    print(f"spectrogram: {engine}")
     return 0 if rising else 1
 
 
