@@ -161,22 +161,19 @@ void CarSoundController::stopEverything() {
 void CarSoundController::stepEngineLayer(float speed, float dt) {
     AudioSource* engine = slot(kEngine);
     if (!engine) return;
+    // Stopping and starting mid-wave does not click: the mixer fades a voice in and out over a
+    // few milliseconds (the car audio's tests render a drop-out to check).
     if (!engineSoundPlaying) {
-        // Cut mid-wave the loop would click: one step at no volume, which the mixer ramps down
-        // to, then it stops.
-        if (engine->isPlaying() && engine->volume > 0) engine->volume = 0;
-        else engine->stop();
+        engine->stop();
         return;
     }
     if (!engine->isPlaying()) {
-        // Started silent and brought up to its loudness over the next step, for the same reason.
         engine->clip = engineIdleSound;
-        engine->volume = 0;
+        engine->volume = getSoundVolume(1);
         engine->loop = true;
         engine->play();
-    } else {
-        engine->volume = kEngineLayerShare * std::clamp(speed * dt * 5, 0.0f, 1.0f) * getSoundVolume(1);
     }
+    engine->volume = kEngineLayerShare * std::clamp(speed * dt * 5, 0.0f, 1.0f) * getSoundVolume(1);
     engine->pitch += (enginePitchFor(speed) - engine->pitch) * std::clamp(50 * dt, 0.0f, 1.0f);
     stepRevSounds(speed);
 }
@@ -291,7 +288,7 @@ void CarSoundController::playDownShiftSound() {
     AudioSource* effects = slot(kEffects);
     if (driftController->getCurrentSpeed() > kFastMph && downShiftLongSoundTime < now && effects && !effects->isPlaying()) {
         playDownShiftDelay();
-        if (AudioSource* engine = slot(kEngine)) engine->volume = 0;  // silent at once, stopped at the next step
+        if (AudioSource* engine = slot(kEngine)) engine->stop();
         downShiftLongSoundTime = now + 10;
         effects->volume = getSoundVolume(kLongDownShiftVolume);
         effects->pitch = Random::range(0.95f, 1.05f);

@@ -98,7 +98,7 @@ TEST_F(CarSound, GearChangesSilenceTheEngineLayerForTheirTimeAndItComesBack) {
         slot(sound, Slot::kEffects).stop();  // the up-shifts' skid rev, which here never ends by itself
         (sound.*c.shift)();
         if (c.longDownShift) {
-            EXPECT_EQ(slot(sound, Slot::kEngine).effectiveGain(), 0.0f) << "the long down-shift silences it at once";
+            EXPECT_FALSE(sounding(sound, Slot::kEngine)) << "the long down-shift cuts it at once";
         }
         EXPECT_EQ(sounding(sound, Slot::kEffects), c.longDownShift);
         hold(car, c.mph, 0.1f);
@@ -297,6 +297,36 @@ TEST_F(CarSound, EveryLayerAtOnceStaysBelowFullScale) {
         EXPECT_LT(peak, 0.95f);
         EXPECT_GT(peak, 0.3f) << "and still loud enough to hear";
     }
+}
+
+TEST_F(CarSound, TheEngineLayerDropsOutAndComesBackWithoutAClick) {
+    // The mix rendered step by step across an up-shift's drop-out and return: no sample-to-sample
+    // jump beyond what the running engine makes by itself (a loop cut mid-wave with no fade would
+    // jump by its level).
+    DriftController& car = steady();
+    CarSoundController& sound = soundOf(car);
+    sound.skidRevSound = nullptr;  // the rev the shift asks for has sharp crackles of its own
+    const int perStep = static_cast<int>(static_cast<float>(Audio::sampleRate()) * Time::kPhysicsStep);
+    auto largestJump = [&](float seconds) {
+        float largest = 0, last = 0;
+        for (int i = 0; i < static_cast<int>(seconds / Time::kPhysicsStep + 0.5f); ++i) {
+            stepAt(car, 40, 0);
+            const std::vector<float> mix = Audio::renderSilent(perStep);
+            for (size_t k = 0; k < mix.size(); k += 2) {  // the left channel
+                largest = std::max(largest, std::fabs(mix[k] - last));
+                last = mix[k];
+            }
+        }
+        return largest;
+    };
+    (void)Audio::renderSilent(2 * Audio::sampleRate());  // past the engine start
+    (void)largestJump(0.2f);
+    const float running = largestJump(0.6f);
+    ASSERT_GT(running, 0.0f);
+    sound.playGearShiftDelay();
+    const float across = largestJump(1.0f);
+    EXPECT_LT(across, 1.3f * running) << "running " << running;
+    EXPECT_TRUE(sounding(sound, Slot::kEngine)) << "and it is back";
 }
 
 // Two cars placed by the level set-up, `apart` metres from each other.
