@@ -44,8 +44,8 @@ def fft(x):
 def magnitudes(samples, start):
     seg = samples[start:start + WINDOW]
     hann = [0.5 - 0.5 * math.cos(2 * math.pi * i / (WINDOW - 1)) for i in range(WINDOW)]
-    spec = fft([complex(s * w) for s, w in zip(seg, hann)])
-    return [abs(c) for c in spec[:WINDOW // 2]]
+    spectrum = fft([complex(s * w) for s, w in zip(seg, hann)])
+    return [abs(c) for c in spectrum[:WINDOW // 2]]
 
 
 def fundamental(mags):
