@@ -146,6 +146,15 @@ void CarSoundController::OnPhysicsStep() {
     stepEngineLayer(driftController->getCurrentSpeed(), Time::deltaTime());
 }
 
+void CarSoundController::OnFrame() {
+    // No physics step runs while the game is paused, so nothing would move the engine's pitch or
+    // stop a squeal: the car holds its breath until the game goes on.
+    const bool paused = Time::timeScale() == 0.0f;
+    if (paused == pausedMute_) return;
+    pausedMute_ = paused;
+    for (AudioSource* s : audioSources) s->mute = paused;
+}
+
 void CarSoundController::refreshPlayerDistance() {
     const float now = Time::time();
     if (now <= playerDistanceCheckTime) return;

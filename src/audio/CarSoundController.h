@@ -15,7 +15,8 @@
 //
 // Everything obeys the player's sound switch ("Sound") for as long as the component lives: with
 // sound off nothing of the car is heard, the long down-shift and the hand brake included, and a
-// component disabled and enabled again still follows the switch.
+// component disabled and enabled again still follows the switch. Under the pause window (time
+// scale 0) the car is muted, so a frozen engine does not drone on.
 
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnPhysicsStep() override;
+    /// While the game is paused (time scale 0) the car's sounds are held silent.
+    void OnFrame() override;
 
     /// Slots (indices into the car's audio sources) and how many a car must carry.
     enum Slot { kOneShots = 0, kIdle = 1, kSkid = 2, kEngine = 3, kHandBrake = 4, kEffects = 5, kSlotCount = 6 };
@@ -128,6 +131,7 @@ private:
     float nextRevTime = 0;
     bool started_ = false;
     bool subscribed_ = false;
+    bool pausedMute_ = false;  // the sources are muted because the game is paused
 };
 
 }  // namespace cs

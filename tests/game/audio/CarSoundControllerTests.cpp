@@ -242,6 +242,20 @@ TEST_F(CarSound, WithSoundOffNothingOfTheCarIsHeardAndItComesBackWhenTurnedOn) {
     EXPECT_TRUE(sounding(sound, Slot::kHandBrake));
 }
 
+TEST_F(CarSound, APausedGameHoldsTheCarSilentAndResumingBringsItBack) {
+    DriftController& car = steady();
+    CarSoundController& sound = soundOf(car);
+    hold(car, 40, 0.5f);
+    ASSERT_GT(slot(sound, Slot::kEngine).effectiveGain(), 0.0f);
+    Time::setTimeScale(0);
+    frames(1);
+    for (int i = 0; i < CarSoundController::kSlotCount; ++i) EXPECT_EQ(sound.slot(i)->effectiveGain(), 0.0f) << i;
+    Time::setTimeScale(1);
+    frames(1);
+    EXPECT_GT(slot(sound, Slot::kEngine).effectiveGain(), 0.0f);
+    EXPECT_GT(slot(sound, Slot::kIdle).effectiveGain(), 0.0f);
+}
+
 TEST_F(CarSound, ACarDisabledAndEnabledAgainStillFollowsTheSwitch) {
     DriftController& car = steady();
     CarSoundController& sound = soundOf(car);
