@@ -20,6 +20,8 @@
 #include "game/vehicle/DriveScene.h"
 #include "level/Game.h"
 #include "settings/SettingsManager.h"
+#include "vehicle/Accelerate.h"
+#include "vehicle/HandBrake.h"
 
 namespace cs::test {
 namespace {
@@ -343,9 +345,13 @@ TEST_F(CarSound, TheEngineLayerDropsOutAndComesBackWithoutAClick) {
     EXPECT_TRUE(sounding(sound, Slot::kEngine)) << "and it is back";
 }
 
-// Two cars placed by the level set-up, `apart` metres from each other.
+// Two cars placed by the level set-up, `apart` metres from each other, and the pedals and hand
+// brake of the touch controls.
 std::string raceScene(float apart) {
     return R"({"scene": "Test", "objects": [
+      {"name": "Accelerate", "components": [{"type": "Accelerate"}]},
+      {"name": "Decelerate", "components": [{"type": "Decelerate"}]},
+      {"name": "HandBrake", "components": [{"type": "HandBrake"}]},
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4000, 1, 4000]}]},
       {"name": "Game", "components": [{"type": "Game", "Cars": ["@/Templates/Car"], "levelTemplates": ["@/Templates/Level"]}]},
       {"name": "Templates", "active": false, "children": [
@@ -376,6 +382,36 @@ TEST_F(CarSound, AnOpponentFadesWithItsDistanceToThePlayerAndIsSilentFrom200Metr
         if (c.share == 0) {
             EXPECT_EQ(slot(opponent, Slot::kIdle).effectiveGain(), 0.0f);
         }
+    }
+}
+
+TEST_F(CarSound, AStandingRevWithTheAcceleratorAndTheHandBrakeIsThePlayersOnly) {
+    struct Case {
+        const char* name;
+        bool accelerate, handBrake;
+        bool playerRevs;
+    };
+    const Case cases[] = {{"both", true, true, true}, {"accelerator alone", true, false, false}, {"hand brake alone", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(raceScene(6));
+        step(0.5f);
+        CarSoundController& player = soundOf(*Game::ins->getPlayerCar());
+        CarSoundController& opponent = soundOf(*Game::ins->getAICar());
+        slot(player, Slot::kEffects).stop();
+        slot(opponent, Slot::kEffects).stop();
+        scene().find("Accelerate")->getComponent<Accelerate>()->pressed = c.accelerate;
+        scene().find("HandBrake")->getComponent<HandBrake>()->hb = c.handBrake;
+        frames(3);
+        AudioSource& effects = slot(player, Slot::kEffects);
+        EXPECT_EQ(effects.oneShotsPlaying(), c.playerRevs ? 1 : 0);
+        if (c.playerRevs) {
+            EXPECT_FLOAT_EQ(effects.volume, 0.7f);
+            EXPECT_TRUE(effects.pitch >= 1.0f && effects.pitch <= 1.3f) << effects.pitch;
+        }
+        EXPECT_FALSE(sounding(opponent, Slot::kEffects)) << "an opponent never revs standing";
+        scene().find("Accelerate")->getComponent<Accelerate>()->pressed = false;
+        scene().find("HandBrake")->getComponent<HandBrake>()->hb = false;
     }
 }
 
