@@ -90,17 +90,18 @@ void CarSoundController::unsubscribe() {
 }
 
 void CarSoundController::collectSources() {
-    audioSources = object().getComponents<AudioSource>();
+    audioSources.clear();
+    for (AudioSource* s : object().getComponents<AudioSource>()) audioSources.emplace_back(s);
     if (static_cast<int>(audioSources.size()) >= kSlotCount) return;
     // A template without its six sources would be a mute car: say so once, naming it, and give it
     // plain ones so that it still sounds.
     Log::warning("Audio", object().path() + " [CarSoundController]: the car has " + std::to_string(audioSources.size()) +
                               " audio sources, it needs " + std::to_string(kSlotCount) + "; adding default ones");
-    while (static_cast<int>(audioSources.size()) < kSlotCount) audioSources.push_back(&object().addComponent<AudioSource>());
+    while (static_cast<int>(audioSources.size()) < kSlotCount) audioSources.emplace_back(&object().addComponent<AudioSource>());
 }
 
 AudioSource* CarSoundController::slot(int index) const {
-    return index >= 0 && index < static_cast<int>(audioSources.size()) ? audioSources[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(audioSources.size()) ? audioSources[static_cast<size_t>(index)].get() : nullptr;
 }
 
 bool CarSoundController::silent(int index) const {
@@ -152,7 +153,8 @@ void CarSoundController::OnFrame() {
     const bool paused = Time::timeScale() == 0.0f;
     if (paused == pausedMute_) return;
     pausedMute_ = paused;
-    for (AudioSource* s : audioSources) s->mute = paused;
+    for (const Ref<AudioSource>& s : audioSources)
+        if (s) s->mute = paused;
 }
 
 void CarSoundController::refreshPlayerDistance() {
@@ -164,7 +166,8 @@ void CarSoundController::refreshPlayerDistance() {
 }
 
 void CarSoundController::stopEverything() {
-    for (AudioSource* s : audioSources) s->stop();
+    for (const Ref<AudioSource>& s : audioSources)
+        if (s) s->stop();
 }
 
 void CarSoundController::stepEngineLayer(float speed, float dt) {

@@ -24,6 +24,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
 #include "core/scene/Fields.h"
+#include "core/scene/Ref.h"
 
 namespace cs {
 
@@ -123,8 +124,8 @@ private:
     float downShiftLongSoundTime = 0;
     float revShortSoundTime = 0;
     bool engineSoundPlaying = false;
-    DriftController* driftController = nullptr;
-    std::vector<AudioSource*> audioSources;
+    Ref<DriftController> driftController;
+    std::vector<Ref<AudioSource>> audioSources;
     int soundsEnabled = 1;
     float playerDistance = 0;  // m to the player's car (opponents), refreshed once a second
     float playerDistanceCheckTime = 0;
