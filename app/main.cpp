@@ -20,6 +20,8 @@
 #include "core/ui/UiInput.h"
 #include "flow/DevShortcuts.h"
 #include "vehicle/TelemetryRecorder.h"
+#include "DevOverlay.h"
+#include "FrameTimes.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -241,15 +243,22 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                      : std::filesystem::path(options.contentDir);
+    // Without a display the run is headless. That is known before anything starts, so the player
+    // reads it first and no sound card is opened that nobody hears.
+    bool headless = options.headless;
+    if (!headless && options.screenshot.empty() && !displayAvailable()) {
+        Log::warning("App", "no display found: running headless");
+        headless = true;
+    }
     // Sound: the silent device for headless runs, screenshots and recordings, the system's device
     // otherwise.
     const bool record = !options.audioOut.empty();
-    const bool silent = options.headless || !options.screenshot.empty() || record;
+    const bool silent = headless || !options.screenshot.empty() || record;
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
     // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
     // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
-    if (options.headless && !record) audioOptions.silentSampleRate = 8000;
+    if (headless && !record) audioOptions.silentSampleRate = 8000;
     if (record) audioOptions.silentSampleRate = kRecordingRate;
     Audio::start(audioOptions);
     const CloseOnExit audioGuard{[] {
@@ -337,20 +346,19 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    bool headless = options.headless;
     std::unique_ptr<Graphics> graphics;
     if (!headless) {
         std::string windowError;
-        if (displayAvailable()) graphics = openGraphics(options, false, windowError);
+        graphics = openGraphics(options, false, windowError);
         if (!graphics) {
-            if (!windowError.empty()) Log::info("App", "no window: " + windowError);
-            Log::warning("App", "no display found: running headless");
+            Log::warning("App", "no window (" + windowError + "): running headless");
             headless = true;
         }
     }
 
     const auto wallStart = std::chrono::steady_clock::now();
     long long frames = 0;
+    FrameTimes frameTimes;  // a windowed run's frame-to-frame times
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
         engine.headless = true;
@@ -362,26 +370,47 @@ int main(int argc, char** argv) {
         // The window stops the loop while the app is in the background.
         BackgroundSave backgroundSave(window.lifecycle(), *store);
         engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+        // The developer overlay takes the clicks and keys meant for its own windows.
+        std::unique_ptr<DevOverlay> overlay = options.dev ? DevOverlay::create(window) : nullptr;
+        if (options.dev && !overlay) Log::info("App", "this build has no developer overlay (Dear ImGui was not found)");
+        if (overlay)
+            window.setEventListener([&overlay](const void* e) {
+                if (!overlay->handleEvent(e)) input::feedSdlEvent(e);
+            });
         auto last = std::chrono::steady_clock::now();
+        bool firstFrame = true;
         while (window.pumpEvents()) {
             auto now = std::chrono::steady_clock::now();
-            if (backgroundSave.takeResumed()) last = now;  // the time spent in the background is no game time
-            const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            if (backgroundSave.takeResumed()) {
+                last = now;  // the time spent in the background is no game time
+                firstFrame = true;
+            }
+            const float elapsed = std::chrono::duration<float>(now - last).count();
+            if (!firstFrame) frameTimes.add(elapsed * 1000.0);
+            firstFrame = false;
+            const float dt = std::min(0.1f, elapsed);
             last = now;
             const Vec2 size = window.drawableSize();
             setOverlaySize(engine, size.x, size.y);
             engine.frame(dt);
+            if (overlay) overlay->draw(engine, frameTimes);
             window.swapBuffers();
             ++frames;
             if (options.seconds && Time::time() >= *options.seconds) break;
             window.waitForNextFrame();
         }
         engine.render = nullptr;
+        if (overlay) window.setEventListener([](const void* e) { input::feedSdlEvent(e); });
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     store->save();
     finishRecording(headless);
+    if (!headless && frameTimes.count() > 0) {
+        std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes.percentile(50), 2).c_str());
+        std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes.percentile(95), 2).c_str());
+        std::printf("figure: frame_ms_p99 %s ms\n", format::fixed(frameTimes.percentile(99), 2).c_str());
+    }
     if (headless) {
         std::printf("figure: frames %lld count\n", frames);
         std::printf("figure: game_seconds %s s\n", format::fixed(Time::time(), 2).c_str());
