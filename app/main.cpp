@@ -42,6 +42,21 @@ namespace {
 
 using namespace cs;
 
+// Hz of an --audio-out recording.
+constexpr int kRecordingRate = 48000;
+
+// Ends an --audio-out recording and says what it holds (figures for a headless run).
+void finishRecording(bool printFigures) {
+    if (!Audio::recording()) return;
+    const AudioRecording r = Audio::stopRecording();
+    if (!r.complete) Log::error("App", "--audio-out: " + r.error);
+    else Log::info("App", "wrote " + r.path + " (" + format::fixed(r.seconds, 2) + " s of sound)");
+    if (!printFigures) return;
+    std::printf("figure: audio_out_seconds %s s\n", format::fixed(r.seconds, 2).c_str());
+    std::printf("figure: audio_out_peak %s fs\n", format::fixed(r.peak, 3).c_str());
+    std::printf("figure: audio_out_clipped_samples %lld count\n", r.clippedSamples);
+}
+
 std::filesystem::path defaultDataDir() {
     const std::string dir = userDataFolder();
     if (dir.empty()) return std::filesystem::current_path() / "countersteer-data";
@@ -271,18 +286,29 @@ int main(int argc, char** argv) {
         Log::warning("App", "no display found: running headless");
         headless = true;
     }
-    // Sound: the silent device for headless runs and screenshots, the system's device otherwise.
-    const bool silent = headless || !options.screenshot.empty();
+    // Sound: the silent device for headless runs, screenshots and recordings, the system's device
+    // otherwise.
+    const bool record = !options.audioOut.empty();
+    const bool silent = headless || !options.screenshot.empty() || record;
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
     // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
-    // mixing rate does as well as a high one at a sixth of the work.
-    if (headless) audioOptions.silentSampleRate = 8000;
+    // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
+    if (headless && !record) audioOptions.silentSampleRate = 8000;
+    if (record) audioOptions.silentSampleRate = kRecordingRate;
     Audio::start(audioOptions);
     const CloseOnExit audioGuard{[] {
         Audio::stop();
         Prefs::install(nullptr);
     }};
+    if (record) {
+        std::string recordError;
+        if (!Audio::startRecording(options.audioOut, recordError)) {
+            Log::error("App", "--audio-out: " + recordError);
+            return 2;
+        }
+        Log::info("App", "recording the sound to " + options.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
+    }
 
     // The built-in ad network, shown over every scene, and a second instance of it with settings of
     // its own for the second network.
@@ -307,9 +333,10 @@ int main(int argc, char** argv) {
     resolveScriptedClicks(engine);
     const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
     const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev, telemetry](Scene& scene) {
+    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev, telemetry, record](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
         AdOverlay::attach(scene, secondAdNetwork);
+        if (record) Audio::keepClockIn(scene);  // the recording runs on through scenes without sound
         if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
         if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
     };
@@ -346,6 +373,7 @@ int main(int argc, char** argv) {
     if (!options.screenshot.empty()) {
         int status = takeScreenshot(options, engine, *store);
         if (!Input::scriptError().empty()) status = 1;
+        finishRecording(true);
         if (options.dumpPrefs) dumpPrefs(*store);
         engine.scenes().activate(nullptr);
         if (telemetry) telemetry->close();
@@ -419,6 +447,7 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     store->save();
+    finishRecording(headless);
     if (!headless && frameTimes.count() > 0) {
         std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes.percentile(50), 2).c_str());
         std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes.percentile(95), 2).c_str());
