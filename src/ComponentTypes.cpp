@@ -55,6 +55,8 @@
 #include "ai/Waypoint.h"
 #include "level/SpawnPoint.h"
 #include "level/AutoBarrier.h"
+#include "level/ParkChecker.h"
+#include "level/ParkingLot.h"
 
 namespace cs {
 
@@ -83,6 +85,10 @@ void registerComponentTypes() {
     r.add<TrackOverviewCamera>("TrackOverviewCamera");
     r.add<AutoBarrier>("AutoBarrier");
     r.add<Timer>("Timer");
+
+    // Parking missions
+    r.add<ParkingLot>("ParkingLot");
+    r.add<ParkChecker>("ParkChecker");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);
