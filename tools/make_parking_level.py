@@ -349,8 +349,8 @@ def reverse_in(m, frame, cx, side, aisle_offset=6.2, radius=5.0, run_up=14.0, ov
 def parallel(m, gap, side=1, cones=False):
     """A street kerb along +z on the car's right (side +1) or left (-1): parked cars nose to tail,
     one gap of `gap` metres marked as the spot. The car drives up the street and swings in."""
-    kerb_x = side * 3.4           # the kerb's inner face
-    lane_x = kerb_x - side * 1.25  # the middle of the parking lane
+    kerb_x = side * 3.4            # the kerb's inner face
+    lane_x = kerb_x - side * 1.5   # the middle of the parking lane
     gap_mid = 12.0
     # Kerb and pavement behind it.
     m.props.append(box(m.name("Kerb"), (kerb_x + side * 0.25, 0.1, 4.0), (0.5, 0.2, 70.0), "Kerb", collider=True))
@@ -363,19 +363,19 @@ def parallel(m, gap, side=1, cones=False):
         m.parked_car(lane, 0, z)
     # Bay ends painted as T marks.
     for z in (gap_mid - gap / 2, gap_mid + gap / 2):
-        m.line(Frame(0, 0, 0), lane_x - 1.0, z, lane_x + 1.0, z)
-    m.set_spot(Frame(lane_x, gap_mid, 0), 2.5, gap)
-    drive_x = lane_x - side * 3.3
+        m.line(Frame(0, 0, 0), lane_x - 1.1, z, lane_x + 1.1, z)
+    m.set_spot(Frame(lane_x, gap_mid, 0), 2.7, gap)
+    drive_x = lane_x - side * 2.3
     m.set_spawn(drive_x, -22.0, 0)
-    # Swing in: ease towards the kerb from the gap's start to its middle.
-    pts = [(drive_x, z) for z in (-20, -14, -8, -2)]
-    z0 = gap_mid - gap / 2 - 1.0
-    z1 = gap_mid + 0.3
-    for k in range(0, 11):
-        t = k / 10
+    # Swing in on a gentle S from beside the car behind the gap to just past the gap's middle.
+    z0 = gap_mid - gap / 2 - 3.0
+    z1 = gap_mid + 1.5
+    pts = [(drive_x, z) for z in range(-20, int(z0), 4)]
+    for k in range(0, 13):
+        t = k / 12
         s = (1 - math.cos(math.pi * t)) / 2
-        pts.append((drive_x + (lane_x - drive_x) * s, z0 - 5.0 + (z1 - z0 + 5.0) * t))
-    pts.append((lane_x, gap_mid + 1.5))
+        pts.append((drive_x + (lane_x - drive_x) * s, z0 + (z1 - z0) * t))
+    pts.append((lane_x, z1 + 1.0))
     m.drive(pts)
     if cones:
         m.cone(drive_x - side * 2.6, 0.0)
@@ -443,7 +443,7 @@ def barrier_lane(m, spot_width, occupied=(), count=1, target=0, turn=False):
     hinge = barrier_gate(m, f, 0.0)
     if turn:
         # Behind the gate the lane meets a row of bays on its right, turned towards the car.
-        row = Frame(-2.0, 14.0, 90)
+        row = Frame(6.2, 14.0, 90)
         cx = bay_row(m, row, spot_width, count, target, list(occupied))
         m.set_spawn(0, -20, 0)
         pts = [(0, z) for z in (-17, -12, -8, -4, 0, 3, 6)]
@@ -526,7 +526,7 @@ def make_missions():
     reverse_in(m, f, bay_row(m, f, 3.3, 5, 2, [0, 1, 3, 4]), 1)
 
     m = new(11, "parallel", "Parallel parking on a quiet street")
-    parallel(m, 10.5)
+    parallel(m, 11.5)
 
     m = new(12, "tight", "A tight bay across from a full row")
     f = Frame(0, 0, 0)
@@ -567,7 +567,7 @@ def make_missions():
     opposite_row(m, f, 3.0, 6, [0, 1, 2, 3, 4, 5], aisle=14.0)
 
     m = new(19, "parallel", "Parallel parking in a shorter gap")
-    parallel(m, 9.5, side=-1)
+    parallel(m, 10.8, side=-1)
 
     m = new(20, "barrier", "Past the barrier into a tight bay")
     barrier_lane(m, 2.9, occupied=(0, 2), count=3, target=1)
@@ -590,7 +590,7 @@ def make_missions():
     reverse_in(m, f, bay_row(m, f, 2.9, 6, 3, [0, 1, 2, 4, 5]), -1)
 
     m = new(24, "parallel", "Parallel parking with traffic cones")
-    parallel(m, 9.0, cones=True)
+    parallel(m, 10.4, cones=True)
 
     m = new(25, "barrier", "Through the barrier and round the corner")
     barrier_lane(m, 3.1, occupied=(0, 1, 3), count=4, target=2, turn=True)
@@ -612,7 +612,7 @@ def make_missions():
     opposite_row(m, f, 2.9, 7, [0, 1, 2, 3, 4, 5, 6], aisle=14.0)
 
     m = new(29, "parallel", "Parallel parking in a tight gap")
-    parallel(m, 8.6, side=-1, cones=True)
+    parallel(m, 10.0, side=-1, cones=True)
 
     m = new(30, "barrier", "The barrier, then the ramp")
     slope_row(m, 6.0, 3.0, 4, 2, [0, 1, 3], row_z=12.0)

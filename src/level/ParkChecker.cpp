@@ -43,6 +43,7 @@ void ParkChecker::OnCollisionEnter(const Collision& collision) {
     if (!gm || gm->gameState != GameState::Running) return;
     if (!Game::ins || !Game::ins->isParkingMission()) return;
     if (collision.object->compareTag("NoCrash")) return;
+    Log::info("Game", "Parking crash against " + collision.object->path());
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->crashSound);
     gm->OnLevelFailedAnimation();
 }

@@ -37,13 +37,18 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::propagateActivation(bool becameActive) {
+    // A creation step may add components to its own object (a generator dressing it with
+    // renderers), which moves the list: walk a copy. What it adds is created as it is added.
+    std::vector<Component*> list;
+    list.reserve(components_.size());
+    for (const auto& c : components_) list.push_back(c.get());
     if (becameActive) {
-        for (const auto& c : components_) {
+        for (Component* c : list) {
             if (!c->created_) scene_->createComponent(*c);
             else scene_->enableComponent(*c);
         }
     } else {
-        for (const auto& c : components_) {
+        for (Component* c : list) {
             scene_->disableComponent(*c);
             scene_->stopSequences(*c);
         }
