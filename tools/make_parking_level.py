@@ -48,16 +48,31 @@ MATERIALS = {
     "BarrierPost": {"shader": "Lit", "_Color": [0.25, 0.25, 0.28], "_Glossiness": 0.3},
     "RampSurface": {"shader": "Lit", "_Color": [0.55, 0.55, 0.58], "_MainTex": "concrete", "tiling": [6, 6], "_Glossiness": 0.1},
 }
-_described = set()
 
 
 def material(name):
-    if name in _described:
-        return name
-    _described.add(name)
-    d = {"name": name}
-    d.update(MATERIALS[name])
-    return d
+    """A material by name; the first use in the file gets the description (see describe_first)."""
+    assert name in MATERIALS, name
+    return name
+
+
+def describe_first(node, seen):
+    """The loader knows a material by name once it has read its description: the first use in
+    file order carries it, every later one the name."""
+    if isinstance(node, dict):
+        for key, value in node.items():
+            if key == "materials":
+                for i, m in enumerate(value):
+                    if isinstance(m, str) and m not in seen:
+                        seen.add(m)
+                        d = {"name": m}
+                        d.update(MATERIALS[m])
+                        value[i] = d
+            else:
+                describe_first(value, seen)
+    elif isinstance(node, list):
+        for item in node:
+            describe_first(item, seen)
 
 
 def r3(v):
@@ -226,8 +241,16 @@ class Mission:
             box("EdgeMouth", (0, 0.016, -half_l), (width, 0.02, 0.2), "SpotEdge", shadows=False),
             box("EdgeBack", (0, 0.016, half_l), (width, 0.02, 0.2), "SpotEdge", shadows=False),
             # The floating chevron: two bars meeting in a point over the middle of the spot.
-            box("ChevronLeft", (-0.32, 3.3, 0), (0.22, 1.0, 0.22), "SpotEdge", roll=-35, shadows=False),
-            box("ChevronRight", (0.32, 3.3, 0), (0.22, 1.0, 0.22), "SpotEdge", roll=35, shadows=False),
+            # The floating marker: two chevrons crossed, so it reads as a "V" from every side.
+            box("ChevronLeft", (-0.43, 4.2, 0), (0.32, 1.5, 0.32), "SpotEdge", roll=35, shadows=False),
+            box("ChevronRight", (0.43, 4.2, 0), (0.32, 1.5, 0.32), "SpotEdge", roll=-35, shadows=False),
+            box("ChevronBack", (0, 4.2, 0.43), (0.32, 1.5, 0.32), "SpotEdge", pitch=35, shadows=False),
+            box("ChevronFront", (0, 4.2, -0.43), (0.32, 1.5, 0.32), "SpotEdge", pitch=-35, shadows=False),
+            # A painted "P", read from the mouth.
+            box("LetterStem", (-0.45, 0.02, 0), (0.3, 0.02, 2.2), "ParkLine", shadows=False),
+            box("LetterTop", (0, 0.02, 0.95), (1.2, 0.02, 0.3), "ParkLine", shadows=False),
+            box("LetterMiddle", (0, 0.02, 0.0), (1.2, 0.02, 0.3), "ParkLine", shadows=False),
+            box("LetterBow", (0.45, 0.02, 0.475), (0.3, 0.02, 1.25), "ParkLine", shadows=False),
             {"name": "SpotMouth", "tag": "ParkingSpot", "position": r3([0, 0.7, -half_l + zone / 2]),
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": r3([width - 0.2, 1.2, zone])}]},
             {"name": "SpotBack", "tag": "ParkingSpot", "position": r3([0, 0.7, half_l - zone / 2]),
@@ -479,15 +502,15 @@ def make_missions():
     # Chapter 1: wide bays, then tight ones, reversing, a street, the barrier and the ramp.
     m = new(1, "wide", "An open bay straight ahead")
     f = Frame(0, 0, 0)
-    straight_in(m, f, bay_row(m, f, 3.6, 3, 1, []), 18)
+    straight_in(m, f, bay_row(m, f, 3.6, 3, 1, []), 14, lateral=2.5)
 
     m = new(2, "wide", "An open bay off to the side")
     f = Frame(0, 0, 0)
-    straight_in(m, f, bay_row(m, f, 3.6, 4, 2, []), 22, lateral=-5.0)
+    straight_in(m, f, bay_row(m, f, 3.6, 4, 2, []), 16, lateral=-5.0)
 
     m = new(3, "wide", "A wide bay between two cars")
     f = Frame(0, 0, 0)
-    straight_in(m, f, bay_row(m, f, 3.4, 5, 2, [0, 1, 3, 4]), 20, lateral=2.0)
+    straight_in(m, f, bay_row(m, f, 3.4, 5, 2, [0, 1, 3, 4]), 15, lateral=2.0)
 
     m = new(4, "wide", "Turn right into a wide bay")
     f = Frame(0, 0, 90)
@@ -500,7 +523,7 @@ def make_missions():
     m = new(6, "tight", "A tight bay between cars")
     f = Frame(0, 0, 0)
     cx = bay_row(m, f, 2.9, 6, 2, [0, 1, 3, 4, 5])
-    straight_in(m, f, cx, 20, lateral=-1.5)
+    straight_in(m, f, cx, 16, lateral=-1.5)
     for z in (-12, -8):
         m.cone(*f.at(cx - 2.6, z))
         m.cone(*f.at(cx + 2.6, z))
@@ -639,6 +662,7 @@ def main():
     level = {"object": {"name": "Level06", "components": [
         {"type": "Level", "levelName": "Parking Lot", "lapCount": 1, "levelXP": 10, "freeRide": True}],
         "children": env + chapters}}
+    describe_first(level, set())
     with open(LEVEL, "w") as f:
         json.dump(level, f, separators=(",", ":"))
         f.write("\n")
