@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/physics/BoxCollider.h"
+#include "core/prefs/PreferenceStore.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
@@ -22,6 +24,8 @@
 #include "level/AutoBarrier.h"
 #include "level/Game.h"
 #include "level/ParkChecker.h"
+#include "level/ParkingLot.h"
+#include "level/SpawnPoint.h"
 #include "vehicle/DriftController.h"
 
 namespace cs {
@@ -207,6 +211,95 @@ TEST(ParkingDrive, EveryMissionCanBeParkedWithoutATouch) {
     }
     std::cout << "figure: parking_missions_clean " << clean << " count\n"
               << "figure: parking_missions_total_seconds " << total << " s\n";
+}
+
+std::unique_ptr<DriveSession> openMission(int number, int car = 0) {
+    std::string error;
+    drive::SessionOptions options;
+    options.scene = "Game";
+    options.level = 6;
+    options.car = car;
+    options.prefs = {{"CurrentLevelIndex", number}};
+    std::unique_ptr<DriveSession> s = DriveSession::open(COUNTERSTEER_CONTENT_DIR, options, error);
+    EXPECT_NE(s, nullptr) << error;
+    return s;
+}
+
+TEST(ParkingDrive, TheParkingLevelHoldsThirtyMissionsInTwoChaptersOfFifteen) {
+    std::unique_ptr<DriveSession> s = openMission(1);
+    ASSERT_NE(s, nullptr);
+    Game& game = *Game::ins;
+    ASSERT_TRUE(game.isParkingMission());
+    EXPECT_EQ(game.getParkingLevelCount(), 30);
+    EXPECT_TRUE(game.isFreeRide()) << "no opponent, no countdown";
+    SceneObject& level = *game.builtLevel;
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        SceneObject* c = level.find("Chapter" + std::to_string(chapter));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getComponentsInChildren<ParkingLot>(true).size(), 15u);
+    }
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE("mission " + std::to_string(i + 1));
+        SceneObject& lot = game.parkingLots[static_cast<size_t>(i)]->object();
+        const SceneObject* start = lot.find("SpawnPoint");
+        EXPECT_TRUE(start && start->getComponent<SpawnPoint>());
+        int volumes = 0;
+        for (BoxCollider* box : lot.getComponentsInChildren<BoxCollider>(true)) {
+            if (box->object().compareTag("ParkingSpot")) {
+                EXPECT_TRUE(box->isTrigger);
+                ++volumes;
+            } else {
+                EXPECT_FALSE(box->isTrigger) << box->object().path() << ": only the spot is a trigger";
+            }
+        }
+        EXPECT_EQ(volumes, 2) << "a spot is two volumes";
+        EXPECT_EQ(lot.getComponentsInChildren<SpawnPoint>(true).size(), 1u);
+    }
+    const SceneObject* ground = level.find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->compareTag("NoCrash"));
+    for (const Ref<DriftController>& car : game.Cars) EXPECT_NE(car->getComponent<ParkChecker>(), nullptr) << car->object().name();
+}
+
+TEST(ParkingDrive, DrivingIntoAParkedCarFailsTheMission) {
+    // Mission 3: a wide bay between parked cars; the car drives straight at the one on the left.
+    std::unique_ptr<DriveSession> s = openMission(3);
+    ASSERT_NE(s, nullptr);
+    const Vec3 target = Game::ins->parkingLots[2]->object().find("Props/Car2")->transform().position();
+    drive::Steering steering(s->car());
+    for (int i = 0; i < 20 * 50 && GameManager::ins->gameState == GameState::Running; ++i) {
+        const Vec3 p = s->position();
+        Controls c;
+        c.throttle = s->speedKmh() < 10;
+        c.steer = steering.update(*s, DriveSession::headingOf(Vec3{target.x - p.x, 0, target.z - p.z}));
+        s->step(c);
+    }
+    EXPECT_EQ(GameManager::ins->gameState, GameState::LevelFailedAnimation);
+    s->hold({}, 1.2f);
+    EXPECT_EQ(GameManager::ins->gameState, GameState::LevelFailed);
+    EXPECT_EQ(Prefs::getInt("LevelUnlocked_L4", 0), 0);
+}
+
+TEST(ParkingDrive, TheLastMissionOfAChapterAndOfTheLevel) {
+    struct Case {
+        int mission;
+        bool next;
+    };
+    for (const Case c : {Case{15, true}, Case{30, false}}) {
+        SCOPED_TRACE("mission " + std::to_string(c.mission));
+        std::unique_ptr<DriveSession> s = openMission(c.mission);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(Game::ins->nextParkingLevelAvailabile(), c.next);
+        GameManager::ins->OnLevelCompletedAnimation();
+        s->hold({}, 1.2f);
+        ASSERT_EQ(GameManager::ins->gameState, GameState::LevelCompleted);
+        EXPECT_EQ(Prefs::getInt("LevelUnlocked_L" + std::to_string(c.mission + 1), 0), 1)
+            << "mission 15 opens the first of the second chapter; the last opens one past the last lot";
+        EXPECT_EQ(Prefs::getInt("LevelStars_L" + std::to_string(c.mission), 0), 3);
+        SceneObject* button = GameManager::ins->levelEndWindow->find("NextLevelButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->activeInHierarchy(), c.next);
+    }
 }
 
 }  // namespace
