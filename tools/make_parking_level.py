@@ -325,7 +325,7 @@ def straight_in(m, frame, cx, distance, lateral=0.0):
     m.drive(pts)
 
 
-def turn_in(m, frame, cx, side, aisle_offset=6.2, radius=5.0, run_up=20.0):
+def turn_in(m, frame, cx, side, aisle_offset=7.7, radius=6.5, run_up=20.0):
     """Drive along the aisle in front of the row, then turn 90 degrees into the bay. `side` +1: the
     car comes from the row's left (-x) and turns left into it; -1: from the right, turning right."""
     lane_z = -aisle_offset
@@ -346,7 +346,7 @@ def turn_in(m, frame, cx, side, aisle_offset=6.2, radius=5.0, run_up=20.0):
     m.drive(pts)
 
 
-def reverse_in(m, frame, cx, side, aisle_offset=6.2, radius=5.0, run_up=14.0, overshoot=1.5):
+def reverse_in(m, frame, cx, side, aisle_offset=7.7, radius=6.5, run_up=14.0, overshoot=1.5):
     """Drive along the aisle past the bay, stop, and back into it on a quarter circle. `side` +1:
     the car comes from the row's left (-x)."""
     lane_z = -aisle_offset
@@ -466,16 +466,16 @@ def barrier_lane(m, spot_width, occupied=(), count=1, target=0, turn=False):
     hinge = barrier_gate(m, f, 0.0)
     if turn:
         # Behind the gate the lane meets a row of bays on its right, turned towards the car.
-        row = Frame(6.2, 14.0, 90)
+        row = Frame(7.7, 15.0, 90)
         cx = bay_row(m, row, spot_width, count, target, list(occupied))
         m.set_spawn(0, -20, 0)
         pts = [(0, z) for z in (-17, -12, -8, -4, 0, 3, 6)]
-        lane_z = -6.2  # in the row's frame: its aisle
         # The row's frame has x along world -z: follow the lane, then turn right into the bay.
-        centre_l = (cx + 5.0, -1.2)
+        radius = 6.5
+        centre_l = (cx + radius, -1.2)
         for a in range(10, 91, 10):
             t = math.radians(a)
-            pts.append(row.at(centre_l[0] - 5.0 * math.sin(t), centre_l[1] - 5.0 * math.cos(t)))
+            pts.append(row.at(centre_l[0] - radius * math.sin(t), centre_l[1] - radius * math.cos(t)))
         pts += [row.at(cx, -0.5), row.at(cx, BAY_LENGTH / 2 + 0.6)]
         m.drive(pts, gate={"hinge": hinge, "line": [0, 0], "hold": 4.5})
         return
@@ -486,7 +486,7 @@ def barrier_lane(m, spot_width, occupied=(), count=1, target=0, turn=False):
     m.drive(pts, gate={"hinge": hinge, "line": [cx, 0], "hold": 4.5})
 
 
-def opposite_row(m, f, width, count, occupied, aisle=13.5):
+def opposite_row(m, f, width, count, occupied, aisle=15.0):
     across = Frame(*f.at(0, -aisle), f.yaw + 180)
     row_lines(m, across, width, count, occupied)
 
@@ -538,7 +538,7 @@ def make_missions():
     cx = bay_row(m, f, 2.9, 6, 2, [0, 1, 3, 5])
     for i in range(7):
         m.pillar(*f.at(-2.9 * 3 + i * 2.9, BAY_LENGTH + 0.6))
-    turn_in(m, f, cx, 1)
+    turn_in(m, f, cx, 1, aisle_offset=8.9)
 
     m = new(9, "reverse", "Back into an open bay")
     f = Frame(0, 0, 0)
@@ -553,8 +553,8 @@ def make_missions():
 
     m = new(12, "tight", "A tight bay across from a full row")
     f = Frame(0, 0, 0)
-    turn_in(m, f, bay_row(m, f, 2.8, 6, 2, [0, 1, 3, 4, 5]), -1)
-    opposite_row(m, f, 2.8, 6, [0, 1, 2, 3, 4, 5])
+    turn_in(m, f, bay_row(m, f, 2.8, 6, 2, [0, 1, 3, 4, 5]), -1, aisle_offset=8.9)
+    opposite_row(m, f, 2.8, 6, [0, 1, 2, 3, 4, 5], aisle=15.5)
 
     m = new(13, "barrier", "Through the barrier")
     barrier_lane(m, 3.4, count=3, target=1)
@@ -573,21 +573,21 @@ def make_missions():
     f = Frame(0, 0, 0)
     cx = bay_row(m, f, 2.8, 6, 3, [0, 1, 2, 4, 5])
     m.set_spawn(cx, -32, 0)
-    for z, x in ((-24, -1.8), (-17, 1.8), (-10, -1.8)):
+    for z, x in ((-24, -2.2), (-17, 2.2), (-10, -2.2)):
         m.cone(cx + x, z)
     pts = [(cx, -30), (cx + 0.9, -26), (cx + 1.6, -24), (cx + 0.6, -20.5), (cx - 1.0, -17), (cx - 0.4, -13.5),
            (cx + 1.0, -10), (cx + 0.4, -6.5), (cx, -4), (cx, -1.5), (cx, BAY_LENGTH / 2 + 0.6)]
     m.drive(pts)
 
-    m = new(17, "tight", "A tight bay off a narrow aisle")
+    m = new(17, "tight", "A tight bay in a long row")
     f = Frame(0, 0, 90)
-    turn_in(m, f, bay_row(m, f, 2.8, 7, 4, [0, 1, 2, 3, 5, 6]), 1, aisle_offset=6.0, radius=4.8)
-    opposite_row(m, f, 2.8, 7, [0, 1, 2, 4, 5, 6], aisle=12.6)
+    turn_in(m, f, bay_row(m, f, 2.8, 7, 4, [0, 1, 2, 3, 5, 6]), 1, aisle_offset=8.9)
+    opposite_row(m, f, 2.8, 7, [0, 1, 2, 4, 5, 6], aisle=15.0)
 
     m = new(18, "reverse", "Back in across from a full row")
     f = Frame(0, 0, 0)
     reverse_in(m, f, bay_row(m, f, 3.0, 6, 2, [0, 1, 3, 4, 5]), 1)
-    opposite_row(m, f, 3.0, 6, [0, 1, 2, 3, 4, 5], aisle=14.0)
+    opposite_row(m, f, 3.0, 6, [0, 1, 2, 3, 4, 5], aisle=15.5)
 
     m = new(19, "parallel", "Parallel parking in a shorter gap")
     parallel(m, 10.8, side=-1)
@@ -605,8 +605,8 @@ def make_missions():
     cx = bay_row(m, f, 2.8, 6, 3, [0, 1, 2, 4, 5])
     for i in range(7):
         m.pillar(*f.at(-2.8 * 3 + i * 2.8, BAY_LENGTH + 0.6))
-    turn_in(m, f, cx, -1)
-    opposite_row(m, f, 2.8, 6, [0, 2, 3, 5])
+    turn_in(m, f, cx, -1, aisle_offset=8.9)
+    opposite_row(m, f, 2.8, 6, [0, 2, 3, 5], aisle=15.5)
 
     m = new(23, "reverse", "Back into a narrow bay")
     f = Frame(0, 0, 90)
@@ -632,7 +632,7 @@ def make_missions():
     m = new(28, "reverse", "Back in between two rows")
     f = Frame(0, 0, 0)
     reverse_in(m, f, bay_row(m, f, 2.9, 7, 3, [0, 1, 2, 4, 5, 6]), -1)
-    opposite_row(m, f, 2.9, 7, [0, 1, 2, 3, 4, 5, 6], aisle=14.0)
+    opposite_row(m, f, 2.9, 7, [0, 1, 2, 3, 4, 5, 6], aisle=15.5)
 
     m = new(29, "parallel", "Parallel parking in a tight gap")
     parallel(m, 10.0, side=-1, cones=True)

@@ -1,5 +1,5 @@
 // Every parking mission can be parked: the shipped parking level is loaded headless for each
-// mission in turn, and a small controller drives the starter car along the mission's route
+// mission in turn, and a small controller drives a car along the mission's route
 // (tests/game/level/parking_routes.txt, written with the level by tools/make_parking_level.py)
 // through the player's own controls, forwards and backwards, waiting at a barrier until its arm
 // is up. The mission must end parked, without a touch. Each run prints its time to park.
@@ -194,24 +194,31 @@ Outcome driveMission(const Route& route, int car) {
     return out;
 }
 
-TEST(ParkingDrive, EveryMissionCanBeParkedWithoutATouch) {
+/// Drives every mission with car `car` (garage order) and prints its time to park per mission.
+void parkEveryMission(int car) {
     const std::vector<Route> routes = loadRoutes();
     ASSERT_EQ(routes.size(), 30u) << "routes of every mission in " << COUNTERSTEER_PARKING_ROUTES;
     int clean = 0;
     float total = 0;
     for (const Route& route : routes) {
         SCOPED_TRACE("mission " + std::to_string(route.number) + " (" + route.kind + ")");
-        const Outcome o = driveMission(route, 0);
+        const Outcome o = driveMission(route, car);
         EXPECT_TRUE(o.parked) << o.note;
         EXPECT_FALSE(o.crashed) << o.note;
         if (o.parked && !o.crashed) ++clean;
         total += o.seconds;
-        std::cout << "figure: parking_mission_" << route.number << "_seconds " << o.seconds << " s\n"
-                  << "figure: parking_mission_" << route.number << "_clean " << (o.parked && !o.crashed ? 1 : 0) << " bool\n";
+        const std::string name = "parking_car" + std::to_string(car) + "_mission_" + std::to_string(route.number);
+        std::cout << "figure: " << name << "_seconds " << o.seconds << " s\n"
+                  << "figure: " << name << "_clean " << (o.parked && !o.crashed ? 1 : 0) << " bool\n";
     }
-    std::cout << "figure: parking_missions_clean " << clean << " count\n"
-              << "figure: parking_missions_total_seconds " << total << " s\n";
+    std::cout << "figure: parking_car" << car << "_missions_clean " << clean << " count\n"
+              << "figure: parking_car" << car << "_missions_total_seconds " << total << " s\n";
 }
+
+// The starter car, the longest car (the pickup) and the widest (the wedge).
+TEST(ParkingDrive, EveryMissionCanBeParkedWithoutATouchInTheStarterCar) { parkEveryMission(0); }
+TEST(ParkingDrive, EveryMissionCanBeParkedWithoutATouchInTheLongestCar) { parkEveryMission(3); }
+TEST(ParkingDrive, EveryMissionCanBeParkedWithoutATouchInTheWidestCar) { parkEveryMission(6); }
 
 std::unique_ptr<DriveSession> openMission(int number, int car = 0) {
     std::string error;
