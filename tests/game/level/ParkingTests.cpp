@@ -18,6 +18,8 @@
 #include "level/Game.h"
 #include "level/ParkChecker.h"
 #include "level/ParkingLot.h"
+#include "core/scene/Time.h"
+#include "services/PrimaryAds.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -180,6 +182,24 @@ TEST_F(Parking, OnlyAnEntryWhileRunningParks) {
     checker().OnTriggerEnter(spot("SpotBack"));
     EXPECT_EQ(checker().parkingSpots, 2) << "never above 2";
     EXPECT_EQ(gm.gameState, GameState::LevelCompletedAnimation);
+}
+
+TEST_F(Parking, TheBannerIsAskedForEachTimeTheCarFirstTouchesTheSpot) {
+    run(1);
+    PrimaryAds& ads = *PrimaryAds::ins;
+    auto requested = [&] {
+        const bool asked = ads.bannerView != nullptr && ads.bannerStartTime == Time::time();
+        step(0.1f);
+        return asked;
+    };
+    ads.destroyBanner();
+    checker().OnTriggerEnter(spot("SpotMouth"));
+    EXPECT_TRUE(requested()) << "0 to 1";
+    checker().OnTriggerExit(spot("SpotMouth"));
+    checker().OnTriggerEnter(spot("SpotBack"));
+    EXPECT_TRUE(requested()) << "0 to 1 again";
+    checker().OnTriggerEnter(spot("SpotMouth"));
+    EXPECT_FALSE(requested()) << "1 to 2";
 }
 
 TEST_F(Parking, TouchingAnythingNotTaggedNoCrashFailsTheRunningMission) {
