@@ -16,6 +16,7 @@ class DriftController;
 class Level;
 class ParkingLot;
 class SceneObject;
+class ShopItem;
 class Text;
 
 class Game : public Component {
@@ -68,6 +69,36 @@ public:
     /// The mission after this one, or -1 outside a parking mission.
     [[nodiscard]] int getNextParkingLevel() const;
 
+    // In-level shop, pick-ups and the hazard lights (GameShop.cpp). Ownership and the selected
+    // item live in the store ("ItemOwned_" + index, "CurrentItemIndex"); the selected item shows
+    // on the player's car.
+    void showShopWindow();
+    void closeShopWindow();
+    /// Rebuilds every item's owned and for-sale state from the store and the coin balance.
+    void refreshItems();
+    void highlightSelectedItem();
+    void OnPurchaseItemClicked(ShopItem* shopItem);
+    /// The yes answer of the purchase question.
+    void purchaseItem();
+    /// Gives the items with that index to the player without charging or selecting them.
+    void rewardItem(int itemIndex);
+    /// Takes every item back, clears the selection, the coins and the level progress.
+    void resetGame();
+    /// The shop's reset button: asks first, since the reset also takes the coins and the progress.
+    void confirmResetGame();
+    void setItem(int index);
+    void closeConfirmationDialog();
+    void addBonus(int amount) { bonuses += amount; }
+    /// A pick-up the player drove through: counts it and pays its amount into the coins.
+    void collectBonus(int amount);
+    /// Toggles the forced blinking of the player's car lights; the hazard button turns green while on.
+    void blinkLights();
+    void stopBlink();
+    [[nodiscard]] int getBonuses() const { return bonuses; }
+    [[nodiscard]] ShopItem* getItemToPurchase() const { return itemToPurchase.get(); }
+    std::vector<Ref<ShopItem>> items;
+    Ref<ShopItem> itemToPurchase;
+
     // Authored.
     std::vector<Ref<DriftController>> Cars;       // car templates, in the garage's order
     std::vector<Ref<SceneObject>> levelTemplates;  // level n is entry n - 1
@@ -96,6 +127,10 @@ private:
     void placeCars();
     void hideDrivingControls();
     void recordParkingSuccess();
+    // Shop (GameShop.cpp).
+    void collectShopItems();
+    void showSelectedItemOnCar();
+    void colourBlinkButton(bool on);
 };
 
 }  // namespace cs
