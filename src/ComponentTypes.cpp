@@ -195,6 +195,8 @@ void registerComponentTypes() {
              {"MainMenuController.watchRewardedAdForTestCar", &MainMenuController::watchRewardedAdForTestCar},
              {"MainMenuController.closeMessageDialog", &MainMenuController::closeMessageDialog},
              {"MainMenuController.closeConfirmationDialog", &MainMenuController::closeConfirmationDialog},
+             {"MainMenuController.closeCustomization", &MainMenuController::closeCustomization},
+             {"MainMenuController.closeTestWindow", &MainMenuController::closeTestWindow},
          })
         m.add(name, method);
     for (auto [name, method] : std::initializer_list<std::pair<const char*, void (VehicleSelectController::*)()>>{

@@ -144,16 +144,17 @@ def select_vehicle_window():
 
 
 def slider(name, caption, fill_color, y, active=True):
-    """A labelled paint slider, 0..1; every change repaints the shown car."""
-    return obj(name, rect((0.5, 1), (0, y), (500, 84), pivot=(0.5, 1)), [
+    """A labelled paint slider, 0..1; every change repaints the shown car. The slider's own rect is
+    its touch area round the track; the caption sits above it (and hides with it)."""
+    return obj(name, rect((0.5, 1), (0, y), (500, 56), pivot=(0.5, 1)), [
+        image([0, 0, 0, 0], None),
         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5, "fillRect": "@./Track/Fill",
          "handleRect": "@./HandleArea/Handle", "onValueChanged": [showroom("setColor")]},
     ], [
-        label("Caption", caption, rect((0, 1), (0, 0), (300, 40), pivot=(0, 1)), 34, MUTED, 3),
-        obj("Track", rect(stretch=((0, 0), (1, 0)), pos=(0, 18), size=(0, 20), pivot=(0.5, 0)),
-            [image(TRACK_BG, "rounded", 10)], [
-                obj("Fill", rect(stretch=((0, 0), (0, 1)), size=(0, 0)), [image(fill_color, "rounded", 10, raycast=False)])]),
-        obj("HandleArea", rect(stretch=((0, 0), (1, 0)), pos=(0, 28), size=(-56, 0), pivot=(0.5, 0.5)), children=[
+        label("Caption", caption, rect((0, 1), (0, 40), (300, 40), pivot=(0, 1)), 34, MUTED, 3),
+        obj("Track", rect(stretch=((0, 0.5), (1, 0.5)), size=(0, 20)), [image(TRACK_BG, "rounded", 10)], [
+            obj("Fill", rect(stretch=((0, 0), (0, 1)), size=(0, 0)), [image(fill_color, "rounded", 10, raycast=False)])]),
+        obj("HandleArea", rect(stretch=((0, 0), (1, 1)), size=(-56, 0)), children=[
             obj("Handle", rect((0, 0.5), (0, 0), (56, 56)), [image(WHITE, "circle")],
                 [obj("Dot", rect((0.5, 0.5), (0, 0), (22, 22)), [image(fill_color, "circle", raycast=False)])])]),
     ], active=active)
@@ -178,16 +179,16 @@ def paint_window():
                 [image(PANEL_SOLID, "rounded", 40, topTint=[1.25, 1.25, 1.3, 1])], [
                     obj("PaintOptionsToggleGroup", rect((0.5, 1), (0, -30), (512, 248), pivot=(0.5, 1)),
                         [{"type": "ToggleGroup"}], toggles),
-                    slider("RedSlider", "RED", RED, -306),
-                    slider("GreenSlider", "GREEN", GREEN, -402),
-                    slider("BlueSlider", "BLUE", ACCENT, -498),
+                    slider("RedSlider", "RED", RED, -340),
+                    slider("GreenSlider", "GREEN", GREEN, -436),
+                    slider("BlueSlider", "BLUE", ACCENT, -532),
                     # Gloss (body) and opacity (windows) share the last row: never both shown.
-                    slider("GlossSlider", "GLOSS", WHITE, -594),
-                    slider("OpacitySlider", "OPACITY", MUTED, -594, active=False),
+                    slider("GlossSlider", "GLOSS", WHITE, -628),
+                    slider("OpacitySlider", "OPACITY", MUTED, -628, active=False),
                 ])
     return obj("PaintWindow", rect(**FILL), active=False, children=[
         panel,
-        button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("showMainMenu", boolArg=False)], 44),
+        button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("closeCustomization")], 44),
     ])
 
 
@@ -202,7 +203,7 @@ def camber_window():
         obj("Hint", rect((0.5, 1), (0, -160), (1100, 84), pivot=(0.5, 1)), [image(PANEL, "rounded", 42, raycast=False)],
             [label("Text", "TAP A WHEEL TO CHANGE ITS CAMBER", rect(**FILL), 40, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=40)]),
         values,
-        button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("showMainMenu", boolArg=False)], 44),
+        button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("closeCustomization")], 44),
     ])
 
 
@@ -242,7 +243,7 @@ def upgrade_window():
     ])])
     return modal("UpgradeWindow", "UPGRADES", (1300, 760), [
         panel,
-        button("CloseButton", "DONE", rect((0.5, 0), (0, 40), (380, 120), pivot=(0.5, 0)), GREEN, [menu("showMainMenu", boolArg=False)], 46),
+        button("CloseButton", "DONE", rect((0.5, 0), (0, 40), (380, 120), pivot=(0.5, 0)), GREEN, [menu("closeCustomization")], 46),
     ])
 
 
@@ -289,7 +290,8 @@ def track_window():
 def test_window():
     return modal("TestWindow", "TEST DRIVE", (1000, 560), [
         label("Text", "THE CAR IS READY FOR A TEST DRIVE.", rect((0.5, 0.5), (0, 30), (880, 140)), 42, WHITE, wrap=True),
-        button("TestButton", "DRIVE", rect((0.5, 0), (0, 50), (400, 130), pivot=(0.5, 0)), GREEN, [], 52),
+        button("TestButton", "DRIVE", rect((0.5, 0), (200, 50), (360, 130), pivot=(0.5, 0)), GREEN, [], 52),
+        button("CloseButton", "LATER", rect((0.5, 0), (-200, 50), (360, 130), pivot=(0.5, 0)), PANEL, [menu("closeTestWindow")], 52),
     ])
 
 

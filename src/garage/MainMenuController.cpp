@@ -196,6 +196,7 @@ void MainMenuController::showSelectVehicle(bool resetCamera) {
 }
 
 void MainMenuController::showPaintWindow(bool resetCamera) {
+    rememberReturn();
     hideMainMenu();
     hideSelectVehicle();
     hideCamberWindow();
@@ -208,6 +209,7 @@ void MainMenuController::showPaintWindow(bool resetCamera) {
 }
 
 void MainMenuController::showCamberWindow() {
+    rememberReturn();
     hideMainMenu();
     hideSelectVehicle();
     hidePaintWindow();
@@ -226,6 +228,7 @@ void MainMenuController::showCamberWindow() {
 }
 
 void MainMenuController::showUpgradeWindow() {
+    rememberReturn();
     hideSelectVehicle();
     hidePaintWindow();
     hideCamberWindow();
@@ -267,6 +270,20 @@ void MainMenuController::updateCamberLabels() {
     if (Text* t = textAt(camberWindow.get(), "Values/FrontText")) t->setText("FRONT  " + format::f0(camber.x) + "\u00b0");
     if (Text* t = textAt(camberWindow.get(), "Values/RearText")) t->setText("REAR  " + format::f0(camber.y) + "\u00b0");
 }
+
+void MainMenuController::rememberReturn() {
+    const bool paintCamberOrUpgradeOpen = (paintWindow && paintWindow->activeSelf()) || (camberWindow && camberWindow->activeSelf()) ||
+                                          (upgradeWindow && upgradeWindow->activeSelf());
+    if (!paintCamberOrUpgradeOpen) returnToSelect_ = selectVehicle && selectVehicle->activeSelf();
+}
+
+void MainMenuController::closeCustomization() {
+    if (returnToSelect_) showSelectVehicle(false);
+    else showMainMenu(false);
+    returnToSelect_ = false;
+}
+
+void MainMenuController::closeTestWindow() { setWindow(testWindow, false); }
 
 void MainMenuController::showTestWindow(const std::string& testType) {
     SceneObject* w = testWindow.get();

@@ -52,6 +52,10 @@ public:
     void hideUpgradeWindow();
     void hideTrackWindow();
     void showTestWindow(const std::string& testType);
+    void closeTestWindow();
+    /// The paint, camber and upgrade windows' way out: back to the car selection when they were
+    /// opened from there (so a car just bought stays on display), else to the main menu.
+    void closeCustomization();
 
     // Called by the showroom whenever a car is shown.
     void showPurchaseUI(int carPrice);
@@ -122,6 +126,7 @@ private:
     void setBar(const char* bar, float level, int stepPrice);
     void buyUpgrade(int which);
     void playClick() const;
+    void rememberReturn();
 
     // Money and experience.
     void updateMoney();
@@ -152,7 +157,8 @@ private:
     Vec3 clickPos{}, releasePos{}, movePos{}, previousPos{};
     int trackToLoad = 0;
     bool loading = false;
-    long long loadFrame_ = -1;  // frame of the last scene request; a later frame here means it failed
+    long long loadFrame_ = -1;
+    bool returnToSelect_ = false;  // the open paint, camber or upgrade window came from the car selection  // frame of the last scene request; a later frame here means it failed
 };
 
 }  // namespace cs

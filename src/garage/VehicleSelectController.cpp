@@ -1,6 +1,7 @@
 #include "garage/VehicleSelectController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string_view>
 
@@ -13,8 +14,10 @@
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
 #include "core/ui/Slider.h"
+#include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "flow/PrefKeys.h"
+#include "effects/LensFlareBlink.h"
 #include "garage/CarSetup.h"
 #include "garage/MainMenuController.h"
 #include "garage/RotateCamera.h"
@@ -109,11 +112,22 @@ void VehicleSelectController::showVehicle(int index) {
             root->setActive(true);
             if (Scene* s = &scene())
                 if (auto* cam = s->findObjectOfType<RotateCamera>()) cam->setTarget(root);
+            showName();
             updateOwnedUI();
         } else {
             root->setActive(false);
         }
     }
+}
+
+void VehicleSelectController::showName() const {
+    SceneObject* c = canvas ? &canvas->object() : nullptr;
+    if (!c || !carSetup) return;
+    std::string name = carSetup->carName;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    for (const char* path : {"MainMenuWindow/CarName/Text", "SelectVehicleWindow/Top/Name/NameText"})
+        if (SceneObject* o = c->find(path))
+            if (auto* t = o->getComponent<Text>()) t->setText(name);
 }
 
 void VehicleSelectController::updateOwnedUI() {
@@ -251,8 +265,20 @@ void VehicleSelectController::setBlinkButtonColor(bool blinking) const {
         if (auto* image = b->getComponent<Image>()) image->setColor(blinking ? Color{0, 1, 0, 1} : Color{1, 1, 1, 1});
 }
 
-void VehicleSelectController::blinkLights() { setBlinkButtonColor(false); }
+LensFlareBlink* VehicleSelectController::currentBlink() const {
+    SceneObject* root = getVehicleRoot(currentVehicleIndex);
+    return root ? root->getComponentInChildren<LensFlareBlink>(true) : nullptr;
+}
 
-void VehicleSelectController::stopBlink() { setBlinkButtonColor(false); }
+void VehicleSelectController::blinkLights() {
+    LensFlareBlink* blink = currentBlink();
+    setBlinkButtonColor(blink && blink->toggleBlink());
+    playClick();
+}
+
+void VehicleSelectController::stopBlink() {
+    if (LensFlareBlink* blink = currentBlink()) blink->stopBlink();
+    setBlinkButtonColor(false);
+}
 
 }  // namespace cs

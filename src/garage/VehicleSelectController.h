@@ -19,6 +19,7 @@
 namespace cs {
 
 class CarSetup;
+class LensFlareBlink;
 class Canvas;
 class SceneObject;
 class Slider;
@@ -73,6 +74,9 @@ public:
 
 private:
     void parkCar(SceneObject& root) const;
+    /// The car's name over the showroom (main menu and car selection).
+    void showName() const;
+    [[nodiscard]] LensFlareBlink* currentBlink() const;
     void updateOwnedUI();
     void setSliderShown(const Ref<Slider>& s, bool shown) const;
     void setBlinkButtonColor(bool blinking) const;
