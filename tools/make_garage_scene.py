@@ -236,14 +236,20 @@ def upgrade_window():
                 ]),
             obj("MaxText", rect((1, 0.5), (-24, 0), (230, 96), pivot=(1, 0.5)), [text("MAX", 44, GOLD)], active=False),
         ])
-    panel = obj("UpgradePanel", rect(**FILL), children=[obj("Bg", rect(**FILL), children=[
+    # The bars lie under "UpgradePanel/Bg", the card itself.
+    size = (1300, 760)
+    card = obj("Bg", rect(**FILL), [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])], [
+        label("TitleText", "UPGRADES", rect((0.5, 1), (0, -64), (size[0] - 240, 90), pivot=(0.5, 0.5)), 60),
         bar("TopSpeedBar", "TOP SPEED", -150, "buyTopSpeedUpgrade"),
         bar("AccelerationBar", "ACCELERATION", -300, "buyAccelerationUpgrade"),
         bar("BrakesBar", "BRAKES", -450, "buyBrakesUpgrade"),
-    ])])
-    return modal("UpgradeWindow", "UPGRADES", (1300, 760), [
-        panel,
-        button("CloseButton", "DONE", rect((0.5, 0), (0, 40), (380, 120), pivot=(0.5, 0)), GREEN, [menu("closeCustomization")], 46),
+    ])
+    return obj("UpgradeWindow", rect(**FILL), active=False, children=[
+        obj("Dim", rect(stretch=((0, 0), (1, 1)), size=(8000, 8000)), [image(SCRIM, None)]),
+        obj("UpgradePanel", rect((0.5, 0.5), (0, 0), size), children=[
+            card,
+            button("CloseButton", "DONE", rect((0.5, 0), (0, 40), (380, 120), pivot=(0.5, 0)), GREEN, [menu("closeCustomization")], 46),
+        ]),
     ])
 
 
