@@ -218,7 +218,8 @@ def modal(name, title, size, children, active=False, title_name="TitleText"):
 def upgrade_window():
     def bar(name, caption, y, method):
         return obj(name, rect((0.5, 1), (0, y), (1180, 130), pivot=(0.5, 1)), [image(CARD, "rounded", 30, raycast=False)], [
-            label("Caption", caption, rect((0, 0.5), (30, 0), (300, 60), pivot=(0, 0.5)), 40, WHITE, 3),
+            label("Caption", caption, rect((0, 0.5), (30, 0), (300, 60), pivot=(0, 0.5)), 38, WHITE, 3, wrap=False,
+                  bestFit=True, minSize=34, maxSize=38),
             obj("Track", rect((0, 0.5), (330, 0), (440, 44), pivot=(0, 0.5)), [image(TRACK_BG, "rounded", 12, raycast=False)]),
             # Twenty steps: the fill covers level × 0.05 of the track.
             obj("Fill", rect((0, 0.5), (330, 0), (440, 44), pivot=(0, 0.5)),
@@ -259,14 +260,17 @@ def track_button(i, level, caption, level_name, xp, kind):
     y = -130 - row * 196
     mode = {"race": "RACE \u00b7 %d LAP%s" % (LAPS.get(level, 1), "S" if LAPS.get(level, 1) > 1 else ""),
             "free": "FREE RIDE", "parking": "MISSIONS"}[kind]
-    locked = obj("LockedImage", rect(**FILL), [image([0.02, 0.03, 0.06, 0.86], "rounded", 30, raycast=False)], [
-        label("LockText", "LOCKED", rect((0, 1), (26, -18), (240, 50), pivot=(0, 1)), 36, MUTED, 3),
-        label("XpText", "0", rect((0, 0), (26, 22), (150, 64), pivot=(0, 0)), 48, GOLD, 3),
-        label("XpCaption", "XP", rect((0, 0), (150, 28), (80, 50), pivot=(0, 0)), 34, GOLD, 3),
-        obj("RewardedAdsButton", rect((1, 0), (-18, 18), (170, 84), pivot=(1, 0)),
-            [image(GOLD, "rounded", 42, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
-                obj("Icon", rect((0, 0.5), (20, 0), (40, 40), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
-                label("Text", "TRY", rect((1, 0.5), (-22, 0), (90, 60), pivot=(1, 0.5)), 36, PANEL_SOLID, 5, shadow=False),
+    # Locked: the card darkens (its name stays readable) and the bottom line gives the experience
+    # needed, with the paid test drive beside it when a video is ready.
+    locked = obj("LockedImage", rect(**FILL), [image([0.02, 0.03, 0.06, 0.55], "rounded", 30, raycast=False)], [
+        obj("Lock", rect((0, 0), (26, 18), (310, 54), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 27, raycast=False)]),
+        label("LockText", "NEED", rect((0, 0), (44, 21), (110, 48), pivot=(0, 0)), 34, MUTED, 3, wrap=False),
+        label("XpText", "0", rect((0, 0), (150, 21), (110, 48), pivot=(0, 0)), 38, GOLD, 5, wrap=False),
+        label("XpCaption", "XP", rect((0, 0), (268, 21), (60, 48), pivot=(0, 0)), 34, GOLD, 3, wrap=False),
+        obj("RewardedAdsButton", rect((1, 0), (-16, 14), (150, 64), pivot=(1, 0)),
+            [image(GOLD, "rounded", 32, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
+                obj("Icon", rect((0, 0.5), (18, 0), (34, 34), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
+                label("Text", "TRY", rect((1, 0.5), (-18, 0), (84, 50), pivot=(1, 0.5)), 34, PANEL_SOLID, 5, shadow=False),
             ], active=False),
     ], active=False)
     return obj("Track%d" % level, rect((0.5, 1), (x, y), (420, 180), pivot=(0.5, 1)), [
@@ -392,8 +396,8 @@ def glow(name, color, strength):
 
 
 def showroom_world():
-    wall = lit("Wall", [0.16, 0.17, 0.2], 0.15, "concrete")
-    floor = {"name": "Floor", "shader": "Lit", "_Color": [0.09, 0.095, 0.11], "_Glossiness": 0.9}
+    wall = lit("Wall", [0.34, 0.36, 0.42], 0.15, "concrete")
+    floor = {"name": "Floor", "shader": "Lit", "_Color": [0.16, 0.17, 0.2], "_Glossiness": 0.9}
     strip = glow("LightStrip", [0.85, 0.9, 1.0], 2.2)
     accent = glow("AccentRing", [0.18, 0.49, 1.0], 2.5)
     room = [
@@ -444,7 +448,7 @@ def showroom_world():
                          ("RearWheelLeft", [-0.9, 0.35, -1.3]), ("RearWheelRight", [0.9, 0.35, -1.3])]]),
         obj("Sun", rotation=[62, 35, 0], components=[
             {"type": "Light", "color": [1.0, 0.97, 0.92], "intensity": 1.0, "shadowStrength": 0.75}]),
-        obj("Sky", components=[{"type": "Sky", "zenithColor": [0.16, 0.18, 0.24], "horizonColor": [0.3, 0.33, 0.4],
+        obj("Sky", components=[{"type": "Sky", "zenithColor": [0.3, 0.33, 0.42], "horizonColor": [0.45, 0.48, 0.56],
                                 "groundColor": [0.12, 0.12, 0.14], "fogStart": 60, "fogEnd": 200}]),
         obj("Reflection Probe", position=[0, 1.2, 0], components=[{"type": "ReflectionProbe", "resolution": 256}]),
         obj("Showroom", children=room),
