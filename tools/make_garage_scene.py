@@ -59,11 +59,12 @@ def showroom(method, **args):
 
 
 def chip(name, pos, size, badge_color, badge_text, value_name="Text", value="0", value_color=WHITE, anchor=(0, 1)):
-    """A counter on the top bar: a round badge and a right-aligned number."""
+    """A counter on the top bar: a round badge and a right-aligned number. The chip is opaque and
+    nearly black: the money turns pure red at 0 and must still read."""
     h = size[1]
-    return obj(name, rect(anchor, pos, size), [image(PANEL, "rounded", h / 2, raycast=False)], [
+    return obj(name, rect(anchor, pos, size), [image([0.02, 0.025, 0.04, 1], "rounded", h / 2, raycast=False)], [
         obj("Badge", rect((0, 0.5), (12, 0), (h - 24, h - 24), pivot=(0, 0.5)), [image(badge_color, "circle", raycast=False)],
-            [label("Sign", badge_text, rect(**FILL), 34 if len(badge_text) > 1 else 40)]),
+            [label("Sign", badge_text, rect(**FILL), 34 if len(badge_text) > 1 else 40, PANEL_SOLID, shadow=False)]),
         label(value_name, value, rect(stretch=((0, 0), (1, 1)), pos=(-24, 0), size=(-(h + 24), 0), pivot=(1, 0.5)), 46,
               value_color, 5),
     ])
@@ -71,7 +72,7 @@ def chip(name, pos, size, badge_color, badge_text, value_name="Text", value="0",
 
 def top_panel():
     return obj("TopPanel", rect(**FILL), children=[
-        chip("Money", (40, -36), (340, 90), GREEN, "$", value_color="#6BE36B"),
+        chip("Money", (40, -36), (340, 90), "#6BE36B", "$", value_color="#6BE36B"),
         chip("XP", (400, -36), (260, 90), GOLD, "XP"),
         button("SettingsButton", "SETTINGS", rect((1, 1), (-40, -36), (270, 90), pivot=(1, 1)), PANEL,
                [call("SettingsManager.showSettingsWindow", target=SETTINGS, boolArg=False)], 36),
@@ -149,14 +150,14 @@ def slider(name, caption, fill_color, y, active=True):
     return obj(name, rect((0.5, 1), (0, y), (500, 56), pivot=(0.5, 1)), [
         image([0, 0, 0, 0], None),
         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5, "fillRect": "@./Track/Fill",
-         "handleRect": "@./HandleArea/Handle", "onValueChanged": [showroom("setColor")]},
+         "onValueChanged": [showroom("setColor")]},
     ], [
         label("Caption", caption, rect((0, 1), (0, 40), (300, 40), pivot=(0, 1)), 34, MUTED, 3),
+        # The knob rides on the fill's end, so it never needs a place of its own beside the track.
         obj("Track", rect(stretch=((0, 0.5), (1, 0.5)), size=(0, 20)), [image(TRACK_BG, "rounded", 10)], [
-            obj("Fill", rect(stretch=((0, 0), (0, 1)), size=(0, 0)), [image(fill_color, "rounded", 10, raycast=False)])]),
-        obj("HandleArea", rect(stretch=((0, 0), (1, 1)), size=(-56, 0)), children=[
-            obj("Handle", rect((0, 0.5), (0, 0), (56, 56)), [image(WHITE, "circle")],
-                [obj("Dot", rect((0.5, 0.5), (0, 0), (22, 22)), [image(fill_color, "circle", raycast=False)])])]),
+            obj("Fill", rect(stretch=((0, 0), (0, 1)), size=(0, 0)), [image(fill_color, "rounded", 10, raycast=False)], [
+                obj("Knob", rect((1, 0.5), (0, 0), (56, 56), pivot=(0.5, 0.5)), [image(WHITE, "circle", raycast=False)],
+                    [obj("Dot", rect((0.5, 0.5), (0, 0), (22, 22)), [image(fill_color, "circle", raycast=False)])])])]),
     ], active=active)
 
 
@@ -343,9 +344,6 @@ def canvas_children():
         track_window(),
         test_window(),
     ]
-    settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
-    if os.path.exists(settings):
-        children.append({"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False})
     children += [
         dialog("ConfirmationDialog", [
             button("YesButton", "YES", rect((0.5, 0.5), (230, -170), (400, 130)), GREEN, [], 56),
@@ -464,16 +462,24 @@ def logic():
         obj("SoundManager", components=[
             {"type": "AudioSource", "volume": 0.9, "ignorePause": True, "spatialBlend": 0},
             {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin", "enterSound": "EngineStart"}]),
-        obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": CANVAS + "SettingsWindow"}]),
+        obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"}]),
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [
             "@/Cars/%s/Body" % os.path.splitext(os.path.basename(c))[0] for c in CARS]}]),
     ]
 
 
+def settings_canvas():
+    """The settings window shared with the gameplay scene, laid out for a canvas that keeps the whole
+    2340x1080 reference in view (as the gameplay scene's), so it gets a canvas of that kind here,
+    above the garage's."""
+    return obj("SettingsCanvas", components=[{"type": "Canvas", "sortingOrder": 20, "screenMatchMode": 1}], children=[
+        {"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False}])
+
+
 def scene():
     canvas_obj = obj("Canvas", components=[{"type": "Canvas", "sortingOrder": 10}], children=canvas_children())
-    return {"scene": "MainMenu", "objects": logic() + showroom_world() + [obj("Main", children=[canvas_obj])]}
+    return {"scene": "MainMenu", "objects": logic() + showroom_world() + [obj("Main", children=[canvas_obj, settings_canvas()])]}
 
 
 def main():
