@@ -193,6 +193,12 @@ def paint_window():
     ])
 
 
+def marker(name, caption, x):
+    return obj(name, rect((0, 0), (720 + x, 540), (200, 200), pivot=(0.5, 0.5)), [image(GOLD, "ring", thickness=8, raycast=False)],
+               [obj("Tag", rect((0.5, 0), (0, 24), (150, 56), pivot=(0.5, 0)), [image([0, 0, 0, 0.7], "rounded", 28, raycast=False)],
+                    [label("Text", caption, rect(**FILL), 34, GOLD)])])
+
+
 def camber_window():
     values = obj("Values", rect(**FILL), children=[
         obj("FrontText", rect((0, 0), (320, 50), (300, 100), pivot=(0, 0)), [image(PANEL, "rounded", 50, raycast=False),
@@ -204,6 +210,9 @@ def camber_window():
         obj("Hint", rect((0.5, 1), (0, -160), (1100, 84), pivot=(0.5, 1)), [image(PANEL, "rounded", 42, raycast=False)],
             [label("Text", "TAP A WHEEL TO CHANGE ITS CAMBER", rect(**FILL), 40, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=40)]),
         values,
+        # Rings over the two wheels the camera sees; the controller keeps them on the tap targets.
+        marker("FrontMarker", "FRONT", -320),
+        marker("RearMarker", "REAR", 320),
         button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("closeCustomization")], 44),
     ])
 
@@ -362,7 +371,7 @@ def canvas_children():
 
 CAR_POSITION = [0, 0, 0]
 CAMERA_POSITION = [-4.3, 1.45, 5.3]   # front left of the car, a little above the roof
-CAMBER_POSITION = [-6.2, 0.75, 0.0]   # level with the wheels, on the car's left
+CAMBER_POSITION = [-7.6, 0.8, 0.0]   # level with the wheels, on the car's left
 
 
 def look_rotation(frm, to):

@@ -15,6 +15,7 @@
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
+#include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
 #include "flow/BackNavigation.h"
@@ -120,7 +121,10 @@ void MainMenuController::OnFrame() {
     }
     BackNavigation::poll();
     checkInput();
-    if (camberWindow && camberWindow->activeInHierarchy()) updateCamberLabels();
+    if (camberWindow && camberWindow->activeInHierarchy()) {
+        updateCamberLabels();
+        placeWheelMarkers();
+    }
 }
 
 void MainMenuController::OnDisable() {
@@ -260,6 +264,23 @@ void MainMenuController::placeWheelTouchColliders() {
     };
     place(0, wheels->FL);
     place(2, wheels->RL);
+}
+
+void MainMenuController::placeWheelMarkers() {
+    // The rings over the tap targets show where a tap changes the camber.
+    Camera* cam = Camera::main(scene());
+    Canvas* c = canvas.get();
+    SceneObject* targets = wheelTouchColliders.get();
+    if (!cam || !c || !targets || !camberWindow) return;
+    auto place = [&](const char* marker, int child) {
+        SceneObject* m = camberWindow->find(marker);
+        auto* r = m ? m->getComponent<RectTransform>() : nullptr;
+        if (!r || child >= targets->childCount()) return;
+        const Vec3 p = cam->worldToScreenPoint(targets->child(child).transform().position(), c->screenSize());
+        r->setAnchoredPosition(c->screenToCanvas({p.x, p.y}));
+    };
+    place("FrontMarker", 0);
+    place("RearMarker", 2);
 }
 
 void MainMenuController::updateCamberLabels() {

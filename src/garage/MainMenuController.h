@@ -122,6 +122,7 @@ private:
     void releaseCamera();
     void placeWheelTouchColliders();
     void updateCamberLabels();
+    void placeWheelMarkers();
     void updateUpgradeBars();
     void setBar(const char* bar, float level, int stepPrice);
     void buyUpgrade(int which);
