@@ -333,6 +333,25 @@ TEST_F(Garage, PaintTargetsLoadTheirColoursAndTheLightsButtonToggles) {
     EXPECT_EQ(button.getColor().r, 1.0f);
 }
 
+TEST_F(Garage, TheBackKeyClosesTheTopDialogThenGoesBackOneWindow) {
+    MainMenuController& menu = open();
+    auto back = [&] {
+        Input::push(InputEvent::keyChange(Key::Escape, true));
+        frames(1);
+        Input::push(InputEvent::keyChange(Key::Escape, false));
+        frames(1);
+    };
+    menu.showPaintWindow(false);
+    menu.showMessageDialog(MainMenuController::kNotEnoughFunds);
+    back();
+    EXPECT_FALSE(shown("MessageDialog"));
+    EXPECT_TRUE(shown("PaintWindow"));
+    back();
+    EXPECT_FALSE(shown("PaintWindow"));
+    EXPECT_TRUE(shown("MainMenuWindow"));
+    EXPECT_FALSE(menu.OnBack()) << "the main menu is the garage's first screen";
+}
+
 // The showroom camera in a scene of its own: a target and a camera, a finger dragged over it.
 class ShowroomCamera : public GameScene {
 protected:
