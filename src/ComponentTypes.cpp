@@ -34,6 +34,7 @@
 #include "garage/RotateCamera.h"
 #include "garage/Track.h"
 #include "garage/TrackController.h"
+#include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "demo/DemoSpinner.h"
 #include "effects/LensFlareBlink.h"
@@ -178,6 +179,7 @@ void registerComponentTypes() {
     r.add<RotateCamera>("RotateCamera");
     r.add<TrackController>("TrackController");
     r.add<Track>("Track");
+    r.add<Turntable>("Turntable");
     for (auto [name, method] : std::initializer_list<std::pair<const char*, void (MainMenuController::*)(bool)>>{
              {"MainMenuController.showMainMenu", &MainMenuController::showMainMenu},
              {"MainMenuController.showSelectVehicle", &MainMenuController::showSelectVehicle},

@@ -412,7 +412,7 @@ def showroom_world():
             {"type": "MeshRenderer", "castShadows": False, "mesh": {"primitive": "plane", "size": [44, 1, 44], "uvScale": [1, 1]},
              "materials": [floor]}]),
         # The turntable the car stands on, and the blue ring that lights its edge.
-        obj("Turntable", position=[0, -0.03, 0], components=[
+        obj("TurntableDisc", position=[0, -0.03, 0], components=[
             {"type": "MeshRenderer", "castShadows": False, "mesh": {"primitive": "cylinder", "radius": 3.4, "height": 0.06, "segments": 96},
              "materials": [lit("Turntable", [0.32, 0.34, 0.38], 0.8)]}]),
         obj("TurntableRing", position=[0, -0.045, 0], components=[
@@ -459,7 +459,8 @@ def showroom_world():
                                 "groundColor": [0.12, 0.12, 0.14], "fogStart": 60, "fogEnd": 200}]),
         obj("Reflection Probe", position=[0, 1.2, 0], components=[{"type": "ReflectionProbe", "resolution": 256}]),
         obj("Showroom", children=room),
-        obj("Cars", children=[
+        # Every car stands on the one turntable; the stand turns slowly (the camber window stops it).
+        obj("Cars", components=[{"type": "Turntable", "speed": 8}], children=[
             {"template": c, "name": os.path.splitext(os.path.basename(c))[0], "active": False, "position": CAR_POSITION}
             for c in CARS]),
     ]

@@ -23,6 +23,7 @@
 #include "garage/CarSetup.h"
 #include "garage/RotateCamera.h"
 #include "garage/TrackController.h"
+#include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
@@ -168,6 +169,7 @@ void MainMenuController::hideCamberWindow() {
 
 void MainMenuController::releaseCamera() {
     setWindow(wheelTouchColliders, false);
+    if (auto* stand = scene().findObjectOfType<Turntable>()) stand->setSpinning(true);
     if (RotateCamera* cam = showroomCamera()) {
         cam->setCameraFOV(kDefaultFov);
         cam->lockCamera(false);
@@ -220,6 +222,11 @@ void MainMenuController::showCamberWindow() {
     hideUpgradeWindow();
     setWindow(camberWindow, true);
     setWindow(wheelTouchColliders, true);
+    // The camber view is a fixed pose: the car stops at the heading it was authored for.
+    if (auto* stand = scene().findObjectOfType<Turntable>()) {
+        stand->setSpinning(false);
+        stand->resetHeading();
+    }
     placeWheelTouchColliders();
     if (RotateCamera* cam = showroomCamera()) {
         cam->lockCamera(true);

@@ -22,6 +22,7 @@
 #include "garage/MainMenuController.h"
 #include "garage/RotateCamera.h"
 #include "garage/Track.h"
+#include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "services/PrimaryAds.h"
 
@@ -147,8 +148,12 @@ TEST_F(Garage, UpgradesCostTheirStepAndStopAtTwenty) {
 
 TEST_F(Garage, TappingTheWheelsCyclesTheirCamberInTheLockedCamberView) {
     MainMenuController& menu = open();
+    step(1.0f);  // the turntable has turned the car a little
     menu.showCamberWindow();
     frames(2);
+    Turntable& stand = *scene().findObjectOfType<Turntable>();
+    EXPECT_FALSE(stand.isSpinning());
+    EXPECT_NEAR(stand.transform().eulerAngles().y, 0.0f, 1e-3f) << "the fixed camber view needs the car's own heading";
     RotateCamera& cam = *scene().findObjectOfType<RotateCamera>();
     Camera& camera = *cam.getComponent<Camera>();
     EXPECT_TRUE(cam.isLocked());
@@ -173,6 +178,7 @@ TEST_F(Garage, TappingTheWheelsCyclesTheirCamberInTheLockedCamberView) {
     EXPECT_EQ(label("CamberWindow/Values/FrontText"), "FRONT  0\u00b0");
     menu.showMainMenu(false);
     EXPECT_FALSE(cam.isLocked());
+    EXPECT_TRUE(stand.isSpinning());
     EXPECT_EQ(camera.fieldOfView, 50.0f);
     EXPECT_EQ(Prefs::getFloat("Kestrel_CamberValueRear", -1), 0.0f) << "leaving the window stores the camber";
     EXPECT_FALSE(active("WheelTouchColliders"));
