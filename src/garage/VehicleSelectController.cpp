@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio/SoundManager.h"
+#include "core/foundation/Log.h"
 #include "core/physics/RigidBody.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/ComponentType.h"
@@ -71,7 +72,14 @@ void VehicleSelectController::OnCreate() {
         Prefs::save();
     }
 
-    const int stored = std::max(Prefs::getInt(prefkeys::kSelectedVehicle, 0), 0);
+    int stored = std::max(Prefs::getInt(prefkeys::kSelectedVehicle, 0), 0);
+    if (stored >= vehicleCount()) {
+        // A choice past the end of the list (a save from a build with more cars) would leave the
+        // showroom empty: the garage opens on the first car and the store keeps what it holds.
+        Log::warning("Garage", "the stored car " + std::to_string(stored) + " is not in the showroom's list of " +
+                                   std::to_string(vehicleCount()) + "; showing car 0");
+        stored = 0;
+    }
     lastSelectedVehicleIndex = selectedVehicleIndex = currentVehicleIndex = stored;
     showVehicle(stored);
 }

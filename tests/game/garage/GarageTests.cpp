@@ -222,6 +222,15 @@ TEST_F(Garage, BrowsingWrapsAndOnlyAnOwnedCarBecomesTheChoice) {
     EXPECT_EQ(vs.currentVehicleIndex, 0) << "the main menu shows the car stored when the garage opened";
 }
 
+TEST_F(Garage, AStoredCarPastTheEndOfTheListOpensOnTheFirstCar) {
+    Prefs::setInt("SelectedVehicle", 40);
+    open();
+    EXPECT_EQ(showroom().currentVehicleIndex, 0);
+    EXPECT_TRUE(showroom().getVehicleRoot(0)->activeSelf());
+    EXPECT_EQ(label("MainMenuWindow/CarName/Text"), "KESTREL");
+    EXPECT_EQ(Prefs::getInt("SelectedVehicle", 0), 40) << "nothing is written until a launch";
+}
+
 TEST_F(Garage, EachLaunchWritesItsHandOverKeys) {
     struct Case {
         const char* name;
