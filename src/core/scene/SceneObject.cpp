@@ -37,8 +37,10 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::propagateActivation(bool becameActive) {
-    // By index: a creation step may add components or children to this object (a body generator
-    // builds its meshes on creation), which moves the lists under an iterator.
+    // By index, not by iterator: a creation step may add components or children to the very
+    // object being activated (a body generator puts its renderer and parts there), which
+    // reallocates the lists. What it adds is created by addComponent itself; enabling twice is
+    // harmless.
     if (becameActive) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
