@@ -6,6 +6,7 @@
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
 #include "flow/PrefKeys.h"
+#include "garage/MainMenuController.h"
 
 namespace cs {
 
@@ -85,7 +86,8 @@ void SecondaryRewardedAds::OnShowComplete(const std::string& placement, ShowComp
 }
 
 void SecondaryRewardedAds::showTestWindow() {
-    Log::info("Ads", "no garage in this scene to offer the test drive \"" + rewardType + "\"");
+    if (MainMenuController::ins) MainMenuController::ins->showTestWindow(rewardType);
+    else Log::info("Ads", "no garage in this scene to offer the test drive \"" + rewardType + "\"");
 }
 
 void SecondaryRewardedAds::OnShowStart(const std::string&) {}
