@@ -2,6 +2,7 @@
 
 #include "ai/AICar.h"
 #include "ai/AINode.h"
+#include "ai/AIPath.h"
 #include "audio/CarSoundController.h"
 #include "core/foundation/Log.h"
 #include "core/physics/RigidBody.h"
@@ -124,11 +125,10 @@ void DriftController::OnStart() {
     if (lapsText) lapsText->setText(std::to_string(lapsCompleted) + "/" + std::to_string(totalLaps));
     bestLap = Game::ins ? Prefs::getFloat(prefkeys::bestLap(Game::ins->getLevelName()), 0) : 0;
 
-    totalCheckPoints = static_cast<int>(scene().findObjectsOfType<AINode>().size());
+    // An opponent's driver moves these to its own line of markers when the level has one.
+    totalCheckPoints = AIPath::countNodes(scene());
     checkPointsCompleted = 1;
-    currentNode = nullptr;
-    if (SceneObject* path = scene().find("AIPath"))
-        if (SceneObject* first = path->find("1")) currentNode = first->getComponent<AINode>();
+    currentNode = AIPath::firstNode(scene());
     firstNode = currentNode;
 
     defaultDriftAttackAngle = DriftAttackAngle;
