@@ -49,11 +49,6 @@ void AICar::OnStart() {
     if (ownMarker_) {
         ownNode_ = AIPath::firstDrivingNode(scene());
         ownLapsSeen_ = car->lapsCompleted;
-    } else if (car && AIPath::countDrivingNodes(scene()) > 0) {
-        // The opponent counts its laps on the line it drives.
-        car->currentNode = car->firstNode = AIPath::firstDrivingNode(scene());
-        car->totalCheckPoints = AIPath::countDrivingNodes(scene());
-        car->checkPointsCompleted = 1;
     }
 }
 

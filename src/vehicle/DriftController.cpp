@@ -125,10 +125,11 @@ void DriftController::OnStart() {
     if (lapsText) lapsText->setText(std::to_string(lapsCompleted) + "/" + std::to_string(totalLaps));
     bestLap = Game::ins ? Prefs::getFloat(prefkeys::bestLap(Game::ins->getLevelName()), 0) : 0;
 
-    // An opponent's driver moves these to its own line of markers when the level has one.
-    totalCheckPoints = AIPath::countNodes(scene());
+    // An opponent counts its markers and laps on the drivers' line when the level has one.
+    const bool onLine = bAICar && AIPath::countDrivingNodes(scene()) > 0;
+    totalCheckPoints = onLine ? AIPath::countDrivingNodes(scene()) : AIPath::countNodes(scene());
     checkPointsCompleted = 1;
-    currentNode = AIPath::firstNode(scene());
+    currentNode = onLine ? AIPath::firstDrivingNode(scene()) : AIPath::firstNode(scene());
     firstNode = currentNode;
 
     defaultDriftAttackAngle = DriftAttackAngle;

@@ -98,6 +98,7 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("markerMaxSpacing", &TrackBuilder::markerMaxSpacing);
     f.add("noLimitAbove", &TrackBuilder::noLimitAbove);
     f.add("aiMarkerSpacing", &TrackBuilder::aiMarkerSpacing);
+    f.add("aiMarkerMaxSpacing", &TrackBuilder::aiMarkerMaxSpacing);
     f.add("trees", &TrackBuilder::trees);
     f.add("seed", &TrackBuilder::seed);
     f.add("gantry", &TrackBuilder::gantry);
@@ -123,6 +124,7 @@ bool TrackBuilder::validate() {
     inRange("markerSeconds", markerSeconds, 1.0f, 10.0f);
     inRange("markerMaxSpacing", markerMaxSpacing, 30, 400);
     if (aiMarkerSpacing != 0) inRange("aiMarkerSpacing", aiMarkerSpacing, 5, 100);
+    if (aiMarkerMaxSpacing != 0) inRange("aiMarkerMaxSpacing", aiMarkerMaxSpacing, std::max(aiMarkerSpacing, 5.0f), 400);
     inRange("noLimitAbove", noLimitAbove, 30, 250);
     inRange("trees", static_cast<float>(trees), 0, 5000);
     if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
@@ -286,7 +288,8 @@ void TrackBuilder::OnCreate() {
         rs.noLimitAbove = noLimitAbove;
         if (aiMarkerSpacing > 0 && !freeRide) {
             RouteSettings line = rs;
-            line.minSpacing = line.maxSpacing = aiMarkerSpacing;
+            line.minSpacing = aiMarkerSpacing;
+            line.maxSpacing = std::max(aiMarkerSpacing, aiMarkerMaxSpacing);
             plant(AIPath::kDrivingLine, planRoute(path, line, routeFrom, routeTo));
             // Nobody drives by the route's own hints now; they stay planned for the usual threshold.
             rs.nextNodeThreshold = RouteSettings{}.nextNodeThreshold;

@@ -55,6 +55,10 @@ public:
     // route can have, which must not come faster than a player's course progress moves. 0: the
     // drivers follow the route itself.
     float aiMarkerSpacing = 0;         // m (0, or 5..100)
+    // On straights the line's markers may stand further apart, up to this (spaced by
+    // `markerSeconds` like the route's): a driver aiming far ahead steers calmly. 0: as close as in
+    // the bends.
+    float aiMarkerMaxSpacing = 0;      // m (0, or aiMarkerSpacing..400)
     int trees = 150;
     int seed = 1;                      // varies the scenery, never the road or the route
     bool gantry = true;                // a chequered gantry over the start/finish or exit line

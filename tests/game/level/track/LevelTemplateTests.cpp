@@ -104,8 +104,18 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         expectRouteInvariants(*route);
         std::vector<Vec3> markers;
         for (AINode* n : routeMarkers(*route)) markers.push_back(n->transform().position());
-        EXPECT_LT(widestCut(path, markers, level->nextNodeThreshold), builder->width * 0.5f)
+        // With a drivers' line of its own nobody drives by the route, whose hints are then planned
+        // for the usual threshold.
+        SceneObject* driversLine = root.find("AILine");
+        const float threshold = driversLine ? RouteSettings{}.nextNodeThreshold : level->nextNodeThreshold;
+        EXPECT_LT(widestCut(path, markers, threshold), builder->width * 0.5f)
             << "a driver cutting from marker to marker stays on the asphalt";
+        if (driversLine) {
+            SCOPED_TRACE("the drivers' line");
+            EXPECT_FALSE(level->freeRide);
+            expectRouteInvariants(*driversLine);
+            EXPECT_GT(driversLine->childCount(), route->childCount()) << "closer together than the route's";
+        }
 
         // Two active spawn points, side by side on the road, facing along it.
         const auto spawns = s.findObjectsOfType<SpawnPoint>();
