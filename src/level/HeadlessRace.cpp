@@ -155,7 +155,6 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
         if (allHome || left <= 0) break;
         engine.frame(static_cast<float>(std::min<long long>(left, kStepsPerFrame)) * Time::kPhysicsStep);
         now = Time::timeAsDouble();
-        if (o.afterFrame) o.afterFrame(*player, *opponent);
         allHome = std::all_of(cars.begin(), cars.end(), [](const LapWatch* w) { return w->result.finished; });
     }
     RaceResult result;

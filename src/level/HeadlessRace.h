@@ -9,14 +9,9 @@
 // tests that check every track can be raced.
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace cs {
-class DriftController;
-}
 
 namespace cs::race {
 
@@ -27,9 +22,6 @@ struct RaceOptions {
     unsigned long long seed = 1;    // the grid position and the opponent's looks are drawn
     int car = 0;                    // car template of both cars (garage order)
     double maxSeconds = 20 * 60;    // s of game time after which the race is given up
-    // Called after every frame of the race (a few physics steps) with both cars, the player's
-    // first: for tools that watch how the drivers get on.
-    std::function<void(const DriftController& player, const DriftController& opponent)> afterFrame;
 };
 
 struct CarResult {
