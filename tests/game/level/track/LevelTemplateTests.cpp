@@ -163,7 +163,9 @@ TEST_F(LevelTemplates, SpeedLimitsAndHandBrakeFollowTheCurvatureAhead) {
         ASSERT_NE(builder, nullptr);
         const TrackPath& path = *builder->path();
         const float threshold = builder->getComponent<Level>()->nextNodeThreshold;
-        const auto nodes = routeMarkers(*s.find("AIPath"));
+        // The hints the drivers read: those of their own line where the level has one.
+        SceneObject* driven = s.find("AILine");
+        const auto nodes = routeMarkers(driven ? *driven : *s.find("AIPath"));
         for (AINode* n : nodes) {
             SCOPED_TRACE("marker " + std::to_string(n->number));
             const NodeSettings& ns = n->nodeSettings;
