@@ -57,6 +57,9 @@
 #include "ai/Waypoint.h"
 #include "level/SpawnPoint.h"
 #include "level/AutoBarrier.h"
+#include "level/Bonus.h"
+#include "level/CarItemLook.h"
+#include "level/ShopItem.h"
 
 namespace cs {
 
@@ -166,6 +169,17 @@ void registerComponentTypes() {
          })
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
+
+    // In-level shop, pick-ups and the hazard lights.
+    r.add<ShopItem>("ShopItem");
+    r.add<Bonus>("Bonus");
+    r.add<CarItemLook>("CarItemLook");
+    m.add("Game.showShopWindow", &Game::showShopWindow);
+    m.add("Game.closeShopWindow", &Game::closeShopWindow);
+    m.add("Game.confirmResetGame", &Game::confirmResetGame);
+    m.add("Game.setItem", &Game::setItem);
+    m.add("Game.blinkLights", &Game::blinkLights);
+    m.add("Game.stopBlink", &Game::stopBlink);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
 }
 

@@ -154,7 +154,7 @@ void Game::OnStart() {
     for (const Ref<DriftController>& ai : aiCars)
         if (ai)
             if (CarSetup* setup = ai->getComponentInChildren<CarSetup>(true)) setup->randomizeVisuals();
-    bonuses = 0;
+    collectShopItems();
 
     SceneObject* hud = scene().find("Canvas");
     dashBoard = hud ? hud->find("Dashboard") : nullptr;

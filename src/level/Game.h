@@ -15,6 +15,7 @@ namespace cs {
 class DriftController;
 class Level;
 class SceneObject;
+class ShopItem;
 class Text;
 
 class Game : public Component {
@@ -59,6 +60,36 @@ public:
     [[nodiscard]] bool nextParkingLevelAvailabile() const;
     [[nodiscard]] int getNextParkingLevel() const { return currentParkingLevelIndex + 1; }
 
+    // In-level shop, pick-ups and the hazard lights (GameShop.cpp). Ownership and the selected
+    // item live in the store ("ItemOwned_" + index, "CurrentItemIndex"); the selected item shows
+    // on the player's car.
+    void showShopWindow();
+    void closeShopWindow();
+    /// Rebuilds every item's owned and for-sale state from the store and the coin balance.
+    void refreshItems();
+    void highlightSelectedItem();
+    void OnPurchaseItemClicked(ShopItem* shopItem);
+    /// The yes answer of the purchase question.
+    void purchaseItem();
+    /// Gives the items with that index to the player without charging or selecting them.
+    void rewardItem(int itemIndex);
+    /// Takes every item back, clears the selection, the coins and the level progress.
+    void resetGame();
+    /// The shop's reset button: asks first, since the reset also takes the coins and the progress.
+    void confirmResetGame();
+    void setItem(int index);
+    void closeConfirmationDialog();
+    void addBonus(int amount) { bonuses += amount; }
+    /// A pick-up the player drove through: counts it and pays its amount into the coins.
+    void collectBonus(int amount);
+    /// Toggles the forced blinking of the player's car lights; the hazard button turns green while on.
+    void blinkLights();
+    void stopBlink();
+    [[nodiscard]] int getBonuses() const { return bonuses; }
+    [[nodiscard]] ShopItem* getItemToPurchase() const { return itemToPurchase.get(); }
+    std::vector<Ref<ShopItem>> items;
+    Ref<ShopItem> itemToPurchase;
+
     // Authored.
     std::vector<Ref<DriftController>> Cars;       // car templates, in the garage's order
     std::vector<Ref<SceneObject>> levelTemplates;  // level n is entry n - 1
@@ -86,6 +117,10 @@ private:
     [[nodiscard]] static bool cameraButtonPressed();
     void placeCars();
     void hideDrivingControls();
+    // Shop (GameShop.cpp).
+    void collectShopItems();
+    void showSelectedItemOnCar();
+    void colourBlinkButton(bool on);
 };
 
 }  // namespace cs
