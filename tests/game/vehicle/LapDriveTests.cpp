@@ -16,6 +16,7 @@
 #include "core/scene/SceneObject.h"
 #include "drive/DriveSession.h"
 #include "level/Level.h"
+#include "level/track/TrackRoute.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -60,6 +61,9 @@ Lap driveLap(int level, int car, float cruiseKmh) {
     std::vector<AINode*> nodes;
     for (const auto& child : route->children()) nodes.push_back(child->getComponent<AINode>());
     lap.markers = static_cast<int>(nodes.size());
+    // The route's hints are planned for the level's threshold, or for the usual one where the
+    // computer drivers have a line of their own.
+    const float threshold = scene.find("AILine") ? RouteSettings{}.nextNodeThreshold : data->nextNodeThreshold;
 
     DriftController& c = s->car();
     drive::Steering steering(c);
@@ -101,7 +105,7 @@ Lap driveLap(int level, int car, float cruiseKmh) {
 
         const Vec3 q = s->position();
         const float d = Vec3{aim.x - q.x, 0, aim.z - q.z}.magnitude();
-        if (!home && d < data->nextNodeThreshold) ++lap.passed;
+        if (!home && d < threshold) ++lap.passed;
         const float fromLine = Vec3{line.x - q.x, 0, line.z - q.z}.magnitude();
         if (fromLine > 50.0f) leftTheLine = true;
         if (home && leftTheLine && fromLine < 6.0f) {
