@@ -16,7 +16,6 @@
 #include "core/scene/SceneObject.h"
 #include "drive/DriveSession.h"
 #include "level/Level.h"
-#include "level/track/TrackRoute.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -61,9 +60,9 @@ Lap driveLap(int level, int car, float cruiseKmh) {
     std::vector<AINode*> nodes;
     for (const auto& child : route->children()) nodes.push_back(child->getComponent<AINode>());
     lap.markers = static_cast<int>(nodes.size());
-    // The route's hints are planned for the level's threshold, or for the usual one where the
-    // computer drivers have a line of their own.
-    const float threshold = scene.find("AILine") ? RouteSettings{}.nextNodeThreshold : data->nextNodeThreshold;
+    // Where the computer drivers have a line of their own, nobody else drives by the route; a
+    // player following it looks some 25 m ahead.
+    const float threshold = scene.find("AILine") ? 25.0f : data->nextNodeThreshold;
 
     DriftController& c = s->car();
     drive::Steering steering(c);
