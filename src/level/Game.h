@@ -14,6 +14,7 @@ namespace cs {
 
 class DriftController;
 class Level;
+class ParkingLot;
 class SceneObject;
 class ShopItem;
 class Text;
@@ -56,9 +57,17 @@ public:
     void OnLevelCleared(int earnedCoins);
     void initRandomLevel();
 
-    // Parking missions (their lots come with a later piece of work; a level without lots has none).
+    // Parking missions (GameParking.cpp). A level with ParkingLots below it is a parking level:
+    // "CurrentLevelIndex" says which lot is played, and only that lot is active.
+    void initParkingLot(SceneObject& t);
+    /// The mission being played (1-based), or -1 outside a parking mission.
+    [[nodiscard]] int getCurrentParkingLevelIndex() const;
+    /// The number of missions of the parking level, or -1 outside a parking mission.
+    [[nodiscard]] int getParkingLevelCount() const;
+    /// A parking mission with a further mission after it (the level end window's next button).
     [[nodiscard]] bool nextParkingLevelAvailabile() const;
-    [[nodiscard]] int getNextParkingLevel() const { return currentParkingLevelIndex + 1; }
+    /// The mission after this one, or -1 outside a parking mission.
+    [[nodiscard]] int getNextParkingLevel() const;
 
     // In-level shop, pick-ups and the hazard lights (GameShop.cpp). Ownership and the selected
     // item live in the store ("ItemOwned_" + index, "CurrentItemIndex"); the selected item shows
@@ -106,7 +115,7 @@ public:
     Ref<SceneObject> placement;
     Ref<Text> feedbackText;
     bool bParkingMission = false;
-    std::vector<Ref<SceneObject>> parkingLots;
+    std::vector<Ref<ParkingLot>> parkingLots;
     int currentParkingLevelIndex = 1;
     int bonuses = 0;
 
@@ -117,6 +126,7 @@ private:
     [[nodiscard]] static bool cameraButtonPressed();
     void placeCars();
     void hideDrivingControls();
+    void recordParkingSuccess();
     // Shop (GameShop.cpp).
     void collectShopItems();
     void showSelectedItemOnCar();

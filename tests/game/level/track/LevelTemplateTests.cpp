@@ -21,6 +21,7 @@ namespace cs::test {
 namespace {
 
 constexpr int kLevelCount = 11;
+constexpr int kParkingLevel = 6;
 
 std::string templateFile(int number) {
     return "templates/levels/level" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".json";
@@ -66,6 +67,7 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
     int races = 0, freeRides = 0;
     int racesWithPickups = 0, freeRidesWithPickups = 0;
     for (int number = 1; number <= kLevelCount; ++number) {
+        if (number == kParkingLevel) continue;  // the parking missions, not a track: ParkingTests
         SCOPED_TRACE(templateFile(number));
         LogCapture log;
         Scene& s = loadLevel(number);
@@ -84,10 +86,6 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         EXPECT_LE(level->lapCount, 3);
         EXPECT_GT(level->levelXP, 0);
         (level->freeRide ? freeRides : races) += 1;
-        if (number == 6) {
-            EXPECT_TRUE(level->freeRide) << "level 6 stands in for the parking template: a free-ride lot";
-            EXPECT_GT(builder->lotSize.x, 0.0f);
-        }
 
         // The line trigger: a finish in a race, an exit in a free ride, directly below the level.
         const char* lineName = level->freeRide ? "TrackExit" : "TrackFinish";
@@ -166,7 +164,7 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         }
     }
     EXPECT_GE(races, 8);
-    EXPECT_GE(freeRides, 3) << "two free-ride courses and the lot of level 6";
+    EXPECT_GE(freeRides, 2) << "two free-ride courses";
     EXPECT_GE(racesWithPickups, 3);
     EXPECT_GE(freeRidesWithPickups, 2);
 }
@@ -174,6 +172,7 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
 TEST_F(LevelTemplates, SpeedLimitsAndHandBrakeFollowTheCurvatureAhead) {
     int handBrakes = 0;
     for (int number = 1; number <= kLevelCount; ++number) {
+        if (number == kParkingLevel) continue;
         SCOPED_TRACE(templateFile(number));
         Scene& s = loadLevel(number);
         TrackBuilder* builder = s.findObjectOfType<TrackBuilder>();
