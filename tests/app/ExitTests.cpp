@@ -104,6 +104,15 @@ TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
               std::string::npos) << r.err;
 }
 
+TEST_F(GameExecutable, AColdStartGoesThroughTheStartUpScreenToTheGarage) {
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("scene \"Startup\" loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scene \"MainMenu\" loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("figure: start_to_garage_ms "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("did not answer"), std::string::npos) << "the first network answered: no time-out";
+}
+
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
     std::ofstream(dir_ / "blocker") << "a file where the data folder should be";
     const Outcome unsaved = run(dir_, "--data-dir '" + (dir_ / "blocker" / "data").string() +
