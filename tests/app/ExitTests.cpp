@@ -113,6 +113,20 @@ TEST_F(GameExecutable, AColdStartGoesThroughTheStartUpScreenToTheGarage) {
     EXPECT_EQ(r.err.find("did not answer"), std::string::npos) << "the first network answered: no time-out";
 }
 
+TEST_F(GameExecutable, TheGaragesMissionsTrackLeadsThroughTheChaptersToAParkingMission) {
+    std::ofstream(dir_ / "missions.script") << "0.6 click PlayButton\n1.2 click Track6\n2.2 click ChapterButton_1\n2.8 click LevelButton_1\n";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 3.5 --dump-prefs --input-script '" +
+                                    (dir_ / "missions.script").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t at = 0;
+    for (const char* scene : {"\"Startup\" loaded", "\"MainMenu\" loaded", "\"ParkingLevelMenu\" loaded", "\"Game\" loaded"}) {
+        at = r.err.find(scene, at);
+        ASSERT_NE(at, std::string::npos) << scene << " in order in\n" << r.err;
+    }
+    for (const char* pref : {"pref: CurrentLevel int 6\n", "pref: CurrentLevelIndex int 1\n", "pref: LevelUnlocked_L1 int 1\n"})
+        EXPECT_NE(r.out.find(pref), std::string::npos) << pref << " in\n" << r.out;
+}
+
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
     std::ofstream(dir_ / "blocker") << "a file where the data folder should be";
     const Outcome unsaved = run(dir_, "--data-dir '" + (dir_ / "blocker" / "data").string() +
