@@ -55,6 +55,11 @@
 #include "ai/Waypoint.h"
 #include "level/SpawnPoint.h"
 #include "level/AutoBarrier.h"
+#include "services/DailyRewards.h"
+#include "services/DailyRewardsController.h"
+#include "services/FacebookManager.h"
+#include "services/GameGrowthLauncher.h"
+#include "services/IntegrationDailyRewards.h"
 
 namespace cs {
 
@@ -161,6 +166,16 @@ void registerComponentTypes() {
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
+
+    // Daily rewards, sharing and the launcher. The calendar window's own buttons are wired by the
+    // calendar; the garage binds the button that opens it.
+    r.add<DailyRewards>("DailyRewards");
+    r.add<DailyRewardsController>("DailyRewardsController");
+    r.add<IntegrationDailyRewards>("IntegrationDailyRewards");
+    r.add<FacebookManager>("FacebookManager");
+    r.add<GameGrowthLauncher>("GameGrowthLauncher");
+    m.add("DailyRewards.showWindow", &DailyRewards::showWindow);
+    m.add("DailyRewards.closeWindow", &DailyRewards::closeWindow);
 }
 
 }  // namespace cs
