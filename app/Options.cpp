@@ -47,6 +47,8 @@ const char* usageText() {
            "  0.0  key down W                  2.5  key up W\n"
            "  1.0  touch down 0 1170 540       (finger, x, y; also touch move, touch up)\n"
            "  3.0  tap 400 300                 (down, and up 0.05 s later)\n"
+           "  3.5  click BuyButton             (a tap at the centre of the active interface object of\n"
+           "                                    that name or path end; none: an error, exit status 1)\n"
            "  4.0  axis \"Horizontal\" 1         (held like a stick until set to 0; also \"Vertical\")\n"
            "  5.0  tilt 0.3 0 -0.95            (device acceleration in g)\n"
            "  6.0  release all                 (focus lost: every key up, touches cancelled)\n"

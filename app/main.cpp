@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(content);
+    resolveScriptedClicks(engine);
+    const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
     const bool dev = options.dev;
     engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
@@ -296,7 +298,8 @@ int main(int argc, char** argv) {
     }
 
     if (!options.screenshot.empty()) {
-        const int status = takeScreenshot(options, engine, *store);
+        int status = takeScreenshot(options, engine, *store);
+        if (!Input::scriptError().empty()) status = 1;
         if (options.dumpPrefs) dumpPrefs(*store);
         engine.scenes().activate(nullptr);
         if (telemetry) telemetry->close();
@@ -364,5 +367,6 @@ int main(int argc, char** argv) {
     ads::AdServices::install(nullptr);
     Audio::stop();
     Prefs::install(nullptr);
-    return 0;
+    // A script that stopped at a click on nothing did not do what it was written for.
+    return Input::scriptError().empty() ? 0 : 1;
 }

@@ -30,6 +30,8 @@
 #include "demo/DemoCarBody.h"
 #include "garage/CarSetup.h"
 #include "demo/DemoSpinner.h"
+#include "effects/LensFlareBlink.h"
+#include "effects/LensFlareBlock.h"
 #include "settings/SettingsManager.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
@@ -122,6 +124,10 @@ void registerComponentTypes() {
     r.add<Game>("Game", -100);
     r.add<PrimaryAds>("PrimaryAds", -300);
     r.add<DevShortcuts>("DevShortcuts");
+
+    // Car visual effects: they read what the cars did in their step.
+    r.add<LensFlareBlink>("LensFlareBlink", 60);
+    r.add<LensFlareBlock>("LensFlareBlock", 60);
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");

@@ -76,6 +76,9 @@ void CarBody::describe(Fields<CarBody>& f) {
     f.add("wheelColliders", &CarBody::wheelColliders);
     f.add("hull", &CarBody::hull);
     f.add("cabinHull", &CarBody::cabinHull);
+    f.add("headLightObjects", &CarBody::headLightObjects);
+    f.add("tailLightObjects", &CarBody::tailLightObjects);
+    f.add("exhaustObjects", &CarBody::exhaustObjects);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +235,23 @@ void CarBody::OnCreate() {
         const Vec3 top = frame.transformPoint(wheelCenter(static_cast<int>(i)) + Vec3{0, droop, 0});
         Transform& t = wc->transform();
         t.setPosition(top - (t.transformPoint(wc->center) - t.position()));
+    }
+
+    if (!headLightObjects.empty() || !tailLightObjects.empty() || !exhaustObjects.empty()) {
+        const Mounts m = mounts();
+        const Quat backwards = frame.rotation() * Quat::euler({0, 180, 0});
+        auto put = [&](const std::vector<Ref<SceneObject>>& objects, size_t i, const Vec3& at, const Quat& facing) {
+            if (i < objects.size())
+                if (SceneObject* o = objects[i].get()) o->transform().setPositionAndRotation(frame.transformPoint(at), facing);
+        };
+        for (size_t i = 0; i < 2; ++i) {
+            put(headLightObjects, i, m.headLights[i], frame.rotation());
+            put(tailLightObjects, i, m.tailLights[i], backwards);
+        }
+        for (size_t i = 0; i < m.exhausts.size(); ++i) put(exhaustObjects, i, m.exhausts[i], backwards);
+        // Objects for pipes this body does not have stay dark.
+        for (size_t i = m.exhausts.size(); i < exhaustObjects.size(); ++i)
+            if (SceneObject* o = exhaustObjects[i].get()) o->setActive(false);
     }
 
     const CabinStations s = cabinStations();

@@ -49,6 +49,15 @@ public:
     struct CabinStations { float glassFoot, roofRear, roofFront, screenFoot; };
     [[nodiscard]] CabinStations cabinStations() const;
 
+    /// Where lights and effects attach, in this object's space: the fronts of the head lamps and
+    /// the backs of the tail lamps (left, right) and the mouths of the tail pipes.
+    struct Mounts {
+        Vec3 headLights[2];
+        Vec3 tailLights[2];
+        std::vector<Vec3> exhausts;
+    };
+    [[nodiscard]] Mounts mounts() const;
+
     /// The generated meshes (shared between bodies of equal dimensions).
     [[nodiscard]] MeshPtr bodyMesh() const;
     [[nodiscard]] MeshPtr wheelMesh(bool leftSide) const;
@@ -106,6 +115,11 @@ public:
     std::vector<Ref<WheelCollider>> wheelColliders;  // placed so each wheel rests where it is drawn
     Ref<BoxCollider> hull;       // sized to the lower body
     Ref<BoxCollider> cabinHull;  // sized to the glass house
+    // Put at the lamps and pipes, head lights facing forward, the others backward: what shines
+    // or burns there (flares, exhaust flames). Left, right; a single pipe's object is the first.
+    std::vector<Ref<SceneObject>> headLightObjects;
+    std::vector<Ref<SceneObject>> tailLightObjects;
+    std::vector<Ref<SceneObject>> exhaustObjects;
 };
 
 }  // namespace cs

@@ -142,6 +142,19 @@ public:
         return b_.build("CarBody");
     }
 
+    // Where the lamps and pipes are, without building the rest of the body.
+    CarBody::Mounts mounts() {
+        lowerBody();
+        CarBody::Mounts m;
+        for (int i = 0; i < 2; ++i) {
+            const float side = i == 0 ? -1.0f : 1.0f;
+            m.headLights[i] = headLamp(side) + Vec3{0, 0, 0.05f};
+            m.tailLights[i] = tailLamp(side) - Vec3{0, 0, 0.05f};
+        }
+        for (int i = 0; i < std::min(c_.exhausts, 2); ++i) m.exhausts.push_back(exhaustPipe(i) - Vec3{0, 0, 0.09f});
+        return m;
+    }
+
 private:
     // The lower body's right half-section at a station: flat-ish top with a slight crown, rounded
     // shoulder, upright side, sill tucked in, rounded bottom edge.
@@ -315,6 +328,27 @@ private:
         return fromFront ? front_ : rear_;
     }
 
+    // Lamps stand a few centimetres proud of the nose and tail, near their outer corners; the
+    // centre of the left (side −1) or right (+1) lamp.
+    Vec3 headLamp(float side) const {
+        const Station nose = stationAt(front_ - 0.02f, c_.underside(front_ - 0.02f));
+        const float y = std::max(nose.top - 0.07f, nose.bottom + 0.16f);
+        const float x = side * std::min(0.3f * c_.width, nose.hw + 0.1f);
+        return {x, y, surfaceZ(x, y, true) - 0.01f};
+    }
+    Vec3 tailLamp(float side) const {
+        const Station tail = stationAt(rear_ + 0.02f, c_.underside(rear_ + 0.02f));
+        const float y = std::max(tail.top - 0.08f, tail.bottom + 0.2f);
+        const float x = side * std::min(0.3f * c_.width, tail.hw + 0.05f);
+        return {x, y, surfaceZ(x, y, false) + 0.01f};
+    }
+    // The base of tail pipe i (0 left, 1 right; a single pipe sits on the right).
+    Vec3 exhaustPipe(int i) const {
+        const float y = c_.groundClearance + 0.1f;
+        const float x = (c_.exhausts == 1 || i == 1 ? 0.34f : -0.34f) * c_.width;
+        return {x, y, surfaceZ(x, y + 0.04f, false)};
+    }
+
     void place(int sub, const Vec3& center, const Vec3& size, float radius, int segments = 2) {
         b_.subMesh(sub);
         b_.setTransform(Mat4::translation(center));
@@ -328,19 +362,12 @@ private:
         const float fz = c_.wheelCenter(CarBody::FrontLeft).z, rz = c_.wheelCenter(CarBody::RearLeft).z;
         const Station nose = stationAt(front_ - 0.02f, c_.underside(front_ - 0.02f));
         const Station tail = stationAt(rear_ + 0.02f, c_.underside(rear_ + 0.02f));
-        // Lamps stand a few centimetres proud of the nose and tail, near their outer corners.
-        const float lampY = std::max(nose.top - 0.07f, nose.bottom + 0.16f);
-        const float lampX = std::min(0.3f * W, nose.hw + 0.1f);
-        for (float side : {-1.0f, 1.0f}) {
-            const float x = side * lampX;
-            place(CarBody::HeadLights, {x, lampY, surfaceZ(x, lampY, true) - 0.01f}, {0.24f * W, 0.085f, 0.1f}, 0.035f);
-        }
-        const float tailY = std::max(tail.top - 0.08f, tail.bottom + 0.2f);
-        const float tailX = std::min(0.3f * W, tail.hw + 0.05f);
-        for (float side : {-1.0f, 1.0f}) {
-            const float x = side * tailX;
-            place(CarBody::BrakeLights, {x, tailY, surfaceZ(x, tailY, false) + 0.01f}, {0.3f * W, 0.09f, 0.1f}, 0.035f);
-        }
+        const float lampY = headLamp(1).y;
+        for (float side : {-1.0f, 1.0f})
+            place(CarBody::HeadLights, headLamp(side), {0.24f * W, 0.085f, 0.1f}, 0.035f);
+        const float tailY = tailLamp(1).y;
+        for (float side : {-1.0f, 1.0f})
+            place(CarBody::BrakeLights, tailLamp(side), {0.3f * W, 0.09f, 0.1f}, 0.035f);
         // Number plate between the tail lights (lit by the same lamp material as the head lights).
         const float plateY = tailY - 0.17f;
         if (plateY > tail.bottom + 0.08f)
@@ -364,11 +391,8 @@ private:
         // Tail pipes, outboard of the diffuser.
         if (c_.exhausts > 0) {
             b_.subMesh(CarBody::Trim);
-            const float y = c_.groundClearance + 0.1f;
             for (int i = 0; i < std::min(c_.exhausts, 2); ++i) {
-                const float x = (c_.exhausts == 1 || i == 1 ? 0.34f : -0.34f) * W;
-                const float z = surfaceZ(x, y + 0.04f, false);
-                b_.setTransform(Mat4::trs({x, y, z}, Quat::fromToRotation(Vec3::up(), Vec3::forward()), Vec3::one()));
+                b_.setTransform(Mat4::trs(exhaustPipe(i), Quat::fromToRotation(Vec3::up(), Vec3::forward()), Vec3::one()));
                 b_.cylinder(0.045f, 0.18f, 14);
             }
             b_.setTransform(Mat4::identity());
@@ -432,5 +456,7 @@ MeshPtr CarBody::bodyMesh() const {
                   trackFront, trackRear, wheelRadius, wheelWidth, interiorShell ? 1 : 0);
     return carmesh::cached(key, [this] { return BodyBuilder(*this).build(); });
 }
+
+CarBody::Mounts CarBody::mounts() const { return BodyBuilder(*this).mounts(); }
 
 }  // namespace cs

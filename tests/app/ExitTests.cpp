@@ -84,11 +84,20 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
 TEST_F(GameExecutable, HelpTellsANewPlayerTheControlsTheScriptsAndTheScenes) {
     const Outcome r = run(dir_, "--help");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "key down W",
+    for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "click BuyButton", "key down W",
                                "Key names of input scripts: A B C", "Escape", "Digit1", "LeftShift",
                                "Scenes (--scene): Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << " in\n" << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "data")) << "help touches no saved game";
+}
+
+TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
+    std::ofstream(dir_ / "click.script") << "0.1 click NoSuchButton\n";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 0.5 --input-script '" +
+                                    (dir_ / "click.script").string() + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object \"NoSuchButton\" in the scene \"Game\""),
+              std::string::npos) << r.err;
 }
 
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
