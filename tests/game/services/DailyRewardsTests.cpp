@@ -10,8 +10,11 @@
 #include "core/platform/DeviceServices.h"
 #include "core/scene/SceneManager.h"
 #include "core/ui/Button.h"
+#include "flow/BackNavigation.h"
+#include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "game/GameScene.h"
+#include "game/flow/FlowScene.h"
 #include "services/DailyRewards.h"
 #include "services/FacebookManager.h"
 
@@ -201,6 +204,29 @@ TEST_F(DailyRewardsTest, TheWindowMarksTheDaysAndClaimsFromItsButton) {
 
     scene().find("Canvas/DailyRewardsWindow/CloseButton")->getComponent<Button>()->click();
     EXPECT_FALSE(calendar.isWindowOpen());
+    calendar.showWindow();
+    EXPECT_TRUE(BackNavigation::dispatch());
+    EXPECT_FALSE(calendar.isWindowOpen()) << "the back key closes the calendar";
+    EXPECT_FALSE(BackNavigation::dispatch()) << "and leaves the next press to the screen";
+}
+
+TEST_F(DailyRewardsTest, InTheGameplaySceneTheCoinsGoThroughTheGameManagersBalance) {
+    // The game manager keeps the coin balance in memory and writes it back with every change: a
+    // claim written only to the store would be lost at its next save.
+    Prefs::setInt(prefkeys::kCoins, 50);
+    keepStored();
+    std::string gameplay = flowScene();
+    const std::string objects = R"("objects": [)";
+    gameplay.insert(gameplay.find(objects) + objects.size(), R"({"name": "DailyRewards", "components": [
+        {"type": "DailyRewards", "rewards": [{"unit": "Coins", "reward": 100}]}, {"type": "IntegrationDailyRewards"}]},)");
+    load(gameplay);
+    frames(1);
+    ASSERT_NE(GameManager::ins, nullptr);
+    ASSERT_TRUE(DailyRewards::ins->claimPrize());
+    EXPECT_EQ(GameManager::ins->getCoins(), 150);
+    GameManager::ins->saveCoins();
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins), 150);
+    expectSaved("the claim");
 }
 
 class Sharing : public GameScene {
