@@ -37,7 +37,6 @@ CARD = (1320, 900)        # fits the 1440 units of a 4:3 screen with 60 to spare
 TILE = (160, 330)
 TILE_GAP = 16
 TILE_BG = [1, 1, 1, 0.07]
-LAST_TILE_BG = [1.0, 0.78, 0.24, 0.16]
 COIN_RIM = "#D89A10"
 
 
@@ -50,31 +49,31 @@ def coin(name, size, r_pos=(0, 0), anchor=(0.5, 0.5), pivot=None):
 
 
 def day_tile(day, x):
-    """One day of the cycle. "Claimed" (a veil with a green check) lies over the day's texts, and
-    "Today" (a gold frame with its tag and a faint gold wash) over that, so today's tag stays bright
-    once claimed. The last day, the biggest reward, has a warmer tile."""
+    """One day of the cycle. "Today" (a blue wash, a gold frame, and a tag standing on the tile's top
+    edge, clear of the veil) lies under the day's texts, "Claimed" (a veil with a green check) over
+    them. The last day, the biggest reward, has a bigger coin."""
     w, h = TILE
     today = obj("Today", rect(**FILL), children=[
-        obj("Fill", rect(**FILL), [image([1.0, 0.78, 0.24, 0.10], "rounded", 28, raycast=False)]),
+        obj("Fill", rect(**FILL), [image([0.18, 0.49, 1.0, 0.30], "rounded", 28, raycast=False)]),
         obj("Frame", rect(**FILL), [image(GOLD, "rounded", 28, thickness=6, raycast=False)]),
-        obj("Tag", rect((0.5, 1), (0, 0), (140, 50), pivot=(0.5, 0.5)), [image(GOLD, "rounded", 25, raycast=False)],
+        obj("Tag", rect((0.5, 1), (0, 4), (140, 50), pivot=(0.5, 0)), [image(GOLD, "rounded", 25, raycast=False)],
             [obj("Text", rect(**FILL), [text("TODAY", 30, PANEL_SOLID, shadow=False, wrap=False)])]),
     ], active=False)
     claimed = obj("Claimed", rect(**FILL), [image([0.02, 0.03, 0.06, 0.62], "rounded", 28, raycast=False)], [
         obj("Check", rect((0.5, 0.5), (0, 20), (104, 104)), [image(GREEN, "circle", raycast=False)],
             [obj("Icon", rect((0.5, 0.5), (0, 0), (60, 60)), [image(WHITE, "check", thickness=9, raycast=False)])]),
     ], active=False)
-    bg = LAST_TILE_BG if day == len(REWARDS) else TILE_BG
-    return obj("Day%d" % day, rect((0.5, 0.5), (x, 0), TILE), [image(bg, "rounded", 28, raycast=False)], [
+    icon = 112 if day == len(REWARDS) else 96
+    return obj("Day%d" % day, rect((0.5, 0.5), (x, 0), TILE), [image(TILE_BG, "rounded", 28, raycast=False)], [
+        today,
         label("Title", "DAY %d" % day, rect((0.5, 1), (0, -62), (w - 16, 50), pivot=(0.5, 0.5)), 34, WHITE, wrap=False),
-        obj("Icon", rect((0.5, 0.5), (0, 20), (96, 96)), [image(GOLD, "circle", raycast=False)],
-            [obj("Rim", rect((0.5, 0.5), (0, 0), (68, 68)), [image(COIN_RIM, "ring", thickness=7, raycast=False)])]),
+        obj("Icon", rect((0.5, 0.5), (0, 20), (icon, icon)), [image(GOLD, "circle", raycast=False)],
+            [obj("Rim", rect((0.5, 0.5), (0, 0), (icon * 0.7, icon * 0.7)), [image(COIN_RIM, "ring", thickness=7, raycast=False)])]),
         obj("Amount", rect((0.5, 0), (0, 92), (w - 12, 56), pivot=(0.5, 0.5)),
             [text("{:,}".format(REWARDS[day - 1]), 44, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=44)]),
         label("Unit", UNIT.upper(), rect((0.5, 0), (0, 44), (w - 12, 44), pivot=(0.5, 0.5)), 34, MUTED, wrap=False,
               shadow=False),
         claimed,
-        today,
     ])
 
 
@@ -115,8 +114,9 @@ def calendar_button(r, calendar="@/DailyRewards", name="DailyRewardsButton"):
     """The round button that opens the calendar, with its badge ("Badge", hidden: the badge
     controller shows it when a reward is waiting). `r` is its rect; 110 units square reads well."""
     size = r["sizeDelta"][1]
-    badge = obj("Badge", rect((1, 1), (-6, -6), (46, 46), pivot=(0.5, 0.5)), [image(RED, "circle", raycast=False)],
-                [obj("Text", rect(**FILL), [text("!", 34, WHITE, shadow=False, wrap=False)])], active=False)
+    # A plain red dot: the sign every phone game uses for "something waits here".
+    badge = obj("Badge", rect((1, 1), (-10, -10), (40, 40), pivot=(0.5, 0.5)), [image(RED, "circle", raycast=False)],
+                [obj("Rim", rect(**FILL), [image(WHITE, "circle", thickness=4, raycast=False)])], active=False)
     icon = obj("Gift", rect((0.5, 0.5), (0, 2), (size * 0.5, size * 0.5)), [image(GOLD, "star", raycast=False)])
     b = button(name, "", r, PANEL, [call("DailyRewards.showWindow", target=calendar)])
     b["children"] = [icon, badge]
