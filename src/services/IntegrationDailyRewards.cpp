@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "audio/SoundManager.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
 #include "core/prefs/PreferenceStore.h"
@@ -35,7 +36,8 @@ void IntegrationDailyRewards::describe(Fields<IntegrationDailyRewards>& f) {
 
 void IntegrationDailyRewards::OnEnable() {
     claimHandle_ = DailyRewards::onClaimPrize.subscribe(*this, [this] { OnClaimPrizeDailyRewards(DailyRewards::claimedDay()); });
-    updateCoinsText();
+    shownCoins_ = coinBalance();
+    if (coinsText) coinsText->setText(format::n0(shownCoins_));
 }
 
 void IntegrationDailyRewards::OnDisable() {
@@ -68,13 +70,27 @@ void IntegrationDailyRewards::payIntoWallet(const std::string& unit, int amount)
         Prefs::setInt(prefkeys::kCoins, saturatingAdd(Prefs::getInt(prefkeys::kCoins, 0), amount));
         Prefs::save();
     }
-    updateCoinsText();
+    if (coinsText) {
+        stopAllSequences();
+        startSequence(countCoins(shownCoins_, coinBalance()));
+    }
 }
 
-void IntegrationDailyRewards::updateCoinsText() {
-    if (!coinsText) return;
-    const int coins = GameManager::ins ? GameManager::ins->getCoins() : Prefs::getInt(prefkeys::kCoins, 0);
-    coinsText->setText(format::n0(coins));
+int IntegrationDailyRewards::coinBalance() {
+    return GameManager::ins ? GameManager::ins->getCoins() : Prefs::getInt(prefkeys::kCoins, 0);
+}
+
+// The wallet's counting rule: a tenth of what is left plus one every 0.05 s, with the coin sound.
+Sequence IntegrationDailyRewards::countCoins(int start, int end) {
+    while (start < end) {
+        start += (end - start) / 10 + 1;
+        shownCoins_ = start;
+        if (coinsText) coinsText->setText(format::n0(start));
+        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->coinSound);
+        co_await wait(0.05f);
+    }
+    shownCoins_ = end;
+    if (coinsText) coinsText->setText(format::n0(end));
 }
 
 }  // namespace cs

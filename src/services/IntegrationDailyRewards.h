@@ -3,7 +3,8 @@
 // "MY_REWARD_KEY", and pays coin rewards into the coin wallet, where the in-level shop spends them.
 // In the gameplay scene the coins go through GameManager (which keeps the balance in memory and
 // would otherwise write its older value back); elsewhere (the garage, where nothing holds the coin
-// balance) straight into "Coins". An optional label shows the coin balance.
+// balance) straight into "Coins". An optional label shows the coin balance and counts up to the new
+// one with the coin sound, so the player sees the reward arrive.
 
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
@@ -27,9 +28,11 @@ public:
 
 private:
     void payIntoWallet(const std::string& unit, int amount);
-    void updateCoinsText();
+    [[nodiscard]] static int coinBalance();
+    Sequence countCoins(int start, int end);
 
     Event::Handle claimHandle_ = 0;
+    int shownCoins_ = 0;
 };
 
 }  // namespace cs

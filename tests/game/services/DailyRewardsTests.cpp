@@ -200,7 +200,8 @@ TEST_F(DailyRewardsTest, TheWindowMarksTheDaysAndClaimsFromItsButton) {
     EXPECT_TRUE(active(w + "Days/Day3/Claimed"));
     EXPECT_FALSE(active(w + "ClaimButton"));
     EXPECT_TRUE(active(w + "NextText"));
-    EXPECT_EQ(textOf(w + "Coins/Text"), "1,300");
+    step(2.0f);
+    EXPECT_EQ(textOf(w + "Coins/Text"), "1,300") << "the balance has counted up to the new one";
 
     scene().find("Canvas/DailyRewardsWindow/CloseButton")->getComponent<Button>()->click();
     EXPECT_FALSE(calendar.isWindowOpen());
