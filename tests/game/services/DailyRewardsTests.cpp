@@ -101,8 +101,8 @@ TEST_F(DailyRewardsTest, ASecondClaimOnTheSameDayIsRefusedAndPaysNothing) {
     DailyRewards& calendar = open();
     ASSERT_TRUE(calendar.claimPrize());
     EXPECT_FALSE(calendar.claimPrize());
-    EXPECT_FALSE(open().claimPrize()) << "nor after the garage is entered again";
     EXPECT_EQ(calendar.GetAvailableRewards(), 0);
+    EXPECT_FALSE(open().claimPrize()) << "nor after the garage is entered again";
     EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey), 100);
     EXPECT_EQ(claimedDays.size(), 1u);
 }
