@@ -103,7 +103,10 @@ void DailyRewards::OnStart() {
 }
 
 void DailyRewards::OnFrame() {
-    if (isWindowOpen()) BackNavigation::poll();
+    if (!isWindowOpen()) return;
+    BackNavigation::poll();
+    // Left open past midnight, the window turns to the new day.
+    if (today() != shownDate_) updateWindow();
 }
 
 void DailyRewards::OnDestroy() {
@@ -255,6 +258,7 @@ void DailyRewards::findWindowControls() {
 
 void DailyRewards::updateWindow() {
     if (!window) return;
+    shownDate_ = today();
     const Status s = evaluate();
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const int day = static_cast<int>(i) + 1;

@@ -106,6 +106,7 @@ private:
     std::vector<DayTile> tiles_;
     Ref<Button> claimButton_, closeButton_;
     Ref<Text> claimText_, nextText_;
+    std::chrono::sys_days shownDate_{};  // the day the window shows
     bool reportedClockBehind_ = false;
     bool backRegistered_ = false;
 

@@ -203,6 +203,11 @@ TEST_F(DailyRewardsTest, TheWindowMarksTheDaysAndClaimsFromItsButton) {
     step(2.0f);
     EXPECT_EQ(textOf(w + "Coins/Text"), "1,300") << "the balance has counted up to the new one";
 
+    date += days{1};  // midnight passes with the window open
+    frames(1);
+    EXPECT_TRUE(active(w + "ClaimButton"));
+    EXPECT_TRUE(active(w + "Days/Day4/Today"));
+
     scene().find("Canvas/DailyRewardsWindow/CloseButton")->getComponent<Button>()->click();
     EXPECT_FALSE(calendar.isWindowOpen());
     calendar.showWindow();
