@@ -226,13 +226,20 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                      : std::filesystem::path(options.contentDir);
+    // Without a display the run is headless. That is known before anything starts, so the player
+    // reads it first and no sound card is opened that nobody hears.
+    bool headless = options.headless;
+    if (!headless && options.screenshot.empty() && !displayAvailable()) {
+        Log::warning("App", "no display found: running headless");
+        headless = true;
+    }
     // Sound: the silent device for headless runs and screenshots, the system's device otherwise.
-    const bool silent = options.headless || !options.screenshot.empty();
+    const bool silent = headless || !options.screenshot.empty();
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
     // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
     // mixing rate does as well as a high one at a sixth of the work.
-    if (options.headless) audioOptions.silentSampleRate = 8000;
+    if (headless) audioOptions.silentSampleRate = 8000;
     Audio::start(audioOptions);
     const CloseOnExit audioGuard{[] {
         Audio::stop();
@@ -309,14 +316,12 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    bool headless = options.headless;
     std::unique_ptr<Graphics> graphics;
     if (!headless) {
         std::string windowError;
-        if (displayAvailable()) graphics = openGraphics(options, false, windowError);
+        graphics = openGraphics(options, false, windowError);
         if (!graphics) {
-            if (!windowError.empty()) Log::info("App", "no window: " + windowError);
-            Log::warning("App", "no display found: running headless");
+            Log::warning("App", "no window (" + windowError + "): running headless");
             headless = true;
         }
     }

@@ -31,9 +31,13 @@ std::string slurp(const fs::path& file) {
 #endif
 
 // Arguments are the test's own fixed words and temp paths, quoted for the shell.
-Outcome run(const fs::path& dir, const std::string& args) {
+// A windowed run opens an offscreen window and the system's sound device, as a player's run does.
+enum class Mode { Headless, Window };
+
+Outcome run(const fs::path& dir, const std::string& args, Mode mode = Mode::Headless) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' --headless " + args +
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' " +
+                                std::string(mode == Mode::Headless ? "--headless " : "") + args +
                                 " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
     Outcome r;
     const int raw = std::system(command.c_str());
@@ -112,6 +116,23 @@ TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("pref: Coins int 40\n"), std::string::npos) << saved.out;
     EXPECT_EQ(saved.out.find("(unsaved)"), std::string::npos) << saved.out;
+}
+
+// Whatever the machine's sound: a card, none (ALSA's configuration errors) or a backend OpenAL
+// cannot open. Only the game's own lines reach the terminal.
+TEST_F(GameExecutable, AWindowedRunPrintsOnlyTheGamesOwnLines) {
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0.2", Mode::Window);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t start = 0;
+    while (start < r.err.size()) {
+        const std::size_t end = r.err.find('\n', start);
+        const std::string line = r.err.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty()) {
+            EXPECT_EQ(line.rfind('[', 0), 0u) << "a line the game did not write: " << line;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
 }
 
 }  // namespace

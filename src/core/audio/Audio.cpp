@@ -3,6 +3,7 @@
 // OpenAL gets listener-relative directions, no distance model and no Doppler.
 
 #include "core/audio/Audio.h"
+#include "core/audio/AudioLibraryLog.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -159,6 +160,7 @@ bool Audio::start(const AudioOptions& options) {
     std::string why;
     bool ok = false;
     if (options.output == AudioOutput::Auto) {
+        routeAudioLibraryLogs();
         ok = openSystem(d, why);
         if (!ok) {
             std::string silentWhy;
