@@ -57,7 +57,7 @@ def day_tile(day, x):
         obj("Fill", rect(**FILL), [image([0.18, 0.49, 1.0, 0.30], "rounded", 28, raycast=False)]),
         obj("Frame", rect(**FILL), [image(GOLD, "rounded", 28, thickness=6, raycast=False)]),
         obj("Tag", rect((0.5, 1), (0, 4), (140, 50), pivot=(0.5, 0)), [image(GOLD, "rounded", 25, raycast=False)],
-            [obj("Text", rect(**FILL), [text("TODAY", 30, PANEL_SOLID, shadow=False, wrap=False)])]),
+            [obj("Text", rect(**FILL), [text("TODAY", 34, PANEL_SOLID, shadow=False, wrap=False)])]),
     ], active=False)
     claimed = obj("Claimed", rect(**FILL), [image([0.02, 0.03, 0.06, 0.62], "rounded", 28, raycast=False)], [
         obj("Check", rect((0.5, 0.5), (0, 20), (104, 104)), [image(GREEN, "circle", raycast=False)],
@@ -71,8 +71,9 @@ def day_tile(day, x):
             [obj("Rim", rect((0.5, 0.5), (0, 0), (icon * 0.7, icon * 0.7)), [image(COIN_RIM, "ring", thickness=7, raycast=False)])]),
         obj("Amount", rect((0.5, 0), (0, 92), (w - 12, 56), pivot=(0.5, 0.5)),
             [text("{:,}".format(REWARDS[day - 1]), 44, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=44)]),
-        label("Unit", UNIT.upper(), rect((0.5, 0), (0, 44), (w - 12, 44), pivot=(0.5, 0.5)), 34, MUTED, wrap=False,
-              shadow=False),
+        # White in the plain face: grey would not read on today's blue.
+        label("Unit", UNIT.upper(), rect((0.5, 0), (0, 44), (w - 12, 44), pivot=(0.5, 0.5)), 34, WHITE, wrap=False,
+              shadow=False, font="DejaVuSans"),
         claimed,
     ])
 
