@@ -112,15 +112,18 @@ def calendar_window(name="DailyRewardsWindow"):
 
 
 def calendar_button(r, calendar="@/DailyRewards", name="DailyRewardsButton"):
-    """The round button that opens the calendar, with its badge ("Badge", hidden: the badge
-    controller shows it when a reward is waiting). `r` is its rect; 110 units square reads well."""
-    size = r["sizeDelta"][1]
+    """The pill that opens the calendar: a gold star and "DAILY", with its badge ("Badge", a red
+    dot in the top right corner, hidden: the badge controller shows it when a reward is waiting).
+    `r` is its rect; 260x90 units hold the caption clear of the dot."""
+    w, h = r["sizeDelta"]
     # A plain red dot: the sign every phone game uses for "something waits here".
-    badge = obj("Badge", rect((1, 1), (-10, -10), (40, 40), pivot=(0.5, 0.5)), [image(RED, "circle", raycast=False)],
+    badge = obj("Badge", rect((1, 1), (-19, -19), (38, 38), pivot=(0.5, 0.5)), [image(RED, "circle", raycast=False)],
                 [obj("Rim", rect(**FILL), [image(WHITE, "circle", thickness=4, raycast=False)])], active=False)
-    icon = obj("Gift", rect((0.5, 0.5), (0, 2), (size * 0.5, size * 0.5)), [image(GOLD, "star", raycast=False)])
+    icon = obj("Gift", rect((0, 0.5), (22, 0), (h * 0.5, h * 0.5), pivot=(0, 0.5)), [image(GOLD, "star", raycast=False)])
+    caption = obj("Text", rect(stretch=((0, 0), (1, 1)), pos=(-44, 0), size=(-(h * 0.5 + 22 + 44 + 14), 0), pivot=(1, 0.5)),
+                  [text("DAILY", 38, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=38)])
     b = button(name, "", r, PANEL, [call("DailyRewards.showWindow", target=calendar)])
-    b["children"] = [icon, badge]
+    b["children"] = [icon, caption, badge]
     return b
 
 
