@@ -118,6 +118,48 @@ TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
     EXPECT_EQ(saved.out.find("(unsaved)"), std::string::npos) << saved.out;
 }
 
+TEST_F(GameExecutable, AudioOutRecordsTheWholeRunAtAListeningRate) {
+    const fs::path wav = dir_ / "run.wav";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 3 --audio-out '" + wav.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("figure: audio_out_seconds 3.00 s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("figure: audio_out_clipped_samples 0 count\n"), std::string::npos) << r.out;
+    const std::string bytes = slurp(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    auto u32 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 16 | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(24), 48000u) << "a headless run mixes at 8 kHz unless it is recorded";
+    EXPECT_EQ(bytes[22], 2) << "stereo";
+    EXPECT_EQ(u32(40), 3u * 48000u * 4u) << "three seconds of 16-bit stereo: the whole run";
+    EXPECT_EQ(u32(4), bytes.size() - 8) << "the header's sizes are filled in";
+    // The cars' engines are running on the grid: the recording is not silence.
+    int loud = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<short>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        loud += std::abs(v) > 1000 ? 1 : 0;
+    }
+    EXPECT_GT(loud, 48000);
+
+    struct Bad {
+        std::string file;
+        int status;
+        const char* message;
+    } const bad[] = {
+        {(dir_ / "run.mp3").string(), 2, "--audio-out needs a file name ending in .wav"},
+        {(dir_ / "no-such-folder" / "run.wav").string(), 2, "run.wav: cannot be written"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.file);
+        const Outcome e = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0 --audio-out '" + b.file + "'");
+        EXPECT_EQ(e.status, b.status) << e.err;
+        EXPECT_NE(e.err.find(b.message), std::string::npos) << e.err;
+        EXPECT_EQ(e.err.find("device not closed"), std::string::npos) << e.err;
+    }
+}
+
 // Whatever the machine's sound: a card, none (ALSA's configuration errors) or a backend OpenAL
 // cannot open. Only the game's own lines reach the terminal.
 TEST_F(GameExecutable, AWindowedRunPrintsOnlyTheGamesOwnLines) {
