@@ -15,6 +15,7 @@
 #include "core/scene/Scene.h"
 #include "level/Level.h"
 #include "level/track/TrackGeometry.h"
+#include "level/track/TrackPickups.h"
 #include "level/track/TrackRoute.h"
 #include "level/SpawnPoint.h"
 
@@ -97,12 +98,16 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("markerSeconds", &TrackBuilder::markerSeconds);
     f.add("markerMaxSpacing", &TrackBuilder::markerMaxSpacing);
     f.add("noLimitAbove", &TrackBuilder::noLimitAbove);
+    f.add("aiMarkerSpacing", &TrackBuilder::aiMarkerSpacing);
+    f.add("aiMarkerMaxSpacing", &TrackBuilder::aiMarkerMaxSpacing);
     f.add("trees", &TrackBuilder::trees);
     f.add("seed", &TrackBuilder::seed);
     f.add("gantry", &TrackBuilder::gantry);
     f.add("grandstand", &TrackBuilder::grandstand);
     f.add("lotSize", &TrackBuilder::lotSize);
     f.add("lotCenter", &TrackBuilder::lotCenter);
+    f.add("pickups", &TrackBuilder::pickups);
+    f.add("pickupAmount", &TrackBuilder::pickupAmount);
 }
 
 bool TrackBuilder::validate() {
@@ -121,8 +126,12 @@ bool TrackBuilder::validate() {
     inRange("cornerRadius", cornerRadius, 5, 2000);
     inRange("markerSeconds", markerSeconds, 1.0f, 10.0f);
     inRange("markerMaxSpacing", markerMaxSpacing, 30, 400);
+    if (aiMarkerSpacing != 0) inRange("aiMarkerSpacing", aiMarkerSpacing, 5, 100);
+    if (aiMarkerMaxSpacing != 0) inRange("aiMarkerMaxSpacing", aiMarkerMaxSpacing, std::max(aiMarkerSpacing, 5.0f), 400);
     inRange("noLimitAbove", noLimitAbove, 30, 250);
     inRange("trees", static_cast<float>(trees), 0, 5000);
+    inRange("pickups", static_cast<float>(pickups), 0, 60);
+    inRange("pickupAmount", static_cast<float>(pickupAmount), 1, 100);
     if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
     if (!findStyle(kGrounds, ground)) problem("ground", "\"" + ground + "\" is not one of " + styleNames(kGrounds));
     if ((lotSize.x > 0) != (lotSize.y > 0) || lotSize.x < 0 || lotSize.y < 0)
@@ -261,17 +270,10 @@ void TrackBuilder::OnCreate() {
         }
     }
 
-    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass.
-    {
-        RouteSettings rs;
-        rs.lateralGrip = lateralGrip;
-        rs.nextNodeThreshold = threshold;
-        rs.halfWidth = width * 0.5f;
-        rs.secondsPerMarker = markerSeconds;
-        rs.maxSpacing = markerMaxSpacing;
-        rs.noLimitAbove = noLimitAbove;
-        const std::vector<RouteMarker> markers = planRoute(path, rs, routeFrom, routeTo);
-        SceneObject& routeObject = child("AIPath");
+    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass; and the
+    // drivers' line "AILine" beside it when the level asks for one.
+    auto plant = [&](const char* name, const std::vector<RouteMarker>& markers) {
+        SceneObject& routeObject = child(name);
         for (size_t i = 0; i < markers.size(); ++i) {
             SceneObject& m = scene().createObject(std::to_string(i + 1), &routeObject);
             m.transform().setLocalPosition(markers[i].position);
@@ -280,6 +282,36 @@ void TrackBuilder::OnCreate() {
         }
         AIPath::authorRoute(routeObject);
         routeObject.addComponent<AIPath>();
+    };
+    {
+        RouteSettings rs;
+        rs.lateralGrip = lateralGrip;
+        rs.nextNodeThreshold = threshold;
+        rs.halfWidth = width * 0.5f;
+        rs.secondsPerMarker = markerSeconds;
+        rs.maxSpacing = markerMaxSpacing;
+        rs.noLimitAbove = noLimitAbove;
+        if (aiMarkerSpacing > 0 && !freeRide) {
+            RouteSettings line = rs;
+            line.minSpacing = aiMarkerSpacing;
+            line.maxSpacing = std::max(aiMarkerSpacing, aiMarkerMaxSpacing);
+            plant(AIPath::kDrivingLine, planRoute(path, line, routeFrom, routeTo));
+            // Nobody drives by the route's own hints now; they stay planned for the usual threshold.
+            rs.nextNodeThreshold = RouteSettings{}.nextNodeThreshold;
+        }
+        plant(AIPath::kRoute, planRoute(path, rs, routeFrom, routeTo));
+    }
+
+    // Pick-ups from past the start to short of the line, clear of the grid (which stands just
+    // behind the line on a race circuit) and the finish.
+    {
+        PickupLayout pl;
+        pl.count = pickups;
+        pl.amount = pickupAmount;
+        pl.from = routeFrom + 20.0f;
+        pl.to = std::min(routeTo, closed && !freeRide ? gridAt : routeTo) - 25.0f;
+        pl.lane = lane;
+        placePickups(object(), path, pl);
     }
 
     bounds_ = {path.samples().front().position, path.samples().front().position};
