@@ -235,6 +235,30 @@ TEST_F(DailyRewardsTest, InTheGameplaySceneTheCoinsGoThroughTheGameManagersBalan
     expectSaved("the claim");
 }
 
+class ShippedGarage : public DailyRewardsTest {
+protected:
+    ShippedGarage() {
+        std::filesystem::copy(COUNTERSTEER_CONTENT_DIR, content,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(ShippedGarage, ANewDayLightsTheBadgeAndTheDailyButtonOpensTheCalendarThatPaysCoins) {
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("MainMenu"));
+    frames(1);
+    const std::string button = "Main/Canvas/MainMenuWindow/DailyRewardsButton";
+    EXPECT_TRUE(active(button + "/Badge"));
+    scene().find(button)->getComponent<Button>()->click();
+    ASSERT_TRUE(active("Main/Canvas/DailyRewardsWindow"));
+    scene().find("Main/Canvas/DailyRewardsWindow/ClaimButton")->getComponent<Button>()->click();
+    EXPECT_FALSE(active(button + "/Badge"));
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins), 100);
+    EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey), 100);
+    step(2.0f);
+    EXPECT_EQ(textOf("Main/Canvas/DailyRewardsWindow/Coins/Text"), "100");
+}
+
 class Sharing : public GameScene {
 protected:
     Sharing() { Device::install(&device); }
