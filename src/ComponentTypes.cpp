@@ -81,6 +81,11 @@
 #include "garage/ChapterButton.h"
 #include "garage/LevelButton.h"
 #include "garage/LevelManager.h"
+#include "services/DailyRewards.h"
+#include "services/DailyRewardsController.h"
+#include "services/FacebookManager.h"
+#include "services/GameGrowthLauncher.h"
+#include "services/IntegrationDailyRewards.h"
 
 namespace cs {
 
@@ -259,6 +264,15 @@ void registerComponentTypes() {
     r.add<LevelManager>("LevelManager");
     r.add<ChapterButton>("ChapterButton");
     r.add<LevelButton>("LevelButton");
+    // Daily rewards, sharing and the launcher. The calendar window's own buttons are wired by the
+    // calendar; the garage binds the button that opens it.
+    r.add<DailyRewards>("DailyRewards");
+    r.add<DailyRewardsController>("DailyRewardsController");
+    r.add<IntegrationDailyRewards>("IntegrationDailyRewards");
+    r.add<FacebookManager>("FacebookManager");
+    r.add<GameGrowthLauncher>("GameGrowthLauncher");
+    m.add("DailyRewards.showWindow", &DailyRewards::showWindow);
+    m.add("DailyRewards.closeWindow", &DailyRewards::closeWindow);
 }
 
 }  // namespace cs

@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 
 from make_game_scene import (ACCENT, CARS, CONTENT, FILL, GOLD, GREEN, MUTED, PANEL, PANEL_SOLID, RED, WHITE,  # noqa: E402
                              button, call, image, label, obj, rect, text)
+from make_daily_rewards_window import calendar_button, calendar_window, daily_rewards_logic  # noqa: E402
 
 MENU = "@/MainMenuController"
 SHOWROOM = "@/VehicleSelectController"
@@ -95,6 +96,8 @@ def car_name(name, y):
 def main_menu_window():
     return obj("MainMenuWindow", rect(**FILL), children=[
         car_name("CarName", -150),
+        # The daily-reward calendar, under the settings button; its red dot says a reward waits.
+        calendar_button(rect((1, 1), (-40, -150), (260, 90), pivot=(1, 1))),
     ] + nav_row([
         ("CarsButton", "CARS", menu("showSelectVehicle", boolArg=True)),
         ("PaintButton", "PAINT", menu("showPaintWindow", boolArg=True)),
@@ -352,6 +355,7 @@ def canvas_children():
         upgrade_window(),
         track_window(),
         test_window(),
+        calendar_window(),
     ]
     children += [
         dialog("ConfirmationDialog", [
@@ -474,6 +478,7 @@ def logic():
             {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin", "enterSound": "EngineStart"}]),
         obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"}]),
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
+        daily_rewards_logic(CANVAS + "DailyRewardsWindow", CANVAS + "MainMenuWindow/DailyRewardsButton/Badge"),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [
             "@/Cars/%s/Body" % os.path.splitext(os.path.basename(c))[0] for c in CARS]}]),
     ]

@@ -263,6 +263,9 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
         ASSERT_TRUE(engine.scenes().loadSceneNow(name));
         ++scenes;
         frames(1);
+        // A scene that hands over at once (the launcher) shows nothing of its own; the scene it
+        // hands to is checked under its own name.
+        if (engine.scenes().activeSceneName() != name) continue;
         Scene& s = scene();
         // The gameplay scene racing, every control that can be on screen at once: the arrow
         // buttons, the hazard lights, the countdown, the wrong-way sign and a feedback message.
