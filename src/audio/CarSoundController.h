@@ -22,12 +22,15 @@ public:
     void playExhaustBlastSound() { ++plays.exhaustBlast; play(exhaustBlastSound); }
     void playDownShiftSound() { ++plays.downShift; play(downShiftSound); }
     void playHandBrakeSound() { ++plays.handBrake; play(handBrakeSound); }
+    // Asked for by the skid marks while a tyre slides; the squeal itself comes with the car audio.
+    void playSkidSound() { ++plays.skid; }
+    void stopSkidSound() { ++plays.skidStops; }
 
     AudioClipPtr turboSound, gearShiftSound, exhaustBlastSound, downShiftSound, handBrakeSound;
 
     /// How many times each sound was asked for since the car was created.
     struct Plays {
-        int turbo = 0, gearShiftDelay = 0, exhaustBlast = 0, downShift = 0, handBrake = 0;
+        int turbo = 0, gearShiftDelay = 0, exhaustBlast = 0, downShift = 0, handBrake = 0, skid = 0, skidStops = 0;
     } plays;
 
 private:

@@ -19,6 +19,7 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f.add("startSpeed", &ParticleSystem::startSpeed);
     f.add("startSize", &ParticleSystem::startSize);
     f.add("startColor", &ParticleSystem::startColor);
+    f.add("startColors", &ParticleSystem::startColors);
     f.add("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
     f.add("fadeIn", &ParticleSystem::fadeIn);
     f.add("gravityModifier", &ParticleSystem::gravityModifier);
@@ -87,7 +88,8 @@ void ParticleSystem::spawn(const Vec3& at, const Vec3&) {
     p.size = std::max(0.0f, vary(startSize));
     p.rotation = Random::range(0.0f, 360.0f);
     p.angularSpeed = angularSpeed * (Random::value() < 0.5f ? -1.0f : 1.0f);
-    p.color = startColor;
+    p.color = startColors.empty() ? startColor
+                                  : startColors[static_cast<size_t>(Random::range(0, static_cast<int>(startColors.size())))];
     particles_.push_back(p);
 }
 

@@ -60,6 +60,7 @@ public:
     float startSpeed = 1.0f;      // m/s
     float startSize = 0.5f;       // m
     Color startColor = Color::white();
+    std::vector<Color> startColors;  // when given, each particle is born with one of these, at random
     float sizeOverLifetime = 1.0f;  // size at death as a multiple of the start size
     float fadeIn = 0.1f;          // fraction of the lifetime spent fading in
     float gravityModifier = 0.0f; // multiple of 9.81 m/s² downwards (negative rises)
