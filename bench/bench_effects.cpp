@@ -1,7 +1,12 @@
 // What the car effects cost: the gameplay scene with its two cars thrown into a sideways slide
-// over and over (marks, smoke at its cap, flames, flares, blurred rims), drawn offscreen at
-// 1280×720, CPU time per frame with every effect on and then with every effect off, in one run.
-// Prints "figure:" lines; effects_frame_cost_ms is the difference.
+// (marks, smoke at its cap, flames, flares, blurred rims), drawn offscreen, CPU time per frame
+// with every effect on and then with every effect off, in one run. Prints "figure:" lines.
+//
+// effects_frame_cost_ms is the difference in what our code spends per frame: the simulation
+// (components, physics, particles, trails) and the scene traversal that builds the particle and
+// trail geometry. The GL driver's submission is left out of it: on the software rasteriser of
+// these machines it is the rasterising itself, hundreds of milliseconds that swing with the load
+// of the machine, which a phone's GPU does instead; the whole frame is printed beside it.
 
 #include <chrono>
 #include <cstdio>
@@ -36,21 +41,23 @@ using namespace cs;
 
 namespace {
 
+// Small, so the software rasteriser does not swamp the run; the CPU work measured does not depend
+// on the picture's size.
+constexpr int kWidth = 640, kHeight = 360;
+
 struct Car {
     DriftController* car;
     Vec3 home;
     Quat heading;
 };
 
-// Every 1.5 s each car is put back where it started and thrown sideways again: the rear tyres
-// slide across the road for the whole measurement.
-void throwSideways(Car& c, int frame) {
+// Each car slides sideways across the road at 50 km/h, nose ahead, and is put back where it
+// started every 1.5 s: its rear tyres slip for the whole measurement.
+void slideSideways(Car& c, int frame) {
     Transform& t = c.car->transform();
-    if (frame % 90 == 0) {
-        t.setPositionAndRotation(c.home + Vec3{0, 0.05f, 0}, c.heading);
-        c.car->m_Rigidbody->setVelocity(t.right() * 9.0f + t.forward() * 14.0f);
-        c.car->m_Rigidbody->setAngularVelocity({0, 1.2f, 0});
-    }
+    if (frame % 90 == 0) t.setPositionAndRotation(c.home + Vec3{0, 0.05f, 0}, c.heading);
+    const Vec3 v = c.car->m_Rigidbody->velocity();
+    c.car->m_Rigidbody->setVelocity(t.right() * 8.0f + t.forward() * 11.0f + Vec3{0, v.y, 0});
     c.car->backfire = frame % 40 < 6;  // a shift's flame now and then
 }
 
@@ -91,9 +98,9 @@ struct Totals {
 Totals measure(Engine& engine, Renderer& renderer, std::vector<Car>& cars, int frames, int& clock) {
     Totals t;
     Scene& scene = *engine.activeScene();
-    engine.render = [&](Scene& s) { renderer.renderOffscreen(s, 1280, 720); };
+    engine.render = [&](Scene& s) { renderer.renderOffscreen(s, kWidth, kHeight); };
     for (int i = 0; i < frames; ++i) {
-        for (Car& c : cars) throwSideways(c, clock);
+        for (Car& c : cars) slideSideways(c, clock);
         ++clock;
         const auto t0 = std::chrono::steady_clock::now();
         engine.frame(1.0f / 60.0f);
@@ -116,14 +123,14 @@ void print(const std::string& name, double value, const char* unit, int decimals
 }  // namespace
 
 int main() {
-    constexpr int kWarmUp = 60, kFrames = 180;
+    constexpr int kWarmUp = 60, kFrames = 150;
     Log::setMinimumLevel(LogLevel::Warning);
     if (!displayAvailable()) useOffscreenVideoDriver();
     WindowSettings ws;
     ws.hidden = true;
     ws.vsync = false;
-    ws.width = 1280;
-    ws.height = 720;
+    ws.width = kWidth;
+    ws.height = kHeight;
     std::string error;
     std::unique_ptr<Window> window = Window::open(ws, error);
     std::unique_ptr<Renderer> renderer = window ? Renderer::create(error) : nullptr;
@@ -176,7 +183,8 @@ int main() {
             print("effects_traversal_ms_off", off.traversal / n, "ms");
             print("effects_live_particles", on.particles / 2.0, "count", 0);
             print("effects_trail_points", on.trailPoints / 2.0, "count", 0);
-            print("effects_frame_cost_ms", (on.frame - off.frame) / n, "ms");
+            print("effects_frame_with_driver_ms_difference", (on.frame - off.frame) / n, "ms");
+            print("effects_frame_cost_ms", ((on.frame - on.submission) - (off.frame - off.submission)) / n, "ms");
         }
     }
     Prefs::install(nullptr);

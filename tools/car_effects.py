@@ -14,8 +14,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CARS = ROOT / "content" / "templates" / "cars"
 
 # Flares: head lamps warm white, tail lamps a small red glow.
-HEAD_FLARE = {"type": "LensFlare", "brightness": 0.9, "color": [1.0, 0.93, 0.82, 1], "size": 0.16}
-TAIL_FLARE = {"type": "LensFlare", "brightness": 0.55, "color": [1.0, 0.12, 0.08, 1], "size": 0.07, "ghosts": False}
+HEAD_FLARE = {"type": "LensFlare", "brightness": 0.9, "color": [1.0, 0.93, 0.82, 1], "size": 0.2}
+TAIL_FLARE = {"type": "LensFlare", "brightness": 0.7, "color": [1.0, 0.14, 0.08, 1], "size": 0.09, "ghosts": False}
 
 
 def obj(name, components=None, children=None, **extra):
@@ -29,9 +29,9 @@ def obj(name, components=None, children=None, **extra):
 
 
 SMOKE = {
-    "type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0, "startLifetime": 2.2, "startSpeed": 0.7,
-    "startSize": 0.55, "sizeOverLifetime": 4.5, "startColor": [0.88, 0.88, 0.9, 0.42], "fadeIn": 0.08,
-    "gravityModifier": -0.025, "drag": 1.2, "maxParticles": 260, "direction": [0, 1, -0.4], "coneAngle": 35,
+    "type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 0, "startLifetime": 1.8, "startSpeed": 1.0,
+    "startSize": 0.4, "sizeOverLifetime": 3.2, "startColor": [0.9, 0.9, 0.92, 0.3], "fadeIn": 0.1,
+    "gravityModifier": -0.03, "drag": 1.4, "maxParticles": 220, "direction": [0, 1, -0.4], "coneAngle": 35,
     "shapeRadius": 0.15, "randomness": 0.35, "angularSpeed": 40,
 }
 MARK = {
@@ -39,10 +39,10 @@ MARK = {
     "endColor": [0, 0, 0, 0], "minVertexDistance": 0.25,
 }
 FLAME = {
-    "type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 110, "startLifetime": 0.09, "startSpeed": 5.5,
-    "startSize": 0.2, "sizeOverLifetime": 0.35, "startColor": [1.0, 0.62, 0.32, 1], "fadeIn": 0.05,
-    "maxParticles": 40, "direction": [0, 0, 1], "coneAngle": 7, "shapeRadius": 0.015, "randomness": 0.3,
-    "angularSpeed": 200, "velocityStretch": 0.035,
+    "type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 420, "startLifetime": 0.08, "startSpeed": 4.0,
+    "startSize": 0.26, "sizeOverLifetime": 0.45, "startColor": [1.0, 0.6, 0.3, 1], "fadeIn": 0.02,
+    "maxParticles": 80, "direction": [0, 0.08, 1], "coneAngle": 9, "shapeRadius": 0.02, "randomness": 0.35,
+    "angularSpeed": 300,
     "material": {"name": "exhaust flame", "shader": "ParticleAdditive", "_MainTex": "flame"},
 }
 COUNTER_STEER_SMOKE = dict(SMOKE, startColor=[1, 1, 1, 1], maxParticles=160)
@@ -60,7 +60,7 @@ def effect_objects(car):
     exhausts = obj("Exhausts", children=[flame("L"), flame("R")])
     # Each rear tyre draws its own mark where it touches the road; both read the rear-right slip.
     skid = lambda name, wheel: obj(name, [{"type": "Skidmark", "markWheel": wheel, "maxSmokeRate": 25}],
-                                   [obj("Mark", [MARK]), obj("Smoke", [SMOKE])])
+                                   [obj("Mark", [MARK]), obj("Smoke", [SMOKE], position=[0, 0.3, 0])])
     skids = obj("Skids", children=[skid("RL", 3), skid("RR", 2)])
     drift_smoke = obj("DriftSmoke", [COUNTER_STEER_SMOKE,
                                      {"type": "SmokeTrail", "smokeInfrequency": 6, "smokeSensitivity": 0.5}],
@@ -76,7 +76,7 @@ def root_components(rims):
          "Toff": {"name": "tail lights off", "shader": "Emissive", "_Color": [0.72, 0.03, 0.02, 1],
                   "_EmissionColor": [0, 0, 0, 1], "_EmissionStrength": 3},
          "Ton": {"name": "tail lights on", "shader": "Emissive", "_Color": [1.0, 0.12, 0.08, 1],
-                 "_EmissionColor": [1.0, 0.08, 0.04, 1], "_EmissionStrength": 3.5}},
+                 "_EmissionColor": [1.0, 0.08, 0.04, 1], "_EmissionStrength": 5}},
         {"type": "BlurTyre", "rimTexture": blur, "BlurAmount": ["spinBlurNone", "spinBlurSoft", "spinBlurStrong"]},
     ]
 
