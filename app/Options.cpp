@@ -19,9 +19,12 @@ const char* usageText() {
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
            "  --dev                 developer keys: C completes the level, F fails it,\n"
-           "                        L finishes the player's lap\n"
+           "                        L finishes the player's lap; in a window F1 shows the\n"
+           "                        developer overlay (frame times, the car, its tuning)\n"
            "  --input-script FILE   drive the run from a timeline of touches, keys and tilt\n"
            "  --telemetry FILE      write the player's car to FILE, one CSV row per physics step\n"
+           "  --audio-out FILE.wav  record the game's mixed sound for the whole run (16-bit stereo,\n"
+           "                        48 kHz); the sound is then mixed silently, not played\n"
            "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
            "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
            "  --ads-fail STEP       built-in ad network: make init, load or show fail\n"
@@ -47,6 +50,8 @@ const char* usageText() {
            "  0.0  key down W                  2.5  key up W\n"
            "  1.0  touch down 0 1170 540       (finger, x, y; also touch move, touch up)\n"
            "  3.0  tap 400 300                 (down, and up 0.05 s later)\n"
+           "  3.5  click BuyButton             (a tap at the centre of the active interface object of\n"
+           "                                    that name or path end; none: an error, exit status 1)\n"
            "  4.0  axis \"Horizontal\" 1         (held like a stick until set to 0; also \"Vertical\")\n"
            "  5.0  tilt 0.3 0 -0.95            (device acceleration in g)\n"
            "  6.0  release all                 (focus lost: every key up, touches cancelled)\n"
@@ -225,6 +230,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.telemetry = v;
+        } else if (arg == "--audio-out") {
+            const char* v = next("a file name ending in .wav");
+            if (!v) return std::nullopt;
+            const std::string file = v;
+            const bool wav = file.size() > 4 && (file.substr(file.size() - 4) == ".wav" || file.substr(file.size() - 4) == ".WAV");
+            if (!wav) {
+                error = "--audio-out needs a file name ending in .wav, got \"" + file + "\"";
+                return std::nullopt;
+            }
+            o.audioOut = file;
         } else if (arg == "--ads-fill" || arg == "--ads-latency") {
             const char* v = next("a number");
             if (!v) return std::nullopt;
@@ -277,8 +292,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         error = "--race runs only with --headless --ai-only (a race with a player at the keys starts from the garage)";
         return std::nullopt;
     }
-    if (o.raceLevel && (!o.screenshot.empty() || !o.scene.empty() || o.seconds || !o.inputScript.empty())) {
-        error = "--race cannot be combined with --screenshot, --scene, --seconds or --input-script";
+    if (o.raceLevel && (!o.screenshot.empty() || !o.scene.empty() || o.seconds || !o.inputScript.empty() || !o.audioOut.empty())) {
+        error = "--race cannot be combined with --screenshot, --scene, --seconds, --input-script or --audio-out";
         return std::nullopt;
     }
     return o;

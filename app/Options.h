@@ -37,6 +37,7 @@ struct Options {
     int frames = 60;                   // frames run before a screenshot is taken
     std::string inputScript;           // a timeline of touches, keys and tilt that drives the run
     std::string telemetry;             // non-empty: a CSV row of the player's car per physics step goes here
+    std::string audioOut;              // non-empty: the mixed sound of the run is recorded to this WAV file
     float adsFill = 1.0f;              // built-in ad network: chance that an ad loads, 0..1
     float adsLatency = 0.5f;           // s from an ad request to its answer
     std::string adsFail;               // "", "load", "show" or "init": make that step fail

@@ -20,6 +20,8 @@
 #include "core/ui/UiInput.h"
 #include "flow/DevShortcuts.h"
 #include "vehicle/TelemetryRecorder.h"
+#include "DevOverlay.h"
+#include "FrameTimes.h"
 #include "Options.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -39,6 +41,21 @@
 namespace {
 
 using namespace cs;
+
+// Hz of an --audio-out recording.
+constexpr int kRecordingRate = 48000;
+
+// Ends an --audio-out recording and says what it holds (figures for a headless run).
+void finishRecording(bool printFigures) {
+    if (!Audio::recording()) return;
+    const AudioRecording r = Audio::stopRecording();
+    if (!r.complete) Log::error("App", "--audio-out: " + r.error);
+    else Log::info("App", "wrote " + r.path + " (" + format::fixed(r.seconds, 2) + " s of sound)");
+    if (!printFigures) return;
+    std::printf("figure: audio_out_seconds %s s\n", format::fixed(r.seconds, 2).c_str());
+    std::printf("figure: audio_out_peak %s fs\n", format::fixed(r.peak, 3).c_str());
+    std::printf("figure: audio_out_clipped_samples %lld count\n", r.clippedSamples);
+}
 
 std::filesystem::path defaultDataDir() {
     const std::string dir = userDataFolder();
@@ -226,18 +243,36 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                      : std::filesystem::path(options.contentDir);
-    // Sound: the silent device for headless runs and screenshots, the system's device otherwise.
-    const bool silent = options.headless || !options.screenshot.empty();
+    // Without a display the run is headless. That is known before anything starts, so the player
+    // reads it first and no sound card is opened that nobody hears.
+    bool headless = options.headless;
+    if (!headless && options.screenshot.empty() && !displayAvailable()) {
+        Log::warning("App", "no display found: running headless");
+        headless = true;
+    }
+    // Sound: the silent device for headless runs, screenshots and recordings, the system's device
+    // otherwise.
+    const bool record = !options.audioOut.empty();
+    const bool silent = headless || !options.screenshot.empty() || record;
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
     // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
-    // mixing rate does as well as a high one at a sixth of the work.
-    if (options.headless) audioOptions.silentSampleRate = 8000;
+    // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
+    if (headless && !record) audioOptions.silentSampleRate = 8000;
+    if (record) audioOptions.silentSampleRate = kRecordingRate;
     Audio::start(audioOptions);
     const CloseOnExit audioGuard{[] {
         Audio::stop();
         Prefs::install(nullptr);
     }};
+    if (record) {
+        std::string recordError;
+        if (!Audio::startRecording(options.audioOut, recordError)) {
+            Log::error("App", "--audio-out: " + recordError);
+            return 2;
+        }
+        Log::info("App", "recording the sound to " + options.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
+    }
 
     // The built-in ad network, shown over every scene.
     ads::OfflineAdSettings adSettings;
@@ -260,9 +295,12 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(content);
+    resolveScriptedClicks(engine);
+    const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
     const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry](Scene& scene) {
+    engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry, record](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
+        if (record) Audio::keepClockIn(scene);  // the recording runs on through scenes without sound
         if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
         if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
     };
@@ -296,7 +334,9 @@ int main(int argc, char** argv) {
     }
 
     if (!options.screenshot.empty()) {
-        const int status = takeScreenshot(options, engine, *store);
+        int status = takeScreenshot(options, engine, *store);
+        if (!Input::scriptError().empty()) status = 1;
+        finishRecording(true);
         if (options.dumpPrefs) dumpPrefs(*store);
         engine.scenes().activate(nullptr);
         if (telemetry) telemetry->close();
@@ -306,20 +346,19 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    bool headless = options.headless;
     std::unique_ptr<Graphics> graphics;
     if (!headless) {
         std::string windowError;
-        if (displayAvailable()) graphics = openGraphics(options, false, windowError);
+        graphics = openGraphics(options, false, windowError);
         if (!graphics) {
-            if (!windowError.empty()) Log::info("App", "no window: " + windowError);
-            Log::warning("App", "no display found: running headless");
+            Log::warning("App", "no window (" + windowError + "): running headless");
             headless = true;
         }
     }
 
     const auto wallStart = std::chrono::steady_clock::now();
     long long frames = 0;
+    FrameTimes frameTimes;  // a windowed run's frame-to-frame times
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
         engine.headless = true;
@@ -331,25 +370,47 @@ int main(int argc, char** argv) {
         // The window stops the loop while the app is in the background.
         BackgroundSave backgroundSave(window.lifecycle(), *store);
         engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+        // The developer overlay takes the clicks and keys meant for its own windows.
+        std::unique_ptr<DevOverlay> overlay = options.dev ? DevOverlay::create(window) : nullptr;
+        if (options.dev && !overlay) Log::info("App", "this build has no developer overlay (Dear ImGui was not found)");
+        if (overlay)
+            window.setEventListener([&overlay](const void* e) {
+                if (!overlay->handleEvent(e)) input::feedSdlEvent(e);
+            });
         auto last = std::chrono::steady_clock::now();
+        bool firstFrame = true;
         while (window.pumpEvents()) {
             auto now = std::chrono::steady_clock::now();
-            if (backgroundSave.takeResumed()) last = now;  // the time spent in the background is no game time
-            const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            if (backgroundSave.takeResumed()) {
+                last = now;  // the time spent in the background is no game time
+                firstFrame = true;
+            }
+            const float elapsed = std::chrono::duration<float>(now - last).count();
+            if (!firstFrame) frameTimes.add(elapsed * 1000.0);
+            firstFrame = false;
+            const float dt = std::min(0.1f, elapsed);
             last = now;
             const Vec2 size = window.drawableSize();
             setOverlaySize(engine, size.x, size.y);
             engine.frame(dt);
+            if (overlay) overlay->draw(engine, frameTimes);
             window.swapBuffers();
             ++frames;
             if (options.seconds && Time::time() >= *options.seconds) break;
             window.waitForNextFrame();
         }
         engine.render = nullptr;
+        if (overlay) window.setEventListener([](const void* e) { input::feedSdlEvent(e); });
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     store->save();
+    finishRecording(headless);
+    if (!headless && frameTimes.count() > 0) {
+        std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes.percentile(50), 2).c_str());
+        std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes.percentile(95), 2).c_str());
+        std::printf("figure: frame_ms_p99 %s ms\n", format::fixed(frameTimes.percentile(99), 2).c_str());
+    }
     if (headless) {
         std::printf("figure: frames %lld count\n", frames);
         std::printf("figure: game_seconds %s s\n", format::fixed(Time::time(), 2).c_str());
@@ -364,5 +425,6 @@ int main(int argc, char** argv) {
     ads::AdServices::install(nullptr);
     Audio::stop();
     Prefs::install(nullptr);
-    return 0;
+    // A script that stopped at a click on nothing did not do what it was written for.
+    return Input::scriptError().empty() ? 0 : 1;
 }

@@ -36,9 +36,10 @@ LEVELS = [
 WHITE = "#FFFFFF"
 PANEL = [0.03, 0.05, 0.10, 0.72]
 PANEL_SOLID = "#141C2E"
-ACCENT = "#2F7DFF"
-GREEN = "#22B45A"
-RED = "#E0483E"
+# White text on ACCENT, GREEN and RED reads at 4.5:1 or better; text on GOLD is PANEL_SOLID.
+ACCENT = "#1F62D6"
+GREEN = "#14803F"
+RED = "#C73A31"
 GOLD = "#FFC83D"
 MUTED = "#8EA2C8"
 BOLD = "DejaVuSans-Bold"
@@ -107,14 +108,19 @@ def call(method, target="@/GameManager", **args):
     return c
 
 
+def ink_on(color):
+    """The text colour that reads on a button colour: dark on gold, white on the rest."""
+    return PANEL_SOLID if color == GOLD else WHITE
+
+
 def button(name, caption, r, color=ACCENT, calls=(), size=48, radius=None, icon=None, active=True):
     h = r["sizeDelta"][1]
     children = []
     if icon:
         children.append(obj("Icon", rect((0.5, 0.5), (0, 0), (h * 0.5, h * 0.5)),
-                            [image(WHITE, icon, raycast=False)]))
+                            [image(ink_on(color), icon, raycast=False)]))
     if caption:
-        children.append(label("Text", caption, rect(**FILL), size))
+        children.append(label("Text", caption, rect(**FILL), size, ink_on(color), shadow=color != GOLD))
     comps = [image(color, "rounded", radius if radius is not None else h / 2, topTint=[1.25, 1.25, 1.2, 1]),
              {"type": "Button", "onClick": list(calls)}]
     return obj(name, r, comps, children, active=active)
@@ -174,7 +180,9 @@ def hud():
 
 def game_canvas():
     top = [
-        label("LevelText", "L: 1", rect((0, 1), (400, -36), (260, 96), pivot=(0, 1)), 50, WHITE, 3),
+        # The level number on a pill of its own: bare white text is lost against a bright sky.
+        obj("LevelTextBg", rect((0, 1), (380, -36), (230, 96), pivot=(0, 1)), [image(PANEL, "rounded", 48, raycast=False)]),
+        label("LevelText", "L: 1", rect((0, 1), (400, -36), (200, 96), pivot=(0, 1)), 50, WHITE, 4),
         button("SettingsButton", "", rect((1, 1), (-40, -36), (96, 96), pivot=(1, 1)), PANEL,
                [call("GameManager.showPauseWindow")], icon="pause"),
         button("RestartButton", "\u21bb", rect((1, 1), (-150, -36), (96, 96), pivot=(1, 1)), PANEL,
@@ -214,16 +222,16 @@ def game_canvas():
         button("MainMenuButton", "MAIN MENU", rect((0.5, 1), (0, -670), (760, 130)), RED, [call("GameManager.loadMainMenu")], 56),
     ])
 
-    level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 940), [
-        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -190), (900, 60)), 40, MUTED),
-        obj("Coins", rect((0.5, 1), (0, -300), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
+    level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 1000), [
+        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -150), (900, 60)), 42, MUTED),
+        obj("Coins", rect((0.5, 1), (0, -230), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
             obj("Coin", rect((0, 0.5), (30, 0), (80, 80), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
                 [label("Sign", "$", rect(**FILL), 52)]),
             label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(-30, 0), size=(-140, 0), pivot=(1, 0.5)), 60, "#6BE36B", 5),
             button("RewardedButton", "", rect((1, 0.5), (90, 0), (120, 120), pivot=(1, 0.5)), GOLD,
                    [call("GameManager.OnRewardedButtonClicked")], icon="play", active=False),
         ]),
-        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -470), (900, 130)), GOLD,
+        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -400), (900, 130)), GOLD,
                [call("GameManager.watchAdForReward")], 52, icon=None),
         button("NextLevelButton", "NEXT", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), GREEN,
                [call("GameManager.playNextParkingLevel")], 58),
@@ -231,8 +239,8 @@ def game_canvas():
                [call("GameManager.restartLevel")], 58),
         button("MainMenuButton", "MENU", rect((0.5, 0), (0, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
                [call("GameManager.loadMainMenu")], 60),
-        button("RateButton", "RATE US", rect((0, 1), (50, -50), (300, 90), pivot=(0, 1)), [1, 1, 1, 0.12],
-               [call("GameManager.rateGame")], 38),
+        button("RateButton", "RATE US", rect((0, 1), (50, -50), (300, 90), pivot=(0, 1)), "#4A5876",
+               [call("GameManager.rateGame")], 40),
     ])
 
     def dialog(name, buttons):
@@ -263,14 +271,15 @@ def vehicle_canvas():
     tilt layout, the default type. Each control is a translucent backing (its touch area) with an
     accent rim, a white icon and a caption."""
     gas, brake, hand = [0.18, 0.82, 0.44], [0.95, 0.32, 0.27], [1.0, 0.68, 0.18]
-    backing = [0.02, 0.03, 0.07, 0.42]
+    # Dark enough that the white captions read at 4.5:1 even over a white sky.
+    backing = [0.02, 0.03, 0.07, 0.6]
 
     def control(name, anchor, pos, size, accent, icon, icon_size, caption, radius, icon_y=0, turn=0, active=True):
         kids = [obj("Rim", rect(**FILL), [image(accent + [0.85], "rounded", radius, raycast=False, thickness=6)]),
                 obj("Icon", rect((0.5, 0.5), (0, icon_y), icon_size), [image([1, 1, 1, 0.9], icon, raycast=False)],
                     rotation=[0, 0, turn])]
         if caption:
-            kids.append(label("Caption", caption, rect((0.5, 0), (0, 16), (size[0], 40), pivot=(0.5, 0)), 30, WHITE))
+            kids.append(label("Caption", caption, rect((0.5, 0), (0, 12), (size[0] - 16, 50), pivot=(0.5, 0)), 40, WHITE))
         return obj(name, rect(anchor, pos, size, pivot=(0.5, 0.5)),
                    [image(backing, "rounded", radius, topTint=[1.6, 1.6, 1.6, 1]), {"type": name}], kids, active=active)
 
@@ -285,7 +294,7 @@ def vehicle_canvas():
     canvas_path = "@/VehicleCanvas/"
     return obj("VehicleCanvas", components=[canvas(5)], children=[
         control("Accelerate", (1, 0), (-230, 330), (240, 340), gas, "pedal", (210, 210), "GAS", 44, icon_y=22),
-        control("Decelerate", (0, 0), (230, 300), (230, 240), brake, "brakepedal", (176, 176), "BRAKE", 40, icon_y=22),
+        control("Decelerate", (0, 0), (230, 300), (230, 240), brake, "brakepedal", (160, 160), "BRAKE", 40, icon_y=30),
         control("HandBrake", (0, 0), (230, 525), (200, 150), hand, "handbrake", (124, 124), None, 40),
         steer("LeftButton", 190, 180),
         steer("RightButton", 480, 0),
@@ -425,6 +434,90 @@ def proving_ground_logic(o):
     return o
 
 
+def settings_window():
+    """The settings window, shared by the gameplay scene and the garage (templates/ui/SettingsWindow.json).
+    The settings manager finds its controls by these names. Every text is at least 38 units (13 px
+    on an 800x480 phone, where the whole 2340-unit reference is squeezed into 800 pixels)."""
+    tile_w, tile_h, gap = 392, 270, 20
+    hint_y = -100
+
+    def hint(t):
+        return label("Hint", t, rect((0.5, 0.5), (0, hint_y), (tile_w - 16, 46)), 38, MUTED, font="DejaVuSans", shadow=False)
+
+    def tile(name, x, kids, kind="Button"):
+        comps = [image("#22304D", "rounded", 36, topTint=[1.3, 1.3, 1.35, 1])]
+        comps.append({"type": "Button"} if kind == "Button" else {"type": "Toggle", "graphic": "@./Checkmark", "isOn": True})
+        return obj(name, rect((0.5, 0.5), (x, -80), (tile_w, tile_h)), comps, kids)
+
+    def check(name, x, caption):
+        return tile(name, x, [
+            obj("Box", rect((0.5, 0.5), (0, 22), (120, 120)), [image(MUTED, "rounded", 24, thickness=6, raycast=False)]),
+            obj("Checkmark", rect((0.5, 0.5), (0, 22), (84, 84)), [image("#3DDC84", "check", raycast=False)]),
+            hint(caption),
+        ], kind="Toggle")
+
+    xs = [(i - 2) * (tile_w + gap) for i in range(5)]
+    captions = ["STEERING", "SPEED UNIT", "SENSITIVITY", "SOUND", "VIBRATION"]
+    names = ["ControlsLabel", "SpeedTypeLabel", "SensitivityLabel", "SoundLabel", "VibrationLabel"]
+    heading = lambda name, t: label(name, t, rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)
+    gameplay = obj("Gameplay", rect((0.5, 0.5), (0, -130), (2040, 440)), children=[
+        obj("Label", rect(stretch=((0, 1), (1, 1)), pos=(0, 0), size=(0, 56), pivot=(0.5, 1)),
+            [text("GAMEPLAY", 42, MUTED, 3, shadow=False)]),
+    ] + [label(n, c, rect((0.5, 0.5), (x, 105), (tile_w, 50)), 38, WHITE, shadow=False) for n, c, x in zip(names, captions, xs)] + [
+        tile("ControlsButton", xs[0], [
+            obj("TiltImage", rect(**FILL), children=[
+                obj("Phone", rect((0.5, 0.5), (0, 40), (70, 116)), [image(WHITE, "rounded", 14, raycast=False)]),
+                obj("Screen", rect((0.5, 0.5), (0, 40), (42, 74)), [image(ACCENT, "rounded", 6, raycast=False)]),
+                label("Text", "TILT", rect((0.5, 0.5), (0, -46), (tile_w - 16, 50)), 40),
+            ]),
+            obj("ButtonImage", rect(**FILL), active=False, children=[
+                obj("Left", rect((0.5, 0.5), (-52, 40), (84, 84)), [image(ACCENT, "circle", raycast=False)],
+                    [obj("Arrow", rect((0.5, 0.5), (-4, 0), (44, 44)), [image(WHITE, "play", raycast=False)], rotation=[0, 0, 180])]),
+                obj("Right", rect((0.5, 0.5), (52, 40), (84, 84)), [image(ACCENT, "circle", raycast=False)],
+                    [obj("Arrow", rect((0.5, 0.5), (4, 0), (44, 44)), [image(WHITE, "play", raycast=False)])]),
+                label("Text", "BUTTONS", rect((0.5, 0.5), (0, -46), (tile_w - 16, 50)), 40),
+            ]),
+            hint("TAP TO CHANGE"),
+        ]),
+        tile("SpeedTypeButton", xs[1], [label("Text", "MPH", rect((0.5, 0.5), (0, 22), (tile_w - 16, 110)), 72), hint("TAP TO CHANGE")]),
+        tile("SensitivityButton", xs[2], [label("Text", "3", rect((0.5, 0.5), (0, 22), (tile_w - 16, 120)), 84),
+                                         hint("1 SOFT - 5 SHARP")]),
+        check("SoundToggle", xs[3], "TAP TO SWITCH"),
+        check("VibrationToggle", xs[4], "TAP TO SWITCH"),
+    ])
+    quality = obj("Quality", rect((0.5, 0.5), (0, 230), (2040, 210)), children=[
+        obj("Label", rect(stretch=((0, 1), (1, 1)), pos=(0, 0), size=(0, 56), pivot=(0.5, 1)),
+            [text("GRAPHICS QUALITY", 42, MUTED, 3, shadow=False)]),
+    ] + [
+        # The settings manager colours these at run time: the current step green, the others blue.
+        obj(n, rect((0.5, 0.5), ((i - 1.5) * 510, -45), (480, 120)),
+            [image([0, 0.74509805, 1, 1], "rounded", 60, topTint=[1.3, 1.3, 1.35, 1]), {"type": "Button"}],
+            [label("Text", t, rect(**FILL), 46, "#06121F", shadow=False)])
+        for i, (n, t) in enumerate([("LowButton", "LOW"), ("MediumButton", "MEDIUM"), ("HighButton", "HIGH"), ("UltraButton", "ULTRA")])
+    ])
+    panel = obj("Panel", rect((0.5, 0.5), (0, 0), (2140, 990)),
+                [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])], [
+                    obj("Border", rect(**FILL), [image([0.0, 0.745, 1.0, 0.35], "rounded", 48, raycast=False, thickness=3)]),
+                    obj("Divider", rect((0.5, 0.5), (0, -362), (2040, 3)), [image([0.56, 0.64, 0.78, 0.25], None, raycast=False)]),
+                ])
+    window = obj("SettingsWindow", rect(**FILL), [image([0.0, 0.0, 0.02, 0.62], None)], [
+        panel,
+        label("TitleText", "SETTINGS", rect((0.5, 0.5), (0, 420), (900, 100)), 64),
+        obj("CloseButton", rect((0.5, 0.5), (985, 410), (110, 110)),
+            [image(RED, "circle", topTint=[1.35, 1.35, 1.35, 1]), {"type": "Button"}],
+            [obj("Icon", rect((0.5, 0.5), (0, 0), (52, 52)), [image(WHITE, "cross", raycast=False)])]),
+        quality,
+        gameplay,
+        obj("RateButton", rect((0.5, 0.5), (-270, -430), (500, 100)), [image(GOLD, "rounded", 50), {"type": "Button"}], [
+            obj("Icon", rect((0.5, 0.5), (-180, 0), (56, 56)), [image(PANEL_SOLID, "star", raycast=False)]),
+            label("Text", "RATE US", rect((0.5, 0.5), (30, 0), (360, 80)), 42, PANEL_SOLID, shadow=False),
+        ]),
+        obj("PrivacyButton", rect((0.5, 0.5), (270, -430), (500, 100)), [image("#4A5876", "rounded", 50), {"type": "Button"}],
+            [label("Text", "PRIVACY POLICY", rect(**FILL), 40)]),
+    ])
+    return {"object": window}
+
+
 def settings_manager():
     if not os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
         return []
@@ -457,6 +550,11 @@ def with_effects(objects):
 
 
 def main():
+    settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
+    with open(settings, "w") as f:
+        json.dump(settings_window(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(settings))
     scene = {"scene": "Game",
              "objects": logic() + settings_manager() + with_effects(world()) + [hud(), vehicle_canvas(), game_canvas()]}
     out = os.path.join(CONTENT, "scenes", "Game.json")

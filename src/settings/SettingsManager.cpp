@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/foundation/Log.h"
+#include "core/input/Input.h"
 #include "core/platform/DeviceServices.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/render/Camera.h"
@@ -128,6 +129,8 @@ void SettingsManager::wireWindowControls() {
     if (privacyButton) privacyButton->onClick.addListener(*this, [this] { loadPrivacyPolicy(); });
 }
 
+int SettingsManager::defaultControlType() { return Input::hasAccelerometer() ? 1 : 2; }
+
 void SettingsManager::loadSettings() {
     // Anything stored outside 1..4 is step 3; coercing here also catches a stored 0, which would
     // otherwise match the "not loaded yet" value and apply nothing.
@@ -135,7 +138,7 @@ void SettingsManager::loadSettings() {
     if (stored < 1 || stored > 4) stored = 3;
     // Quality is 0 until loaded, so the load applies a step and clicks once as the scene starts.
     setQuality(stored);
-    controlType = Prefs::getInt("ControlType", 1);
+    controlType = Prefs::getInt("ControlType", defaultControlType());
     sensitivity = Prefs::getInt("Sensitivity", 3);
     speedType = Prefs::getInt("SpeedType", 1);
     sound = Prefs::getInt("Sound", 1);
@@ -255,6 +258,10 @@ void SettingsManager::updateUI() {
         SceneObject& c = controlsButton->object();
         if (SceneObject* buttons = c.find("ButtonImage")) buttons->setActive(controlType == 2);
         if (SceneObject* tilt = c.find("TiltImage")) tilt->setActive(controlType != 2);
+        // Tilt still works without a sensor (the steering keys lean the car), but a player should
+        // know why the game started on the buttons.
+        if (SceneObject* hint = c.find("Hint"))
+            if (auto* t = hint->getComponent<Text>()) t->setText(Input::hasAccelerometer() ? "TAP TO CHANGE" : "NO TILT SENSOR");
     }
 
     if (speedType != 1 && speedType != 2) speedType = 1;

@@ -59,6 +59,9 @@ public:
 
     /// The live instance of the running scene, or nullptr.
     static inline SettingsManager* ins = nullptr;
+    /// The steering method of a player who never chose one: tilt where the device can sense it,
+    /// the arrow buttons where it cannot (a desktop, a tablet without an accelerometer).
+    [[nodiscard]] static int defaultControlType();
 
     static inline Event onQualityChanged;
     static inline Event onControlTypeChanged;

@@ -35,7 +35,7 @@ void ControlChange::describe(Fields<ControlChange>& f) {
 
 void ControlChange::OnStart() {
     if (Options.empty()) Log::error("vehicle", object().path() + " [ControlChange].Options: no option sprites; the button shows nothing");
-    controlType = Prefs::getInt(prefkeys::kControlType, 1);
+    controlType = Prefs::getInt(prefkeys::kControlType, SettingsManager::defaultControlType());
     setCurrentSelection(controlType - 1);
     started_ = true;
     subscribe();

@@ -31,9 +31,13 @@ std::string slurp(const fs::path& file) {
 #endif
 
 // Arguments are the test's own fixed words and temp paths, quoted for the shell.
-Outcome run(const fs::path& dir, const std::string& args) {
+// A windowed run opens an offscreen window and the system's sound device, as a player's run does.
+enum class Mode { Headless, Window };
+
+Outcome run(const fs::path& dir, const std::string& args, Mode mode = Mode::Headless) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' --headless " + args +
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' " +
+                                std::string(mode == Mode::Headless ? "--headless " : "") + args +
                                 " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
     Outcome r;
     const int raw = std::system(command.c_str());
@@ -84,11 +88,20 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
 TEST_F(GameExecutable, HelpTellsANewPlayerTheControlsTheScriptsAndTheScenes) {
     const Outcome r = run(dir_, "--help");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "key down W",
+    for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "click BuyButton", "key down W",
                                "Key names of input scripts: A B C", "Escape", "Digit1", "LeftShift",
                                "Scenes (--scene): Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << " in\n" << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "data")) << "help touches no saved game";
+}
+
+TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
+    std::ofstream(dir_ / "click.script") << "0.1 click NoSuchButton\n";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 0.5 --input-script '" +
+                                    (dir_ / "click.script").string() + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object \"NoSuchButton\" in the scene \"Game\""),
+              std::string::npos) << r.err;
 }
 
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
@@ -103,6 +116,65 @@ TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("pref: Coins int 40\n"), std::string::npos) << saved.out;
     EXPECT_EQ(saved.out.find("(unsaved)"), std::string::npos) << saved.out;
+}
+
+TEST_F(GameExecutable, AudioOutRecordsTheWholeRunAtAListeningRate) {
+    const fs::path wav = dir_ / "run.wav";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 3 --audio-out '" + wav.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("figure: audio_out_seconds 3.00 s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("figure: audio_out_clipped_samples 0 count\n"), std::string::npos) << r.out;
+    const std::string bytes = slurp(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    auto u32 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 16 | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(24), 48000u) << "a headless run mixes at 8 kHz unless it is recorded";
+    EXPECT_EQ(bytes[22], 2) << "stereo";
+    EXPECT_EQ(u32(40), 3u * 48000u * 4u) << "three seconds of 16-bit stereo: the whole run";
+    EXPECT_EQ(u32(4), bytes.size() - 8) << "the header's sizes are filled in";
+    // The cars' engines are running on the grid: the recording is not silence.
+    int loud = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<short>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        loud += std::abs(v) > 1000 ? 1 : 0;
+    }
+    EXPECT_GT(loud, 48000);
+
+    struct Bad {
+        std::string file;
+        int status;
+        const char* message;
+    } const bad[] = {
+        {(dir_ / "run.mp3").string(), 2, "--audio-out needs a file name ending in .wav"},
+        {(dir_ / "no-such-folder" / "run.wav").string(), 2, "run.wav: cannot be written"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.file);
+        const Outcome e = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0 --audio-out '" + b.file + "'");
+        EXPECT_EQ(e.status, b.status) << e.err;
+        EXPECT_NE(e.err.find(b.message), std::string::npos) << e.err;
+        EXPECT_EQ(e.err.find("device not closed"), std::string::npos) << e.err;
+    }
+}
+
+// Whatever the machine's sound: a card, none (ALSA's configuration errors) or a backend OpenAL
+// cannot open. Only the game's own lines reach the terminal.
+TEST_F(GameExecutable, AWindowedRunPrintsOnlyTheGamesOwnLines) {
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 0.2", Mode::Window);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t start = 0;
+    while (start < r.err.size()) {
+        const std::size_t end = r.err.find('\n', start);
+        const std::string line = r.err.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty()) {
+            EXPECT_EQ(line.rfind('[', 0), 0u) << "a line the game did not write: " << line;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
 }
 
 }  // namespace

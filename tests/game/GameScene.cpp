@@ -5,6 +5,7 @@
 #include "core/audio/Audio.h"
 #include "core/input/Input.h"
 #include "core/scene/SceneObject.h"
+#include "core/ui/UiInput.h"
 #include "core/ui/Text.h"
 
 namespace cs::test {
@@ -47,8 +48,17 @@ GameScene::GameScene() : store(PreferenceStore::openInMemory()) {
     (void)registered;
     Prefs::install(store.get());
     Input::reset();
+    resolveScriptedClicks(engine);
     engine.pollInput = [] {
         Input::beginFrame(1.0f / 60.0f);
+        ads::AdServices::primary().pump(1.0f / 60.0f);
+    };
+}
+
+void GameScene::passTouchesToInterface() {
+    engine.pollInput = [this] {
+        Input::beginFrame(1.0f / 60.0f);
+        if (Scene* s = engine.activeScene()) feedUiFromInput(*s);
         ads::AdServices::primary().pump(1.0f / 60.0f);
     };
 }
@@ -64,6 +74,7 @@ void GameScene::expectSaved(const std::string& after) {
 
 GameScene::~GameScene() {
     engine.scenes().activate(nullptr);  // the scene goes before the store it reads
+    Input::setClickResolver(nullptr);
     Input::reset();
     Prefs::install(nullptr);
 }

@@ -25,6 +25,10 @@ protected:
     /// that expectSaved() after the operation judges only what the operation wrote.
     static void keepStored() { Prefs::save(); }
 
+    /// Touches from Input (scripted taps and clicks) reach the active scene's interface each
+    /// frame, as in the game; by default tests feed the interface themselves.
+    void passTouchesToInterface();
+
     /// The text of the label at `path` (inactive objects included), or "<missing path>".
     std::string textOf(const std::string& path);
     /// Whether the object at `path` exists and is active in the hierarchy.

@@ -3,6 +3,7 @@
 // OpenAL gets listener-relative directions, no distance model and no Doppler.
 
 #include "core/audio/Audio.h"
+#include "core/audio/AudioLibraryLog.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -11,12 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "core/audio/AudioClip.h"
 #include "core/audio/AudioDevice.h"
 #include "core/audio/AudioSource.h"
+#include "core/audio/WavFile.h"
 #include "core/foundation/Log.h"
 
 namespace cs {
@@ -54,6 +57,8 @@ struct Device {
     Vec3 listenerPosition;
     Quat listenerRotation;
     bool warnedVoices = false;
+    std::unique_ptr<WavWriter> recorder;  // --audio-out: what the silent device mixes goes here too
+    AudioRecording lastRecording;
 };
 
 // Never destroyed: clips held by static libraries may be released after main returns.
@@ -128,6 +133,19 @@ bool openSystem(Device& d, std::string& why) {
     return true;
 }
 
+// Mixes `frames` stereo frames of the silent device into `out` (floats, −1..1) and records them.
+void mixSilent(Device& d, std::vector<float>& out, int frames) {
+    out.resize(static_cast<size_t>(frames) * kStereo);
+    if (d.floatRender) {
+        d.renderSamples(d.device, out.data(), frames);
+    } else {
+        std::vector<std::int16_t> pcm(out.size());
+        d.renderSamples(d.device, pcm.data(), frames);
+        for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    }
+    if (d.recorder) d.recorder->write(out.data(), out.size());
+}
+
 ALuint bufferFor(Device& d, const AudioClip& clip) {
     if (auto it = d.buffers.find(clip.serial()); it != d.buffers.end()) return it->second;
     std::vector<std::int16_t> pcm(clip.samples().size());
@@ -159,6 +177,7 @@ bool Audio::start(const AudioOptions& options) {
     std::string why;
     bool ok = false;
     if (options.output == AudioOutput::Auto) {
+        routeAudioLibraryLogs();
         ok = openSystem(d, why);
         if (!ok) {
             std::string silentWhy;
@@ -189,6 +208,7 @@ void Audio::stop() {
         d.attempted = false;
         return;
     }
+    stopRecording();
     for (ALuint v : d.voices) alSourceStop(v);
     if (!d.voices.empty()) alDeleteSources(static_cast<ALsizei>(d.voices.size()), d.voices.data());
     for (const auto& [serial, buffer] : d.buffers) alDeleteBuffers(1, &buffer);
@@ -219,14 +239,8 @@ std::string Audio::deviceName() { return live() ? dev().name : std::string(); }
 std::vector<float> Audio::renderSilent(int frames) {
     Device& d = dev();
     if (!live() || !d.silent || frames <= 0) return {};
-    std::vector<float> out(static_cast<size_t>(frames) * kStereo);
-    if (d.floatRender) {
-        d.renderSamples(d.device, out.data(), frames);
-    } else {
-        std::vector<std::int16_t> pcm(out.size());
-        d.renderSamples(d.device, pcm.data(), frames);
-        for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32768.0f;
-    }
+    std::vector<float> out;
+    mixSilent(d, out, frames);
     return out;
 }
 
@@ -239,9 +253,40 @@ void Audio::advanceSilent(float seconds) {
     if (frames <= 0) return;
     d.pendingFrames -= frames;
     static std::vector<float> scratch;
-    scratch.resize(static_cast<size_t>(frames) * kStereo);
-    d.renderSamples(d.device, scratch.data(), frames);  // float or short: the scratch is big enough for both
+    mixSilent(d, scratch, frames);
 }
+
+bool Audio::startRecording(const std::string& path, std::string& error) {
+    Device& d = dev();
+    if (!live() || !d.silent) {
+        error = "sound can only be recorded from the silent device";
+        return false;
+    }
+    stopRecording();
+    auto writer = std::make_unique<WavWriter>();
+    if (!writer->open(path, kStereo, d.rate, error)) return false;
+    d.recorder = std::move(writer);
+    return true;
+}
+
+bool Audio::recording() { return dev().recorder != nullptr; }
+
+AudioRecording Audio::stopRecording() {
+    Device& d = dev();
+    if (!d.recorder) return d.lastRecording;
+    AudioRecording r;
+    r.path = d.recorder->path().string();
+    r.seconds = d.recorder->seconds();
+    r.peak = d.recorder->peak();
+    r.clippedSamples = d.recorder->clippedSamples();
+    r.complete = d.recorder->close(r.error) && !d.recorder->full();
+    if (d.recorder->full() && r.error.empty()) r.error = r.path + ": the recording reached the 4 GiB a WAV file holds";
+    d.recorder.reset();
+    d.lastRecording = r;
+    return r;
+}
+
+const AudioRecording& Audio::lastRecording() { return dev().lastRecording; }
 
 void Audio::setPaused(bool paused) {
     if (dev().paused == paused) return;

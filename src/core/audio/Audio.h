@@ -19,9 +19,21 @@
 
 namespace cs {
 
+class Scene;
+
 enum class AudioOutput {
     Auto,    // the system's device (or `deviceName`); the silent device when that fails
     Silent,  // the silent device only (headless runs, tests)
+};
+
+/// What a recording held when it ended.
+struct AudioRecording {
+    std::string path;
+    double seconds = 0;
+    float peak = 0;             // largest sample magnitude, 1 = full scale
+    long long clippedSamples = 0;
+    bool complete = true;       // every sample reached the file
+    std::string error;          // why not
 };
 
 struct AudioOptions {
@@ -58,6 +70,20 @@ public:
     /// Silent device with advanceSilentDevice: mixes `seconds` of sound into nothing (the scene's
     /// audio system calls it every frame with the real frame time).
     static void advanceSilent(float seconds);
+
+    /// Silent device: from now on every sample it mixes (advanceSilent, renderSilent) is also
+    /// written to a 16-bit stereo WAV file at the device's rate. False, with the reason in `error`,
+    /// when the file cannot be created or the device is not the silent one.
+    static bool startRecording(const std::string& path, std::string& error);
+    [[nodiscard]] static bool recording();
+    /// Ends the recording (Audio::stop ends it too) and tells what it held.
+    static AudioRecording stopRecording();
+    /// The last recording that ended.
+    [[nodiscard]] static const AudioRecording& lastRecording();
+
+    /// Keeps the silent device's clock (and a recording) running through `scene` even when it holds
+    /// no audio source: a scene with sources does so by itself.
+    static void keepClockIn(Scene& scene);
 
     /// Pauses (or resumes) every source that is not marked `ignorePause`.
     static void setPaused(bool paused);

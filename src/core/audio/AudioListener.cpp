@@ -52,4 +52,6 @@ void AudioSystem::lateFrame() {
 
 }  // namespace audio_detail
 
+void Audio::keepClockIn(Scene& scene) { (void)scene.system<audio_detail::AudioSystem>(); }
+
 }  // namespace cs

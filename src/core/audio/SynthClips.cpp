@@ -15,6 +15,11 @@ namespace {
 
 using namespace synth;
 constexpr int kRate = SynthClips::kSampleRate;
+// Peak levels of the car's clips, chosen for the car's mix rather than each clip alone: the idle
+// and engine layers, a pop, a squeal, an engine effect and the hand brake can all start in one
+// physics step, and together they must stay below full scale (the car audio's tests mix them).
+constexpr float kEngineLoopPeak = 0.52f;
+constexpr float kEffectPeak = 0.6f;
 
 // A loop only loses its mean (it must stay periodic); a one-shot is high-passed instead, then faded
 // at both ends so that starting or stopping it never clicks.
@@ -75,7 +80,7 @@ AudioClipPtr makeEngineLoop() {
     filterLoop(s, Biquad::highPass(60, 0.7, kRate));  // below what a phone plays: only headroom
     filterLoop(s, Biquad::lowPass(5500, 0.7, kRate));
     filterLoop(s, Biquad::lowPass(5500, 0.7, kRate));
-    return finish("EngineLoop", std::move(s), 0.7f, true);
+    return finish("EngineLoop", std::move(s), kEngineLoopPeak, true);
 }
 
 AudioClipPtr makeEngineStart() {
@@ -103,7 +108,7 @@ AudioClipPtr makeEngineStart() {
     }
     filter(s, Biquad::lowPass(6000, 0.7, kRate));
     fadeEdges(s, 0.005, 0.3, kRate);
-    return finish("EngineStart", std::move(s), 0.8f);
+    return finish("EngineStart", std::move(s), 0.7f);
 }
 
 // A rev: firing rises from `low` to `high` Hz over `rise`, holds, then falls back; crackles on the overrun.
@@ -127,7 +132,7 @@ AudioClipPtr makeRev(const std::string& name, std::uint64_t seed, double length,
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.004, 0.25, kRate);
-    return finish(name, std::move(s), 0.8f);
+    return finish(name, std::move(s), kEffectPeak);
 }
 
 AudioClipPtr makeDownShift(const std::string& name, std::uint64_t seed, double length, int blips, int pops) {
@@ -151,7 +156,7 @@ AudioClipPtr makeDownShift(const std::string& name, std::uint64_t seed, double l
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.004, 0.2, kRate);
-    return finish(name, std::move(s), 0.85f);
+    return finish(name, std::move(s), kEffectPeak);
 }
 
 AudioClipPtr makeExhaustPop(int variant) {
@@ -176,7 +181,7 @@ AudioClipPtr makeExhaustPop(int variant) {
     }
     filter(s, Biquad::lowPass(8000, 0.7, kRate));
     fadeEdges(s, 0.0005, 0.12, kRate);
-    return finish("ExhaustPop" + std::to_string(variant + 1), std::move(s), 0.85f);
+    return finish("ExhaustPop" + std::to_string(variant + 1), std::move(s), kEffectPeak);
 }
 
 AudioClipPtr makeTyreSqueal(int variant) {
@@ -201,11 +206,11 @@ AudioClipPtr makeHandBrake() {
     for (double at : {0.0, 0.035}) {
         std::vector<float> click = silence(0.02, kRate);
         addPartials(click, kRate, 0.0, 2600, {1.0, 1.7}, {1.0, 0.5}, {0.0025, 0.0015}, 0.0003);
-        mixIn(s, click, static_cast<long>(at * kRate), 1.6f);
+        mixIn(s, click, static_cast<long>(at * kRate), 0.9f);
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.001, 0.05, kRate);
-    return finish("HandBrake", std::move(s), 0.8f);
+    return finish("HandBrake", std::move(s), kEffectPeak);
 }
 
 AudioClipPtr makeTurboWhistle() {

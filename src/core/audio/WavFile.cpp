@@ -142,4 +142,90 @@ std::shared_ptr<AudioClip> readWav(const std::filesystem::path& path, std::strin
     return clip;
 }
 
+namespace {
+
+// The 44-byte header of a 16-bit PCM file holding `dataBytes` of samples.
+std::vector<unsigned char> pcmHeader(int channels, int rate, std::uint32_t dataBytes) {
+    std::vector<unsigned char> out;
+    putTag(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, kFormatPcm);
+    put16(out, static_cast<std::uint16_t>(channels));
+    put32(out, static_cast<std::uint32_t>(rate));
+    put32(out, static_cast<std::uint32_t>(rate * channels * 2));
+    put16(out, static_cast<std::uint16_t>(channels * 2));
+    put16(out, 16);
+    putTag(out, "data");
+    put32(out, dataBytes);
+    return out;
+}
+
+// What a RIFF size field can count, less the header.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+}  // namespace
+
+WavWriter::~WavWriter() {
+    std::string ignored;
+    if (isOpen()) close(ignored);
+}
+
+bool WavWriter::open(const std::filesystem::path& path, int channels, int sampleRate, std::string& error) {
+    if (isOpen()) close(error);
+    path_ = path;
+    channels_ = std::clamp(channels, 1, 2);
+    rate_ = sampleRate;
+    dataBytes_ = 0;
+    peak_ = 0;
+    clipped_ = 0;
+    full_ = failed_ = false;
+    file_.open(path, std::ios::binary | std::ios::trunc);
+    const std::vector<unsigned char> header = pcmHeader(channels_, rate_, 0);
+    if (!file_ || !file_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()))) {
+        file_.close();
+        error = path.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+void WavWriter::write(const float* samples, std::size_t count) {
+    if (!isOpen() || failed_ || count == 0) return;
+    count -= count % static_cast<std::size_t>(channels_);
+    std::uint64_t room = (kMaxDataBytes - dataBytes_) / 2;
+    room -= room % static_cast<std::uint64_t>(channels_);
+    if (count > room) {
+        count = static_cast<std::size_t>(room);
+        full_ = true;
+    }
+    std::vector<unsigned char> out;
+    out.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+        peak_ = std::max(peak_, std::fabs(v));
+        if (std::fabs(v) > 1.0f) ++clipped_;
+        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+    }
+    if (!file_.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) failed_ = true;
+    else dataBytes_ += out.size();
+}
+
+bool WavWriter::close(std::string& error) {
+    if (!isOpen()) return true;
+    const std::vector<unsigned char> header = pcmHeader(channels_, rate_, static_cast<std::uint32_t>(dataBytes_));
+    file_.seekp(0);
+    const bool ok = !failed_ && file_.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size())) &&
+                    file_.flush();
+    file_.close();
+    if (!ok) error = path_.string() + ": the recording could not be written in full";
+    return ok;
+}
+
+double WavWriter::seconds() const {
+    return rate_ > 0 ? static_cast<double>(dataBytes_) / (2.0 * channels_ * rate_) : 0.0;
+}
+
 }  // namespace cs

@@ -5,9 +5,11 @@
 #include <cassert>
 #include <cmath>
 #include <optional>
+#include <map>
 #include <set>
 #include <vector>
 
+#include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
 #include "core/input/ScriptedInput.h"
 #include "core/scene/Time.h"
@@ -57,6 +59,9 @@ struct State {
     float scriptClock = 0;
     InputSettings settings;
     std::function<bool(float, float, int)> rumble;
+    Input::ClickResolver clickResolver;
+    std::map<std::int64_t, Vec2> clickPositions;   // finger → where its scripted click went down
+    std::string scriptError;
 };
 
 State& s() {
@@ -255,7 +260,39 @@ void apply(const InputEvent& e) {
             if (e.position.x > 0 && e.position.y > 0) st.screen = e.position;
             break;
         case T::ReleaseAll: releaseEverything(); break;
+        case T::NamedClick: break;  // resolved into touches when the script releases it
     }
+}
+
+// A scripted click becomes a touch at the named object's centre. One that names nothing tappable
+// ends the script: whatever came after it was written for a screen the run never reached.
+void releaseScripted(const InputEvent& e) {
+    State& st = s();
+    if (e.type != InputEvent::Type::NamedClick) {
+        st.queue.push_back(e);
+        return;
+    }
+    if (!e.down) {
+        auto it = st.clickPositions.find(e.source);
+        if (it == st.clickPositions.end()) return;
+        st.queue.push_back(InputEvent::touch(InputEvent::Type::TouchUp, e.source, it->second));
+        st.clickPositions.erase(it);
+        return;
+    }
+    std::string why;
+    std::optional<Vec2> at;
+    if (st.clickResolver) at = st.clickResolver(e.name, why);
+    else why = "nothing resolves interface names in this run";
+    if (!at) {
+        if (st.scriptError.empty()) {
+            st.scriptError = "input script at " + format::fixed(st.scriptClock, 2) +
+                             " s: click \"" + e.name + "\": " + why;
+            Log::error("Input", st.scriptError + "; the script stops here");
+        }
+        return;
+    }
+    st.clickPositions[e.source] = *at;
+    st.queue.push_back(InputEvent::touch(InputEvent::Type::TouchDown, e.source, *at));
 }
 
 // Clears last frame's edges and retires the touches that ended.
@@ -351,8 +388,9 @@ void Input::beginFrame(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     if (st.axes.empty()) addDefaultAxes(st);
     if (st.script) {
-        st.script->releaseDue(st.scriptClock, [](const InputEvent& e) { s().queue.push_back(e); });
-        st.scriptClock += dt;
+        st.script->releaseDue(st.scriptClock, releaseScripted);
+        if (!st.scriptError.empty()) st.script.reset();
+        else st.scriptClock += dt;
     }
     startNewFrame();
     // Events applied by a handler may not queue more for this frame: take the batch first.
@@ -372,9 +410,11 @@ void Input::push(InputEvent event) { s().queue.push_back(std::move(event)); }
 void Input::reset() {
     State& st = s();
     auto rumble = std::move(st.rumble);
+    auto resolver = std::move(st.clickResolver);
     const bool sensor = st.sensorPresent;
     st = State{};
     st.rumble = std::move(rumble);
+    st.clickResolver = std::move(resolver);
     st.sensorPresent = sensor;
     addDefaultAxes(st);
 }
@@ -468,11 +508,15 @@ Vec2 Input::screenSize() { return s().screen; }
 void Input::play(std::shared_ptr<ScriptedInput> script) {
     s().script = std::move(script);
     s().scriptClock = 0.0f;
+    s().scriptError.clear();
+    s().clickPositions.clear();
     if (s().script) s().script->rewind();
 }
 
 void Input::stopScript() { s().script.reset(); }
 bool Input::scriptRunning() { return s().script && !s().script->finished(); }
+const std::string& Input::scriptError() { return s().scriptError; }
+void Input::setClickResolver(ClickResolver resolver) { s().clickResolver = std::move(resolver); }
 InputSettings& Input::settings() { return s().settings; }
 
 }  // namespace cs

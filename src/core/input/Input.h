@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -165,6 +166,12 @@ public:
     static void play(std::shared_ptr<ScriptedInput> script);
     static void stopScript();
     [[nodiscard]] static bool scriptRunning();
+    /// Why the script stopped early (a click on a name with no active object), or empty.
+    [[nodiscard]] static const std::string& scriptError();
+    /// Finds the window position (px, top-left origin) of a scripted click's target by name; on
+    /// failure returns nothing and says why. Installed by the interface layer; kept by reset().
+    using ClickResolver = std::function<std::optional<Vec2>(const std::string& name, std::string& error)>;
+    static void setClickResolver(ClickResolver resolver);
 
     [[nodiscard]] static InputSettings& settings();
 };

@@ -42,6 +42,8 @@ struct InputEvent {
         GamepadAxisValue,     // code: slot; axis; value
         ScreenSize,     // position: the framebuffer size in pixels
         ReleaseAll,     // focus lost or app in background: every key and button up, touches cancelled
+        NamedClick,     // scripted only: name of an interface object; source: finger; down. Input turns
+                        // it into a touch at the object's centre (see Input::setClickResolver)
     };
 
     Type type = Type::KeyChange;

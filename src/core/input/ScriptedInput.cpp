@@ -99,6 +99,16 @@ ScriptedInput& ScriptedInput::touchUp(float time, int finger, Vec2 p) {
 ScriptedInput& ScriptedInput::tap(float time, Vec2 p, int finger) {
     return touchDown(time, finger, p).touchUp(time + kTapLength, finger, p);
 }
+ScriptedInput& ScriptedInput::click(float time, std::string name, int finger) {
+    InputEvent e;
+    e.type = InputEvent::Type::NamedClick;
+    e.source = finger;
+    e.name = std::move(name);
+    e.down = true;
+    at(time, e);
+    e.down = false;
+    return at(time + kTapLength, std::move(e));
+}
 ScriptedInput& ScriptedInput::drag(float time, float duration, Vec2 from, Vec2 to, int steps, int finger) {
     steps = std::max(1, steps);
     duration = std::max(0.0f, duration);
@@ -177,6 +187,9 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             float v[2] = {};
             if (!numbersFrom(2, 2, v)) return fail("expected: tap X Y");
             script.tap(t, {v[0], v[1]});
+        } else if (kind == "click") {
+            if (w.size() != 3 || w[2].empty()) return fail("expected: click NAME (an interface object; quote names with spaces)");
+            script.click(t, w[2]);
         } else if (kind == "axis") {
             float v = 0;
             if (w.size() != 4 || !number(w[3], v)) return fail("expected: axis NAME VALUE (quote names with spaces)");
@@ -190,7 +203,7 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             if (w.size() != 3 || w[2] != "all") return fail("expected: release all");
             script.releaseAll(t);
         } else {
-            return fail("unknown event " + quotedWord(kind) + " (key, touch, tap, axis, tilt or release)");
+            return fail("unknown event " + quotedWord(kind) + " (key, touch, tap, click, axis, tilt or release)");
         }
     }
     return script;

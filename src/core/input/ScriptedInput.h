@@ -14,6 +14,8 @@
 //     1.1   touch move 0 1200 540
 //     1.2   touch up 0 1200 540
 //     3.0   tap 400 300                  # down now, up 0.05 s later (finger 0)
+//     3.5   click BuyButton              # a tap at the centre of the active interface object of
+//                                        # that name (or path end, "ShopWindow/CloseButton")
 //     4.0   axis "Horizontal" 1          # holds the axis like a stick until set to 0
 //     5.0   tilt 0.3 0 -0.95             # device acceleration in g
 //     6.0   release all                  # focus lost: every key up, touches cancelled
@@ -40,6 +42,9 @@ public:
     ScriptedInput& touchUp(float time, int finger, Vec2 position);
     /// Down at `time` and up 0.05 s later at the same place.
     ScriptedInput& tap(float time, Vec2 position, int finger = 0);
+    /// A tap at the centre of the active interface object `name` (a name or the end of a path,
+    /// "LevelPanel/CloseButton"), found when the event is due; down at `time`, up 0.05 s later.
+    ScriptedInput& click(float time, std::string name, int finger = 0);
     /// Down at `from`, `steps` moves spread over `duration`, up at `to`.
     ScriptedInput& drag(float time, float duration, Vec2 from, Vec2 to, int steps = 10, int finger = 0);
     ScriptedInput& axis(float time, std::string name, float value);

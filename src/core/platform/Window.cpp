@@ -47,6 +47,9 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() = default;
 
+void* Window::sdlWindow() const { return impl_->window; }
+void* Window::glContext() const { return impl_->context; }
+
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
     auto impl = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -59,6 +59,10 @@ public:
 
     [[nodiscard]] AppLifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] bool quitRequested() const { return quit_; }
+    /// The `SDL_Window*` and its `SDL_GLContext`, for tools drawn into the window (the developer
+    /// overlay); nothing else of the game needs them.
+    [[nodiscard]] void* sdlWindow() const;
+    [[nodiscard]] void* glContext() const;
 
 private:
     struct Impl;

@@ -3,10 +3,16 @@
 
 namespace cs {
 
+class Engine;
 class Scene;
 
 /// Feeds this frame's touches from core/input into the scene's UiSystem. Call once per frame,
 /// right after Input::beginFrame.
 void feedUiFromInput(Scene& scene);
+
+/// Lets input scripts `click NAME`: names resolve against the interface of the engine's active
+/// scene when the click is due. The engine must outlive the input's use of it (or call
+/// Input::setClickResolver(nullptr) first).
+void resolveScriptedClicks(Engine& engine);
 
 }  // namespace cs

@@ -46,7 +46,54 @@ void send(SceneObject* target, F&& f) {
     }
 }
 
+// Whether `o` ends the path "A/B/C" (its name is C, its parent's B, and so on).
+bool endsPath(const SceneObject& o, std::string_view path) {
+    const SceneObject* at = &o;
+    while (true) {
+        const size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!at || at->name() != last) return false;
+        if (slash == std::string_view::npos) return true;
+        path = path.substr(0, slash);
+        at = at->parent();
+    }
+}
+
+// Active objects below a root canvas, in drawing order, with their frames.
+void collectFrames(SceneObject& o, const UiFrame& frame, std::vector<std::pair<SceneObject*, UiFrame>>& out) {
+    out.emplace_back(&o, frame);
+    for (const auto& child : o.children())
+        if (child->activeSelf()) collectFrames(*child, childFrame(frame, uiFind<RectTransform>(*child), child->transform()), out);
+}
+
+bool anyNamed(const SceneObject& o, std::string_view path) {
+    if (endsPath(o, path)) return true;
+    for (const auto& child : o.children())
+        if (anyNamed(*child, path)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::optional<Vec2> UiSystem::centreOf(std::string_view namePath, std::string& error) const {
+    std::vector<std::pair<SceneObject*, UiFrame>> all;
+    for (Canvas* c : canvases()) collectFrames(c->object(), c->frame(), all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!endsPath(*it->first, namePath)) continue;
+        const UiFrame& f = it->second;
+        const Vec2 size = f.size();
+        if (!(size.x > 0 && size.y > 0)) {
+            error = "the interface object \"" + std::string(namePath) + "\" has no size to tap";
+            return std::nullopt;
+        }
+        return f.toScreenPoint((f.rectMin + f.rectMax) * 0.5f);
+    }
+    bool exists = false;
+    for (const auto& root : scene_.roots()) exists = exists || anyNamed(*root, namePath);
+    error = "no active interface object \"" + std::string(namePath) + "\" in the scene \"" + scene_.name() + "\"" +
+            (exists ? " (there is one, but it or a parent is inactive, or it is not on an active canvas)" : " (no object has that name)");
+    return std::nullopt;
+}
 
 void UiSystem::addCanvas(Canvas& canvas) {
     removeCanvas(canvas);

@@ -58,6 +58,11 @@ public:
     /// The element under a pointer that is down, as of its last report.
     [[nodiscard]] SceneObject* pointerHit(int pointerId) const;
 
+    /// The centre (window pixels) of the topmost active interface object named `namePath`: an
+    /// object's name, or the end of its path ("LevelPanel/CloseButton"). On failure returns nothing
+    /// and `error` says whether no object has that name or why none of them can be tapped.
+    [[nodiscard]] std::optional<Vec2> centreOf(std::string_view namePath, std::string& error) const;
+
     /// Draws into `overlay` now (lateFrame does this with the scene's own).
     void draw(Overlay2D& overlay);
 

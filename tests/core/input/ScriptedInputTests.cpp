@@ -73,6 +73,8 @@ TEST_F(ScriptedInputTest, BadLinesAreRefusedWithTheirNumber) {
         {"0 axis Horizontal 2\n", "an axis value lies in -1..1"},
         {"0 tilt 1 2\n", "expected: tilt X Y Z"},
         {"0 jump\n", "unknown event \"jump\""},
+        {"0 click\n", "line 1: expected: click NAME"},
+        {"0 click Buy Button\n", "line 1: expected: click NAME"},
         {"1e40 key down W\n", "expected a time"},
         // Bytes of a binary file are shown, not sent to the terminal.
         {"0 \x1b[2J\xff\x01" "bad\n", "line 1: unknown event \"\\x1b[2J\\xff\\x01bad\" (key"},

@@ -6,6 +6,9 @@
 #include "core/render/Overlay2D.h"
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
+#include "core/ui/UiInput.h"
+#include "core/input/Input.h"
+#include "core/input/ScriptedInput.h"
 
 namespace cs::test {
 
@@ -132,6 +135,68 @@ TEST_F(Buttons, ABadBindingIsReportedWithTheObjectPathWhenTheSceneLoads) {
     EXPECT_TRUE(log.contains("/Canvas/Play [Button].onClick[0]: no method \"Game.play\" is registered", LogLevel::Error));
     EXPECT_TRUE(log.contains("/Canvas/Play [Button].onClick[1]: the target /Canvas has no", LogLevel::Error));
     tap({1170, 540});  // the bad calls are skipped, nothing breaks
+}
+
+// Scripted clicks name the button instead of its pixels, as headless runs of the menus do.
+class ScriptedClicks : public Buttons {
+protected:
+    void SetUp() override {
+        Buttons::SetUp();
+        Input::reset();
+        resolveScriptedClicks(engine);
+        engine.pollInput = [this] {
+            Input::beginFrame(1.0f / 60.0f);
+            feedUiFromInput(scene());
+        };
+    }
+    void TearDown() override {
+        Input::setClickResolver(nullptr);
+        Input::reset();
+    }
+    void play(const char* text) {
+        std::string error;
+        std::optional<ScriptedInput> script = ScriptedInput::parse(text, error);
+        ASSERT_TRUE(script) << error;
+        Input::play(std::make_shared<ScriptedInput>(std::move(*script)));
+    }
+};
+
+TEST_F(ScriptedClicks, AClickTapsTheCentreOfTheNamedButtonByNameOrPathEnd) {
+    object("Canvas/YesButton").transform().setLocalPosition({-300, 200, 0});  // moved: the script follows
+    play("0 click YesButton\n0.5 click Canvas/QualityButton\n");
+    frames(3);
+    EXPECT_TRUE(target().calls.empty()) << "the click comes up 0.05 s after it went down";
+    frames(2);
+    EXPECT_EQ(target().calls, (std::vector<std::string>{"ping"}));
+    frames(40);
+    EXPECT_EQ(target().calls, (std::vector<std::string>{"ping", "level 3", "say hi"}));
+    EXPECT_TRUE(Input::scriptError().empty()) << Input::scriptError();
+    EXPECT_FALSE(Input::scriptRunning());
+}
+
+TEST_F(ScriptedClicks, AClickOnNothingActiveStopsTheScriptWithAnErrorNamingIt) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 click QualityButton\n0.2 click YesButton\n", "click \"QualityButton\": no active interface object \"QualityButton\" in the scene"},
+        {"0 click QualityButton\n0.2 click YesButton\n", "(there is one, but it or a parent is inactive"},
+        {"0 click \"Start Button\"\n0.2 click YesButton\n", "no active interface object \"Start Button\" in the scene"},
+        {"0 click Other/YesButton\n0.2 click YesButton\n", "(no object has that name)"},
+    };
+    object("Canvas/QualityButton").setActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        target().calls.clear();
+        LogCapture log;
+        play(c.script);
+        frames(30);
+        EXPECT_NE(Input::scriptError().find(c.message), std::string::npos) << Input::scriptError();
+        EXPECT_TRUE(target().calls.empty()) << "nothing after the failed click runs";
+        EXPECT_FALSE(Input::scriptRunning());
+        EXPECT_TRUE(log.contains("the script stops here", LogLevel::Error));
+    }
 }
 
 }  // namespace cs::test

@@ -20,6 +20,7 @@
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "game/GameScene.h"
+#include "core/input/Input.h"
 #include "settings/SettingsManager.h"
 
 namespace cs::test {
@@ -54,8 +55,10 @@ protected:
         useCountingAudio();
         QualitySettings::setQualityLevel(0);
         Device::install(&device);
+        Input::setAccelerometerPresent(true);  // a phone: tilt is the default steering
     }
     ~SettingsTest() override {
+        Input::setAccelerometerPresent(false);
         Device::install(nullptr);
         restoreFixtureAudio();
         Time::setTimeScale(1.0f);
@@ -199,6 +202,23 @@ TEST_F(SettingsTest, QualityButtonsSwitchStepsAndTheChangeIsAnnouncedOnClose) {
     s.closeSettingsWindow();
     EXPECT_EQ(qualityEvents, 1);
     EXPECT_EQ(settingsEvents, 2);
+}
+
+TEST_F(SettingsTest, WithoutATiltSensorTheButtonsAreTheDefaultAndTheWindowSaysWhy) {
+    struct Case {
+        bool sensor;
+        int controlType;
+        const char* hint;
+    } const cases[] = {{true, 1, "TAP TO CHANGE"}, {false, 2, "NO TILT SENSOR"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensor ? "a tilt sensor" : "no tilt sensor");
+        Input::setAccelerometerPresent(c.sensor);
+        SettingsManager& s = start();
+        s.showSettingsWindow(false);
+        EXPECT_EQ(s.controlType, c.controlType);
+        EXPECT_EQ(at("Gameplay/ControlsButton/ButtonImage").activeSelf(), c.controlType == 2);
+        EXPECT_EQ(at("Gameplay/ControlsButton/Hint").getComponent<Text>()->getText(), c.hint);
+    }
 }
 
 TEST_F(SettingsTest, GameplayButtonsCycleTheirValuesAndNotifyOncePerPress) {

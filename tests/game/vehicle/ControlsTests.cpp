@@ -171,9 +171,12 @@ TEST_F(Controls, TheStoredTypeLaysOutThePedalsAndTheSteering) {
         const char* sprite;
         Vec2 accelerator, brake, handBrake;
         bool buttonsShown;
+        bool sensor = true;
     };
     const Case cases[] = {
-        {"empty store: tilt", std::nullopt, 2, 0, "tilt", {-230, 330}, {230, 300}, {230, 525}, false},
+        {"empty store, a tilt sensor: tilt", std::nullopt, 2, 0, "tilt", {-230, 330}, {230, 300}, {230, 525}, false},
+        {"empty store, no tilt sensor: buttons", std::nullopt, 2, 1, "steerbuttons", {-230, 330}, {1770, 300}, {2045, 675}, true, false},
+        {"stored 1, no tilt sensor: tilt as chosen", 1, 2, 0, "tilt", {-230, 330}, {230, 300}, {230, 525}, false, false},
         {"stored 1: tilt", 1, 2, 0, "tilt", {-230, 330}, {230, 300}, {230, 525}, false},
         {"stored 2: buttons", 2, 2, 1, "steerbuttons", {-230, 330}, {1770, 300}, {2045, 675}, true},
         {"stored 3, not offered: tilt", 3, 2, 0, "tilt", {-230, 330}, {230, 300}, {230, 525}, false},
@@ -182,7 +185,9 @@ TEST_F(Controls, TheStoredTypeLaysOutThePedalsAndTheSteering) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshStore(store);
+        Input::setAccelerometerPresent(c.sensor);
         start(c.stored, c.options);
+        Input::setAccelerometerPresent(false);
         const auto& change = on<ControlChange>("ControlChange");
         EXPECT_EQ(change.currentSelection, c.selection);
         EXPECT_EQ(on<Image>("ControlChange").sprite, c.sprite);
@@ -202,7 +207,7 @@ TEST_F(Controls, TheStoredTypeLaysOutThePedalsAndTheSteering) {
 }
 
 TEST_F(Controls, PressingTheSwitchCyclesSavesAndTellsTheSettingsQuietly) {
-    start();
+    start(1);
     int announced = 0;
     const Event::Handle listener = SettingsManager::onControlTypeChanged.subscribe([&] { ++announced; });
     Button& button = on<Button>("ControlChange");
@@ -225,7 +230,7 @@ TEST_F(Controls, PressingTheSwitchCyclesSavesAndTellsTheSettingsQuietly) {
 }
 
 TEST_F(Controls, TheSettingsWindowSwitchesTheLayoutWhileTheSwitchIsShown) {
-    start();
+    start(1);
     SettingsManager::ins->toggleControls();  // tilt → buttons
     EXPECT_EQ(on<ControlChange>("ControlChange").currentSelection, 1);
     EXPECT_TRUE(shown("LeftButton"));
