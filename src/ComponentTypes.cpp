@@ -185,6 +185,8 @@ void registerComponentTypes() {
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
+    // Effects a scene may bind to its controls or animations.
+    m.add("ParticleManager.showConfeties", &ParticleManager::showConfeties);
 }
 
 }  // namespace cs

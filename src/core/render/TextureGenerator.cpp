@@ -153,15 +153,16 @@ TexturePtr spinBlur(float amount, int spokes, int size) {
         const float r = std::sqrt(dx * dx + dy * dy);
         if (amount <= 0.0f || r > 0.98f) return Color{1, 1, 1, 0};
         // Spokes smeared round the axle: at a little blur they still show as soft wedges, at a
-        // strong blur they melt into an even veil with faint rings where the spoke edges ran.
+        // strong blur they melt into an even veil, darker than the rim (the gaps between the
+        // spokes are averaged in) with faint rings where the spoke edges ran.
         const float angle = std::atan2(dy, dx);
         const float wedge = 0.5f + 0.5f * std::cos(angle * static_cast<float>(n));
         const float spread = mathf::clamp01(amount);
-        const float coverage = mathf::lerp(std::pow(wedge, 3.0f), 0.55f, spread);
-        const float rings = 0.92f + 0.08f * std::cos(r * 60.0f);
-        const float edge = smoothstep(0.98f, 0.9f, r) * smoothstep(0.08f, 0.2f, r);
-        const float shade = 0.8f + 0.2f * (0.5f - 0.5f * dy);  // lit from above
-        return Color{shade, shade, shade, mathf::clamp01(coverage * rings * edge * (0.55f + 0.35f * spread))};
+        const float cover = mathf::lerp(0.3f + 0.4f * wedge * wedge, 0.9f, spread);
+        const float rings = 0.94f + 0.06f * std::cos(r * 60.0f);
+        const float edge = smoothstep(0.98f, 0.9f, r) * smoothstep(0.12f, 0.26f, r);
+        const float shade = mathf::lerp(0.8f, 0.55f, spread) * (0.85f + 0.15f * (0.5f - 0.5f * dy));  // lit from above
+        return Color{shade, shade, shade, mathf::clamp01(cover * rings * edge)};
     });
     t->wrap = TextureWrap::Clamp;
     t->name = amount <= 0 ? "spinBlurNone" : (amount < 1 ? "spinBlurSoft" : "spinBlurStrong");
