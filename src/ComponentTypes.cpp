@@ -66,6 +66,11 @@
 #include "ai/Waypoint.h"
 #include "level/SpawnPoint.h"
 #include "level/AutoBarrier.h"
+#include "level/ParkChecker.h"
+#include "level/ParkingLot.h"
+#include "level/Bonus.h"
+#include "level/CarItemLook.h"
+#include "level/ShopItem.h"
 
 namespace cs {
 
@@ -94,6 +99,10 @@ void registerComponentTypes() {
     r.add<TrackOverviewCamera>("TrackOverviewCamera");
     r.add<AutoBarrier>("AutoBarrier");
     r.add<Timer>("Timer");
+
+    // Parking missions
+    r.add<ParkingLot>("ParkingLot");
+    r.add<ParkChecker>("ParkChecker");
 
     // Cars. The body generator builds first, so the car record and the physics find what it built.
     r.add<CarBody>("CarBody", -400);
@@ -184,6 +193,17 @@ void registerComponentTypes() {
          })
         m.add(name, method);
     m.add("Game.nextCamera", &Game::nextCamera);
+
+    // In-level shop, pick-ups and the hazard lights.
+    r.add<ShopItem>("ShopItem");
+    r.add<Bonus>("Bonus");
+    r.add<CarItemLook>("CarItemLook");
+    m.add("Game.showShopWindow", &Game::showShopWindow);
+    m.add("Game.closeShopWindow", &Game::closeShopWindow);
+    m.add("Game.confirmResetGame", &Game::confirmResetGame);
+    m.add("Game.setItem", &Game::setItem);
+    m.add("Game.blinkLights", &Game::blinkLights);
+    m.add("Game.stopBlink", &Game::stopBlink);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
     // Effects a scene may bind to its controls or animations.
     m.add("ParticleManager.showConfeties", &ParticleManager::showConfeties);

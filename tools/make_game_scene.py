@@ -188,9 +188,8 @@ def game_canvas():
         button("RestartButton", "\u21bb", rect((1, 1), (-150, -36), (96, 96), pivot=(1, 1)), PANEL,
                [call("GameManager.restartLevel")], size=56),
         button("ShopButton", "", rect((1, 1), (-260, -36), (96, 96), pivot=(1, 1)), PANEL,
-               [call("GameManager.showShopWindow")], icon="star"),
-        button("BlinkButton", "", rect((0, 0.5), (40, 200), (110, 110), pivot=(0, 0.5)), PANEL, [], icon="triangle",
-               active=False),
+               [call("Game.showShopWindow", target="@/Game")], icon="star"),
+        blink_button(),
         obj("Coins", rect((1, 1), (-400, -36), (280, 96), pivot=(1, 1)), [image(PANEL, "rounded", 48, raycast=False)], [
             obj("Coin", rect((0, 0.5), (14, 0), (64, 64), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)],
                 [obj("Rim", rect((0.5, 0.5), (0, 0), (44, 44)), [image("#D89A10", "ring", thickness=5, raycast=False)])]),
@@ -205,15 +204,7 @@ def game_canvas():
             [label("Text", "TAP TO START", rect(**FILL), 70)]),
     ]
 
-    shop = window("ShopWindow", "SHOP", (1500, 860), [
-        obj("Coins", rect((1, 1), (-60, -40), (260, 84), pivot=(1, 1)), [image([0, 0, 0, 0.35], "rounded", 42, raycast=False)], [
-            obj("Coin", rect((0, 0.5), (12, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)]),
-            label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-20, 0), size=(-100, 0), pivot=(1, 0.5)), 44, WHITE, 5),
-        ]),
-        obj("Items", rect(stretch=((0, 0), (1, 1)), pos=(0, -20), size=(-120, -360))),
-        button("CloseButton", "CLOSE", rect((0.5, 0), (0, 50), (440, 120), pivot=(0.5, 0)), RED,
-               [call("GameManager.closeShopWindow")], 52),
-    ])
+    shop = shop_window()
 
     pause = window("PauseWindow", "PAUSED", (1100, 900), [
         button("ResumeButton", "RESUME", rect((0.5, 1), (0, -190), (760, 130)), GREEN, [call("GameManager.closePauseWindow")], 56),
@@ -262,6 +253,129 @@ def game_canvas():
     if os.path.exists(settings):
         children.append({"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False})
     return obj("GameCanvas", components=[canvas(10)], children=children)
+
+
+# The in-level shop's items: what each costs in coins and what it puts on the player's car while
+# selected (the car look names of src/level/CarItemLook.h, in the item's own colour). The index is
+# the item's store key ("ItemOwned_" + index): never renumber a shipped item.
+SHOP_ITEMS = [
+    # index, caption, price, look, colour
+    (0, "NEON", 50, "underglow", [0.15, 0.85, 1.0, 1]),
+    (1, "TRAILS", 80, "trail", [1.0, 0.3, 0.85, 1]),
+    (2, "WING", 120, "wing", [0.88, 0.28, 0.24, 1]),
+    (3, "BEACONS", 160, "beacons", [1.0, 0.72, 0.2, 1]),
+]
+SHOP_SIZE = (1320, 960)   # fits 1440 x 1080 units with 60 to spare at every side
+CARD_SIZE = (280, 500)
+CARD_GAP = 30
+
+
+def shape(name, sprite, color, pos, size, radius=None, kids=()):
+    """A shape of an item's picture at `pos` (picture units, from its centre), with shapes laid on it."""
+    return {"name": name, "sprite": sprite, "color": color, "pos": pos, "size": size, "radius": radius, "kids": list(kids)}
+
+
+def shapes(nodes, origin=(0, 0)):
+    """The shape objects, each placed relative to the one it is laid on. A shape that pokes out of
+    another is drawn on it, not beside it, so the screen check sees no siblings covering each other."""
+    out = []
+    for n in nodes:
+        rel = (n["pos"][0] - origin[0], n["pos"][1] - origin[1])
+        out.append(obj(n["name"], rect((0.5, 0.5), rel, n["size"]), [image(n["color"], n["sprite"], n["radius"], raycast=False)],
+                       shapes(n["kids"], n["pos"])))
+    return out
+
+
+def item_icon(look, color):
+    """A side view of a car (nose to the right) wearing the item, drawn from the shape sprites."""
+    glow = color[:3]
+    dx = 36 if look == "trail" else 0
+    on_body, on_cabin = [], []
+    if look == "wing":
+        on_body.append(shape("Strut", "rounded", PANEL_SOLID, (-74, 30), (12, 30), 4,
+                             [shape("Wing", "rounded", color, (-74, 46), (60, 16), 6)]))
+    elif look == "beacons":
+        on_cabin.append(shape("Bar", "rounded", PANEL_SOLID, (-6, 60), (88, 16), 6,
+                              [shape("LampL", "rounded", color, (-27, 64), (34, 16), 6),
+                               shape("LampR", "rounded", color, (15, 64), (34, 16), 6)]))
+    wheels = [shape("Wheel" + side, "circle", PANEL_SOLID, (dx + x, -38), (52, 52), None,
+                    [shape("Hub" + side, "circle", MUTED, (dx + x, -38), (20, 20))]) for side, x in (("L", -58), ("R", 60))]
+    cabin = shape("Cabin", "rounded", MUTED, (dx - 6, 30), (108, 48), 20,
+                  [shape("Window", "rounded", PANEL_SOLID, (dx - 6, 30), (84, 30), 12)] + on_cabin)
+    body = shape("Body", "rounded", MUTED, (dx, -10), (196, 56), 24, [cabin] + wheels + on_body)
+    if look == "underglow":
+        top = [shape("Halo", "rounded", glow + [0.35], (0, -58), (250, 52), 26,
+                     [shape("Glow", "rounded", glow + [0.9], (0, -56), (214, 22), 11), body])]
+    elif look == "trail":
+        # Streaks of light left behind the tail, clear of the body.
+        top = [shape("Streak", "rounded", glow + [0.9], (-100, 2), (64, 12), 6),
+               shape("StreakLow", "rounded", glow + [0.55], (-104, -22), (54, 10), 5), body]
+    else:
+        top = [body]
+    return obj("Icon", rect((0.5, 1), (0, -20), (250, 180), pivot=(0.5, 1)), children=shapes(top))
+
+
+def shop_card(i, index, caption, price, look, color):
+    """One item button. The shop finds "Price"/"Text", "OwnedImage" and "DisabledImage" by name and
+    colours the button's own image (the card's rim) green for the item in use."""
+    w, h = CARD_SIZE
+    x = (i - (len(SHOP_ITEMS) - 1) / 2) * (w + CARD_GAP)
+    pill = rect((0.5, 0), (0, 26), (230, 84), pivot=(0.5, 0))
+    kids = [
+        obj("Bg", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)), [image(PANEL, "rounded", 32, raycast=False)]),
+        item_icon(look, color),
+        label("Name", caption, rect((0.5, 1), (0, -204), (250, 64), pivot=(0.5, 1)), 46),
+        # Dims the item but leaves its look in view; the reason sits between the name and the price.
+        obj("DisabledImage", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)), [image([0, 0, 0, 0.5], "rounded", 32, raycast=False)], [
+            label("Text", "NEED MORE\nCOINS", rect((0.5, 1), (0, -266), (256, 100), pivot=(0.5, 1)), 38, GOLD),
+        ], active=False),
+        obj("Price", pill, [image([0, 0, 0, 0.35], "rounded", 42, raycast=False)], [
+            obj("Coin", rect((0, 0.5), (18, 0), (52, 52), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)]),
+            label("Text", str(price), rect(stretch=((0, 0), (1, 1)), pos=(-24, 0), size=(-110, 0), pivot=(1, 0.5)), 46, WHITE, 5),
+        ]),
+        obj("OwnedImage", pill, [image([0, 0, 0, 0.35], "rounded", 42, raycast=False)], [
+            obj("Rim", rect(**FILL), [image(GREEN, "rounded", 42, raycast=False, thickness=4)]),
+            # The shop writes "OWNED" or, on the item in use, "IN USE".
+            label("Text", "OWNED", rect(**FILL), 40, GREEN),
+        ], active=False),
+    ]
+    comps = [image(WHITE, "rounded", 38, thickness=6),
+             {"type": "Button", "onClick": []},
+             {"type": "ShopItem", "index": index, "price": price, "look": look, "lookColor": color}]
+    return obj("Item%d" % (index + 1), rect((0.5, 1), (x, 0), CARD_SIZE, pivot=(0.5, 1)), comps, kids)
+
+
+def shop_window():
+    w, h = SHOP_SIZE
+    row = len(SHOP_ITEMS) * CARD_SIZE[0] + (len(SHOP_ITEMS) - 1) * CARD_GAP
+    assert row <= w - 80, "the shop's items need %d units, the window has %d" % (row, w - 80)
+    return window("ShopWindow", "SHOP", SHOP_SIZE, [
+        obj("Coins", rect((1, 1), (-50, -38), (260, 84), pivot=(1, 1)), [image([0, 0, 0, 0.35], "rounded", 42, raycast=False)], [
+            obj("Coin", rect((0, 0.5), (12, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)]),
+            label("Text", "0", rect(stretch=((0, 0), (1, 1)), pos=(-20, 0), size=(-100, 0), pivot=(1, 0.5)), 44, WHITE, 5),
+        ]),
+        obj("Items", rect((0.5, 1), (0, -150), (row, CARD_SIZE[1]), pivot=(0.5, 1)),
+            children=[shop_card(i, *item) for i, item in enumerate(SHOP_ITEMS)]),
+        label("Hint", "Tap an item to buy it, tap one you own to use it.",
+              rect((0.5, 0), (0, 190), (w - 100, 56), pivot=(0.5, 0)), 38, MUTED),
+        button("ResetButton", "RESET", rect((0, 0), (50, 50), (260, 110), pivot=(0, 0)), RED,
+               [call("Game.confirmResetGame", target="@/Game")], 44),
+        button("CloseButton", "CLOSE", rect((0.5, 0), (0, 50), (440, 120), pivot=(0.5, 0)), ACCENT,
+               [call("Game.closeShopWindow", target="@/Game")], 52),
+    ])
+
+
+def blink_button():
+    """The hazard lights, in the top bar between the level number and the timer. The game colours
+    the button's own image, a ring here, green while the lights flash and white when they stop."""
+    return obj("BlinkButton", rect((0, 1), (700, -36), (96, 96), pivot=(0, 1)), [
+        image(WHITE, "circle", thickness=6),
+        {"type": "Button", "onClick": [call("Game.blinkLights", target="@/Game")]},
+    ], [
+        obj("Bg", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)), [image(PANEL, "circle", raycast=False)]),
+        obj("Icon", rect((0.5, 0.5), (0, 3), (54, 48)), [image(RED, "triangle", raycast=False)]),
+        obj("Inner", rect((0.5, 0.5), (0, 0), (24, 22)), [image(PANEL_SOLID, "triangle", raycast=False)]),
+    ])
 
 
 def vehicle_canvas():

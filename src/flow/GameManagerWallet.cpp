@@ -146,6 +146,10 @@ void GameManager::resetGame() {
     Prefs::setInt(prefkeys::kCurrentLevel, 1);
     Prefs::setInt(prefkeys::kCoins, 0);
     Prefs::save();
+    // The balance in hand goes too: the next purchase or pick-up saves `coins`, which would
+    // otherwise write the old balance back over the reset.
+    coins = 0;
+    updateCoinsText();
 }
 
 }  // namespace cs

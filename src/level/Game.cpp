@@ -15,6 +15,7 @@
 #include "flow/PrefKeys.h"
 #include "garage/CarSetup.h"
 #include "level/Level.h"
+#include "level/ParkingLot.h"
 #include "level/Timer.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
@@ -85,8 +86,9 @@ void Game::buildLevel() {
     }
     builtLevel = &scene().instantiate(*t, t->transform().localPosition(), t->transform().localRotation());
     builtLevel->setActive(true);  // a template kept inactive in the scene still builds a live level
-    // Parking lots arrive with the parking missions; a level without them is a race or a free ride.
-    bParkingMission = false;
+    // A level with parking lots anywhere below it (inactive ones count) is a parking mission.
+    bParkingMission = !builtLevel->getComponentsInChildren<ParkingLot>(true).empty();
+    if (bParkingMission) initParkingLot(*builtLevel);
 }
 
 void Game::placeCars() {
@@ -154,7 +156,7 @@ void Game::OnStart() {
     for (const Ref<DriftController>& ai : aiCars)
         if (ai)
             if (CarSetup* setup = ai->getComponentInChildren<CarSetup>(true)) setup->randomizeVisuals();
-    bonuses = 0;
+    collectShopItems();
 
     SceneObject* hud = scene().find("Canvas");
     dashBoard = hud ? hud->find("Dashboard") : nullptr;
@@ -239,10 +241,11 @@ void Game::hideDrivingControls() {
         if (SceneObject* control = vehicleCanvas->find(name)) control->setActive(false);
 }
 
-void Game::OnLevelCompleted() { hideDrivingControls(); }
+void Game::OnLevelCompleted() {
+    hideDrivingControls();
+    recordParkingSuccess();
+}
 void Game::OnLevelFailed() { hideDrivingControls(); }
-
-bool Game::nextParkingLevelAvailabile() const { return false; }
 
 // ---------------------------------------------------------------------------------------------
 // Queries

@@ -14,7 +14,9 @@ namespace cs {
 
 class DriftController;
 class Level;
+class ParkingLot;
 class SceneObject;
+class ShopItem;
 class Text;
 
 class Game : public Component {
@@ -55,9 +57,47 @@ public:
     void OnLevelCleared(int earnedCoins);
     void initRandomLevel();
 
-    // Parking missions (their lots come with a later piece of work; a level without lots has none).
+    // Parking missions (GameParking.cpp). A level with ParkingLots below it is a parking level:
+    // "CurrentLevelIndex" says which lot is played, and only that lot is active.
+    void initParkingLot(SceneObject& t);
+    /// The mission being played (1-based), or -1 outside a parking mission.
+    [[nodiscard]] int getCurrentParkingLevelIndex() const;
+    /// The number of missions of the parking level, or -1 outside a parking mission.
+    [[nodiscard]] int getParkingLevelCount() const;
+    /// A parking mission with a further mission after it (the level end window's next button).
     [[nodiscard]] bool nextParkingLevelAvailabile() const;
-    [[nodiscard]] int getNextParkingLevel() const { return currentParkingLevelIndex + 1; }
+    /// The mission after this one, or -1 outside a parking mission.
+    [[nodiscard]] int getNextParkingLevel() const;
+
+    // In-level shop, pick-ups and the hazard lights (GameShop.cpp). Ownership and the selected
+    // item live in the store ("ItemOwned_" + index, "CurrentItemIndex"); the selected item shows
+    // on the player's car.
+    void showShopWindow();
+    void closeShopWindow();
+    /// Rebuilds every item's owned and for-sale state from the store and the coin balance.
+    void refreshItems();
+    void highlightSelectedItem();
+    void OnPurchaseItemClicked(ShopItem* shopItem);
+    /// The yes answer of the purchase question.
+    void purchaseItem();
+    /// Gives the items with that index to the player without charging or selecting them.
+    void rewardItem(int itemIndex);
+    /// Takes every item back, clears the selection, the coins and the level progress.
+    void resetGame();
+    /// The shop's reset button: asks first, since the reset also takes the coins and the progress.
+    void confirmResetGame();
+    void setItem(int index);
+    void closeConfirmationDialog();
+    void addBonus(int amount) { bonuses += amount; }
+    /// A pick-up the player drove through: counts it and pays its amount into the coins.
+    void collectBonus(int amount);
+    /// Toggles the forced blinking of the player's car lights; the hazard button turns green while on.
+    void blinkLights();
+    void stopBlink();
+    [[nodiscard]] int getBonuses() const { return bonuses; }
+    [[nodiscard]] ShopItem* getItemToPurchase() const { return itemToPurchase.get(); }
+    std::vector<Ref<ShopItem>> items;
+    Ref<ShopItem> itemToPurchase;
 
     // Authored.
     std::vector<Ref<DriftController>> Cars;       // car templates, in the garage's order
@@ -75,7 +115,7 @@ public:
     Ref<SceneObject> placement;
     Ref<Text> feedbackText;
     bool bParkingMission = false;
-    std::vector<Ref<SceneObject>> parkingLots;
+    std::vector<Ref<ParkingLot>> parkingLots;
     int currentParkingLevelIndex = 1;
     int bonuses = 0;
 
@@ -86,6 +126,11 @@ private:
     [[nodiscard]] static bool cameraButtonPressed();
     void placeCars();
     void hideDrivingControls();
+    void recordParkingSuccess();
+    // Shop (GameShop.cpp).
+    void collectShopItems();
+    void showSelectedItemOnCar();
+    void colourBlinkButton(bool on);
 };
 
 }  // namespace cs

@@ -78,7 +78,8 @@ void AdOverlay::build() {
     fullScreen = fs;
 
     SceneObject& art = scene().createObject("Artwork", &fs);
-    rect(art, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {1500, 640});
+    // 1300 units: inside a 4:3 screen (1440 units at this canvas's scale) with margins to spare.
+    rect(art, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {1300, 640});
     artwork = image(art, Color::white(), "rounded", 56);
     SceneObject& icon = scene().createObject("Icon", &art);
     rect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {240, 240});

@@ -37,19 +37,24 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::propagateActivation(bool becameActive) {
+    // By index, not by iterator: a creation step may add components or children to the very
+    // object being activated (a body generator puts its renderer and parts there), which
+    // reallocates the lists. What it adds is created by addComponent itself; enabling twice is
+    // harmless.
     if (becameActive) {
-        for (const auto& c : components_) {
-            if (!c->created_) scene_->createComponent(*c);
-            else scene_->enableComponent(*c);
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component& c = *components_[i];
+            if (!c.created_) scene_->createComponent(c);
+            else scene_->enableComponent(c);
         }
     } else {
-        for (const auto& c : components_) {
-            scene_->disableComponent(*c);
-            scene_->stopSequences(*c);
+        for (size_t i = 0; i < components_.size(); ++i) {
+            scene_->disableComponent(*components_[i]);
+            scene_->stopSequences(*components_[i]);
         }
     }
-    for (const auto& child : children_)
-        if (child->activeSelf_) child->propagateActivation(becameActive);
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->activeSelf_) children_[i]->propagateActivation(becameActive);
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {

@@ -15,6 +15,7 @@
 #include "core/scene/Scene.h"
 #include "level/Level.h"
 #include "level/track/TrackGeometry.h"
+#include "level/track/TrackPickups.h"
 #include "level/track/TrackRoute.h"
 #include "level/SpawnPoint.h"
 
@@ -103,6 +104,8 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("grandstand", &TrackBuilder::grandstand);
     f.add("lotSize", &TrackBuilder::lotSize);
     f.add("lotCenter", &TrackBuilder::lotCenter);
+    f.add("pickups", &TrackBuilder::pickups);
+    f.add("pickupAmount", &TrackBuilder::pickupAmount);
 }
 
 bool TrackBuilder::validate() {
@@ -123,6 +126,8 @@ bool TrackBuilder::validate() {
     inRange("markerMaxSpacing", markerMaxSpacing, 30, 400);
     inRange("noLimitAbove", noLimitAbove, 30, 250);
     inRange("trees", static_cast<float>(trees), 0, 5000);
+    inRange("pickups", static_cast<float>(pickups), 0, 60);
+    inRange("pickupAmount", static_cast<float>(pickupAmount), 1, 100);
     if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
     if (!findStyle(kGrounds, ground)) problem("ground", "\"" + ground + "\" is not one of " + styleNames(kGrounds));
     if ((lotSize.x > 0) != (lotSize.y > 0) || lotSize.x < 0 || lotSize.y < 0)
@@ -280,6 +285,18 @@ void TrackBuilder::OnCreate() {
         }
         AIPath::authorRoute(routeObject);
         routeObject.addComponent<AIPath>();
+    }
+
+    // Pick-ups from past the start to short of the line, clear of the grid (which stands just
+    // behind the line on a race circuit) and the finish.
+    {
+        PickupLayout pl;
+        pl.count = pickups;
+        pl.amount = pickupAmount;
+        pl.from = routeFrom + 20.0f;
+        pl.to = std::min(routeTo, closed && !freeRide ? gridAt : routeTo) - 25.0f;
+        pl.lane = lane;
+        placePickups(object(), path, pl);
     }
 
     bounds_ = {path.samples().front().position, path.samples().front().position};

@@ -55,6 +55,8 @@ public:
     bool grandstand = true;
     Vec2 lotSize{0, 0};                // m; an open paved lot (with walls) where the road begins
     Vec3 lotCenter{0, 0, 0};           // local m
+    int pickups = 0;                   // coins to collect along the road (0..60)
+    int pickupAmount = 5;              // coins each pays (1..100)
 
 private:
     /// Checks the fields; false (after one error line per problem) when nothing can be built.

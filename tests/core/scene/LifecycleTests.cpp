@@ -66,6 +66,16 @@ TEST_F(Lifecycle, InactiveObjectsAreCreatedWhenFirstActivated) {
         << "a second activation enables without creating again";
 }
 
+TEST_F(Lifecycle, ActivatingAnObjectWhoseCreationAddsComponentsCreatesEachOnce) {
+    // The added components move the object's list while it is being walked.
+    Scene& s = load(R"({"scene": "Test", "objects": [
+        {"name": "Lot", "active": false, "children": [
+          {"name": "Car", "components": [{"type": "Dresser", "count": 40}, {"type": "Probe"}]}]}]})");
+    s.findIncludingInactive("Lot")->setActive(true);
+    EXPECT_EQ(journalWith("Car:OnCreate").size(), 41u);
+    EXPECT_EQ(journalWith("Car:OnEnable").size(), 41u);
+}
+
 TEST_F(Lifecycle, DisabledComponentsGetNoTicksAndStartWhenFirstEnabled) {
     Scene& s = load(R"({"scene": "Test", "objects": [{"name": "P", "components": [{"type": "Probe", "enabled": false}]}]})");
     Probe* p = s.findIncludingInactive("P")->getComponent<Probe>();

@@ -24,12 +24,17 @@ void Spawner::OnCreate() {
     journal().push_back(object().name() + ":spawned");
 }
 
+void Dresser::OnCreate() {
+    for (int i = 0; i < count; ++i) object().addComponent<Probe>();
+}
+
 void registerTestComponents() {
     ComponentRegistry& r = ComponentRegistry::instance();
     if (r.find("Probe")) return;
     r.add<Probe>("Probe");
     r.add<EarlyProbe>("EarlyProbe", -100);
     r.add<Spawner>("Spawner");
+    r.add<Dresser>("Dresser");
 }
 
 }  // namespace cs::test

@@ -54,4 +54,12 @@ public:
     Ref<SceneObject> spawned;
 };
 
+/// Adds `count` probes to its own object during its creation step, as a generator adds renderers.
+class Dresser : public Component {
+public:
+    static void describe(Fields<Dresser>& f) { f.add("count", &Dresser::count); }
+    void OnCreate() override;
+    int count = 8;
+};
+
 }  // namespace cs::test

@@ -38,6 +38,11 @@ const std::map<std::string, std::vector<std::string>> kRuntimeTexts = {
     {"Canvas/Dashboard/MoneyPanel/MoneyText", {"99999"}},
     {"Canvas/Placement/1/Text", {"99:59.99"}},
     {"Canvas/Placement/2/Text", {"99:59.99"}},
+    // The shop's owned badges: "IN USE" on the selected item.
+    {"GameCanvas/ShopWindow/Items/Item1/OwnedImage/Text", {"OWNED", "IN USE"}},
+    {"GameCanvas/ShopWindow/Items/Item2/OwnedImage/Text", {"OWNED", "IN USE"}},
+    {"GameCanvas/ShopWindow/Items/Item3/OwnedImage/Text", {"OWNED", "IN USE"}},
+    {"GameCanvas/ShopWindow/Items/Item4/OwnedImage/Text", {"OWNED", "IN USE"}},
 };
 
 std::string pathOf(const SceneObject& o) {

@@ -11,14 +11,17 @@
 #include "core/physics/BoxCollider.h"
 #include "core/scene/Scene.h"
 #include "game/level/track/TrackChecks.h"
+#include "level/Bonus.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
+#include "level/track/TrackPickups.h"
 #include "level/SpawnPoint.h"
 
 namespace cs::test {
 namespace {
 
 constexpr int kLevelCount = 11;
+constexpr int kParkingLevel = 6;
 
 std::string templateFile(int number) {
     return "templates/levels/level" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".json";
@@ -62,7 +65,9 @@ float tightest(const TrackPath& path, float a, float b) {
 TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
     std::set<std::string> names;
     int races = 0, freeRides = 0;
+    int racesWithPickups = 0, freeRidesWithPickups = 0;
     for (int number = 1; number <= kLevelCount; ++number) {
+        if (number == kParkingLevel) continue;  // the parking missions, not a track: ParkingTests
         SCOPED_TRACE(templateFile(number));
         LogCapture log;
         Scene& s = loadLevel(number);
@@ -81,10 +86,6 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         EXPECT_LE(level->lapCount, 3);
         EXPECT_GT(level->levelXP, 0);
         (level->freeRide ? freeRides : races) += 1;
-        if (number == 6) {
-            EXPECT_TRUE(level->freeRide) << "level 6 stands in for the parking template: a free-ride lot";
-            EXPECT_GT(builder->lotSize.x, 0.0f);
-        }
 
         // The line trigger: a finish in a race, an exit in a free ride, directly below the level.
         const char* lineName = level->freeRide ? "TrackExit" : "TrackFinish";
@@ -118,6 +119,18 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
             EXPECT_GT(Vec3::dot(sp->transform().forward(), at.forward), 0.98f) << "facing the driving direction";
         }
 
+        // Pick-ups: as many as the template asks for, each on the asphalt at a car's shoulder height.
+        const auto pickups = s.findObjectsOfType<Bonus>();
+        EXPECT_EQ(static_cast<int>(pickups.size()), builder->pickups);
+        if (!pickups.empty()) (level->freeRide ? freeRidesWithPickups : racesWithPickups) += 1;
+        for (Bonus* b : pickups) {
+            const Vec3 p = b->transform().position();
+            const TrackSample& at = nearest(path, p);
+            EXPECT_LT(std::fabs(Vec3::dot(p - at.position, at.right)), builder->width * 0.5f - 1.0f) << "on the road";
+            EXPECT_NEAR(p.y - at.position.y, kPickupHeight, 0.3f);
+            EXPECT_GT(Vec3::distance(p, spawns[0]->transform().position()), 20.0f) << "clear of the start";
+        }
+
         // The road never runs into itself, and no bend is too tight for its barriers.
         const float reach = builder->width * 0.5f + builder->runoff;
         EXPECT_GE(path.minRadius(), reach + 2.0f);
@@ -141,12 +154,15 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         }
     }
     EXPECT_GE(races, 8);
-    EXPECT_GE(freeRides, 3) << "two free-ride courses and the lot of level 6";
+    EXPECT_GE(freeRides, 2) << "two free-ride courses";
+    EXPECT_GE(racesWithPickups, 3);
+    EXPECT_GE(freeRidesWithPickups, 2);
 }
 
 TEST_F(LevelTemplates, SpeedLimitsAndHandBrakeFollowTheCurvatureAhead) {
     int handBrakes = 0;
     for (int number = 1; number <= kLevelCount; ++number) {
+        if (number == kParkingLevel) continue;
         SCOPED_TRACE(templateFile(number));
         Scene& s = loadLevel(number);
         TrackBuilder* builder = s.findObjectOfType<TrackBuilder>();
