@@ -42,7 +42,7 @@ FLAME = {
     "type": "ParticleSystem", "playOnAwake": False, "rateOverTime": 420, "startLifetime": 0.08, "startSpeed": 4.0,
     "startSize": 0.26, "sizeOverLifetime": 0.45, "startColor": [1.0, 0.6, 0.3, 1], "fadeIn": 0.02,
     "maxParticles": 80, "direction": [0, 0.08, 1], "coneAngle": 9, "shapeRadius": 0.02, "randomness": 0.35,
-    "angularSpeed": 300,
+    "angularSpeed": 300, "inheritVelocity": 1,
     "material": {"name": "exhaust flame", "shader": "ParticleAdditive", "_MainTex": "flame"},
 }
 COUNTER_STEER_SMOKE = dict(SMOKE, startColor=[1, 1, 1, 1], maxParticles=160)

@@ -73,6 +73,8 @@ public:
     float shapeRadius = 0.1f;     // m, particles are born within this sphere
     float randomness = 0.3f;      // ± fraction of variation of lifetime, size and speed
     float angularSpeed = 45.0f;   // deg/s, random sign
+    float inheritVelocity = 0.0f; // share of the emitter's own velocity a particle is born with
+                                  // (1: an exhaust flame stays on the pipe of a moving car)
     float velocityStretch = 0.0f; // s: above 0 a particle is drawn as a streak along its motion on
                                   // screen, start size wide and this many seconds of travel long
     MaterialPtr material;
