@@ -69,9 +69,16 @@ TEST_F(CarEffects, BrakeLightsFollowThePlayersBrakeSpaceAndHandBrakeOnEveryCar) 
         frames(1);
         EXPECT_EQ(tailMaterial(player), "tail lights off");
     }
-    // The throttle alone never lights them.
+    // The throttle alone never lights them, nor does the opponent's own braking.
     drive(player, 0.5f, 1.0f);
     EXPECT_EQ(tailMaterial(player), "tail lights off");
+    auto& ai = *other.getComponent<DriftController>();
+    for (int i = 0; i < 20; ++i) {
+        ai.verticalInput = -1;
+        ai.isBreaking = true;
+        frames(1);
+    }
+    EXPECT_EQ(tailMaterial(opponent), "tail lights off");
 }
 
 TEST_F(CarEffects, ExhaustFlamesBurnExactlyWhileTheBackFireFlagIsUp) {
