@@ -6,6 +6,7 @@
 #include "core/render/RenderRegistration.h"
 #include "core/scene/ComponentType.h"
 #include "core/ui/UiEvent.h"
+#include "core/ui/Toggle.h"
 #include "core/ui/UiRegistration.h"
 
 #include "ai/AICar.h"
@@ -29,6 +30,12 @@
 #include "services/PrimaryAds.h"
 #include "demo/DemoCarBody.h"
 #include "garage/CarSetup.h"
+#include "garage/MainMenuController.h"
+#include "garage/RotateCamera.h"
+#include "garage/Track.h"
+#include "garage/TrackController.h"
+#include "garage/Turntable.h"
+#include "garage/VehicleSelectController.h"
 #include "demo/DemoSpinner.h"
 #include "effects/BackFire.h"
 #include "effects/BlurTyre.h"
@@ -71,6 +78,11 @@
 #include "level/Bonus.h"
 #include "level/CarItemLook.h"
 #include "level/ShopItem.h"
+#include "services/DailyRewards.h"
+#include "services/DailyRewardsController.h"
+#include "services/FacebookManager.h"
+#include "services/GameGrowthLauncher.h"
+#include "services/IntegrationDailyRewards.h"
 
 namespace cs {
 
@@ -192,6 +204,45 @@ void registerComponentTypes() {
              {"GameManager.closeConfirmationDialog", &GameManager::closeConfirmationDialog},
          })
         m.add(name, method);
+    // The garage. The controller is created before the showroom, which calls it while it shows
+    // its first car; the ad service before both (the purchase panel asks for a loaded video).
+    r.add<MainMenuController>("MainMenuController", -160);
+    r.add<VehicleSelectController>("VehicleSelectController", -150);
+    r.add<RotateCamera>("RotateCamera");
+    r.add<TrackController>("TrackController");
+    r.add<Track>("Track");
+    r.add<Turntable>("Turntable");
+    for (auto [name, method] : std::initializer_list<std::pair<const char*, void (MainMenuController::*)(bool)>>{
+             {"MainMenuController.showMainMenu", &MainMenuController::showMainMenu},
+             {"MainMenuController.showSelectVehicle", &MainMenuController::showSelectVehicle},
+             {"MainMenuController.showPaintWindow", &MainMenuController::showPaintWindow},
+         })
+        m.add(name, method);
+    for (auto [name, method] : std::initializer_list<std::pair<const char*, void (MainMenuController::*)()>>{
+             {"MainMenuController.showCamberWindow", &MainMenuController::showCamberWindow},
+             {"MainMenuController.showUpgradeWindow", &MainMenuController::showUpgradeWindow},
+             {"MainMenuController.showTrackWindow", &MainMenuController::showTrackWindow},
+             {"MainMenuController.buyTopSpeedUpgrade", &MainMenuController::buyTopSpeedUpgrade},
+             {"MainMenuController.buyAccelerationUpgrade", &MainMenuController::buyAccelerationUpgrade},
+             {"MainMenuController.buyBrakesUpgrade", &MainMenuController::buyBrakesUpgrade},
+             {"MainMenuController.OnPurchaseVehicleClicked", &MainMenuController::OnPurchaseVehicleClicked},
+             {"MainMenuController.watchRewardedAdForTestCar", &MainMenuController::watchRewardedAdForTestCar},
+             {"MainMenuController.closeMessageDialog", &MainMenuController::closeMessageDialog},
+             {"MainMenuController.closeConfirmationDialog", &MainMenuController::closeConfirmationDialog},
+             {"MainMenuController.closeCustomization", &MainMenuController::closeCustomization},
+             {"MainMenuController.closeTestWindow", &MainMenuController::closeTestWindow},
+         })
+        m.add(name, method);
+    for (auto [name, method] : std::initializer_list<std::pair<const char*, void (VehicleSelectController::*)()>>{
+             {"VehicleSelectController.nextVehicle", &VehicleSelectController::nextVehicle},
+             {"VehicleSelectController.previousVehicle", &VehicleSelectController::previousVehicle},
+             {"VehicleSelectController.setColor", &VehicleSelectController::setColor},
+             {"VehicleSelectController.setTransparency", &VehicleSelectController::setTransparency},
+             {"VehicleSelectController.blinkLights", &VehicleSelectController::blinkLights},
+         })
+        m.add(name, method);
+    m.add("VehicleSelectController.OnPaintToggleClicked", &VehicleSelectController::OnPaintToggleClicked);
+    m.add("VehicleSelectController.OnWheelTouched", &VehicleSelectController::OnWheelTouched);
     m.add("Game.nextCamera", &Game::nextCamera);
 
     // In-level shop, pick-ups and the hazard lights.
@@ -207,6 +258,16 @@ void registerComponentTypes() {
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
     // Effects a scene may bind to its controls or animations.
     m.add("ParticleManager.showConfeties", &ParticleManager::showConfeties);
+
+    // Daily rewards, sharing and the launcher. The calendar window's own buttons are wired by the
+    // calendar; the garage binds the button that opens it.
+    r.add<DailyRewards>("DailyRewards");
+    r.add<DailyRewardsController>("DailyRewardsController");
+    r.add<IntegrationDailyRewards>("IntegrationDailyRewards");
+    r.add<FacebookManager>("FacebookManager");
+    r.add<GameGrowthLauncher>("GameGrowthLauncher");
+    m.add("DailyRewards.showWindow", &DailyRewards::showWindow);
+    m.add("DailyRewards.closeWindow", &DailyRewards::closeWindow);
 }
 
 }  // namespace cs

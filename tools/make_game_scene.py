@@ -474,6 +474,8 @@ def logic():
              "countDownContinueSound": "CountdownBeep", "countDownEndSound": "CountdownGo",
              "levelCompletedSound": "LevelCompleted", "crashSound": "Crash"}]),
         obj("PrimaryAds", components=[{"type": "PrimaryAds"}]),
+        # The sharing hook the level end window's share button hands the store link to.
+        obj("FacebookManager", components=[{"type": "FacebookManager"}]),
         obj("Timer", components=[{"type": "Timer", "text": "@/Canvas/Dashboard/TimerPanel/TimerText"}]),
     ]
 

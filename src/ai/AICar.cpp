@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/AINode.h"
+#include "ai/AIPath.h"
 #include "audio/CarSoundController.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/SceneObject.h"
@@ -43,6 +44,23 @@ void AICar::OnStart() {
         recklessness = level->recklessness;
     }
     rigidBody = getComponent<RigidBody>();
+    DriftController* car = driftController.get();
+    ownMarker_ = car && !car->bAICar;
+    if (ownMarker_) {
+        ownNode_ = AIPath::firstDrivingNode(scene());
+        ownLapsSeen_ = car->lapsCompleted;
+    }
+}
+
+AINode* AICar::marker() const {
+    if (ownMarker_) return ownNode_.get();
+    const DriftController* car = driftController.get();
+    return car ? car->currentNode.get() : nullptr;
+}
+
+void AICar::setMarker(AINode* node) {
+    if (ownMarker_) ownNode_ = node;
+    else if (DriftController* car = driftController.get()) car->currentNode = node;
 }
 
 void AICar::OnPhysicsStep() {
@@ -83,7 +101,12 @@ void AICar::nextNode() {
         dcc = -1;
         return;
     }
-    AINode* marker = car->currentNode.get();
+    // A player's car driven here: its own finish line starts the next lap, and the driver's too.
+    if (ownMarker_ && car->lapsCompleted != ownLapsSeen_) {
+        ownLapsSeen_ = car->lapsCompleted;
+        ownNode_ = AIPath::firstDrivingNode(scene());
+    }
+    AINode* marker = this->marker();
     if (!marker) return;  // no route on this level: nothing to drive by
 
     // Skip ahead when the next marker is as close and lies straight ahead.
@@ -200,20 +223,18 @@ void AICar::nextNode() {
 }
 
 void AICar::advanceTo(AINode* node) {
-    DriftController* car = driftController.get();
-    car->currentNode = node;
-    car->checkPointsCompleted += 1;
+    setMarker(node);
+    if (!ownMarker_) driftController->checkPointsCompleted += 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Respawn, collisions, the finish line
 
 void AICar::reSpawn() {
-    DriftController* car = driftController.get();
-    AINode* marker = car ? car->currentNode.get() : nullptr;
+    AINode* marker = this->marker();
     if (!marker) return;
     AINode* to = marker->previousNode ? marker->previousNode.get() : (marker->nextNode ? marker->nextNode.get() : marker);
-    car->currentNode = to;
+    setMarker(to);
     const Transform& pose = to->transform();
     transform().setPositionAndRotation(pose.position() - Vec3{0, kRespawnDrop, 0}, pose.rotation());
     isTurningRight = isTurningLeft = false;

@@ -10,6 +10,11 @@
 // Its whole view of the world is the car's speed (mph) and where the current marker (and the one
 // after it) lies in the car's own frame; corners are shaped by the markers' places and their
 // NodeSettings, and `recklessness` scales every speed limit.
+//
+// It drives by the level's driving line ("AILine") when there is one, else by the route. On an
+// opponent the car's own marker fields follow the driver (the opponent has no course progress of
+// its own); a driver put in a player's car (the headless race) keeps a marker of its own and leaves
+// the car's course progress and lap rule to the car.
 
 #include "core/foundation/Vec.h"
 #include "core/scene/Component.h"
@@ -94,7 +99,14 @@ private:
     [[nodiscard]] Vec3 local(const Vec3& worldPoint) const;
     [[nodiscard]] float distanceTo(const AINode& node) const;
 
+    /// The marker driven for, and the count of markers passed on this lap.
+    [[nodiscard]] AINode* marker() const;
+    void setMarker(AINode* node);
+
     int respawns_ = 0;
+    bool ownMarker_ = false;  // driving a player's car: the car's progress fields are not the driver's
+    Ref<AINode> ownNode_;
+    int ownLapsSeen_ = 0;
 };
 
 }  // namespace cs

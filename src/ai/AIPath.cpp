@@ -44,14 +44,36 @@ int AIPath::authorRoute(SceneObject& path) {
     return count;
 }
 
-AINode* AIPath::firstNode(Scene& scene) {
-    SceneObject* path = scene.find("AIPath");
+namespace {
+
+AINode* firstOf(Scene& scene, const char* name) {
+    SceneObject* path = scene.find(name);
     if (!path) return nullptr;
     SceneObject* first = path->find("1");
     return first ? first->getComponent<AINode>() : nullptr;
 }
 
-int AIPath::countNodes(Scene& scene) { return static_cast<int>(scene.findObjectsOfType<AINode>().size()); }
+}  // namespace
+
+AINode* AIPath::firstNode(Scene& scene) { return firstOf(scene, kRoute); }
+
+int AIPath::countNodes(Scene& scene) {
+    const SceneObject* line = scene.find(kDrivingLine);
+    int count = 0;
+    for (const AINode* node : scene.findObjectsOfType<AINode>())
+        if (!line || node->object().parent() != line) ++count;
+    return count;
+}
+
+AINode* AIPath::firstDrivingNode(Scene& scene) {
+    AINode* first = firstOf(scene, kDrivingLine);
+    return first ? first : firstNode(scene);
+}
+
+int AIPath::countDrivingNodes(Scene& scene) {
+    const SceneObject* line = scene.find(kDrivingLine);
+    return line ? static_cast<int>(line->getComponentsInChildren<AINode>().size()) : 0;
+}
 
 void Waypoint::describe(Fields<Waypoint>& f) {
     f.add("speedLimit", &Waypoint::speedLimit);

@@ -13,6 +13,7 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "services/FacebookManager.h"
 #include "services/PrimaryAds.h"
 
 namespace cs {
@@ -138,8 +139,11 @@ void GameManager::rateGame() {
 }
 
 void GameManager::facebookShare() {
-    // Sharing hands the store link to the system; on the desktop that opens it in the browser.
-    if (!shareLink.empty()) Device::services().openUrl(shareLink);
+    if (!FacebookManager::ins) {
+        Log::warning("Game", "the scene has no FacebookManager; the share button does nothing");
+        return;
+    }
+    FacebookManager::ins->shareLink(shareLink);
 }
 
 void GameManager::resetGame() {

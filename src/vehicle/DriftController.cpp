@@ -2,6 +2,7 @@
 
 #include "ai/AICar.h"
 #include "ai/AINode.h"
+#include "ai/AIPath.h"
 #include "audio/CarSoundController.h"
 #include "core/foundation/Log.h"
 #include "core/physics/RigidBody.h"
@@ -124,11 +125,11 @@ void DriftController::OnStart() {
     if (lapsText) lapsText->setText(std::to_string(lapsCompleted) + "/" + std::to_string(totalLaps));
     bestLap = Game::ins ? Prefs::getFloat(prefkeys::bestLap(Game::ins->getLevelName()), 0) : 0;
 
-    totalCheckPoints = static_cast<int>(scene().findObjectsOfType<AINode>().size());
+    // An opponent counts its markers and laps on the drivers' line when the level has one.
+    const bool onLine = bAICar && AIPath::countDrivingNodes(scene()) > 0;
+    totalCheckPoints = onLine ? AIPath::countDrivingNodes(scene()) : AIPath::countNodes(scene());
     checkPointsCompleted = 1;
-    currentNode = nullptr;
-    if (SceneObject* path = scene().find("AIPath"))
-        if (SceneObject* first = path->find("1")) currentNode = first->getComponent<AINode>();
+    currentNode = onLine ? AIPath::firstDrivingNode(scene()) : AIPath::firstNode(scene());
     firstNode = currentNode;
 
     defaultDriftAttackAngle = DriftAttackAngle;

@@ -11,6 +11,7 @@
 #include "core/foundation/Random.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/WheelCollider.h"
+#include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "flow/GameManager.h"
@@ -58,7 +59,8 @@ void DriftController::OnPhysicsStep() {
 }
 
 void DriftController::Move(float steering, float accel, float footbrake, float handbrake) {
-    updateWheelPoses();
+    // The wheel models only show the colliders' poses; nobody sees them in a headless run.
+    if (scene().presented()) updateWheelPoses();
 
     steering = std::clamp(steering, -1.0f, 1.0f);
     accel = std::clamp(accel, 0.0f, 1.0f);

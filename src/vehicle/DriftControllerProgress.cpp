@@ -21,9 +21,9 @@ bool showing(const Ref<SceneObject>& sign) { return sign && sign->activeSelf(); 
 }  // namespace
 
 void DriftController::closestNode() {
-    // A car with a computer driver (an opponent, or the player's car on autopilot) is moved along
-    // the route by its driver.
-    if (bAICar || aiCar || !currentNode) return;
+    // An opponent is moved along the route by its driver. The player's car keeps its own progress
+    // even on autopilot (its driver keeps a marker of its own), so its laps count by this rule.
+    if (bAICar || !currentNode) return;
     if (GameManager::ins && GameManager::ins->isLevelEnded()) return;
     if (Game::ins && Game::ins->getLevel() && Game::ins->getLevel()->freeRide) return;
 

@@ -5,6 +5,7 @@
 
 #include "core/foundation/Mathf.h"
 #include "core/physics/WheelCollider.h"
+#include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
 #include "vehicle/DriftController.h"
 
@@ -18,6 +19,8 @@ void WheelTransform::describe(Fields<WheelTransform>& f) {
 }
 
 void WheelTransform::OnPhysicsStep() {
+    // Only the wheel models lean: nothing to do where nobody sees them (a headless run).
+    if (!scene().presented()) return;
     ToeValue = 0;
     const float psi = transform().eulerAngles().y;
     const float cf = _camberValue.x, cr = _camberValue.y;

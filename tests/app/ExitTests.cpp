@@ -73,7 +73,7 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
         {"a bad line in the input script", "--input-script '" + (dir_ / "binary.script").string() + "'", 2,
          "line 1: unknown event \"\\x1b[31m\\xff\""},
         {"a scene that is not in the build list", "--scene NoSuchScene", 1,
-         "there is no scene \"NoSuchScene\"; the scenes are Game, Demo, WidgetGallery"},
+         "there is no scene \"NoSuchScene\"; the scenes are MainMenu, Game, Demo, WidgetGallery"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +90,7 @@ TEST_F(GameExecutable, HelpTellsANewPlayerTheControlsTheScriptsAndTheScenes) {
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "click BuyButton", "key down W",
                                "Key names of input scripts: A B C", "Escape", "Digit1", "LeftShift",
-                               "Scenes (--scene): Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
+                               "Scenes (--scene): MainMenu, Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << " in\n" << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "data")) << "help touches no saved game";
 }

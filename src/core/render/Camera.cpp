@@ -1,7 +1,10 @@
 #include "Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "core/foundation/Mathf.h"
 
 #include "core/render/RenderRegistry.h"
 #include "core/scene/SceneObject.h"
@@ -73,6 +76,17 @@ Vec3 Camera::worldToViewportPoint(const Vec3& world, float aspect) const {
 Vec3 Camera::worldToScreenPoint(const Vec3& world, const Vec2& screenSize) const {
     const Vec3 p = worldToViewportPoint(world, screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f);
     return {p.x * screenSize.x, (1.0f - p.y) * screenSize.y, p.z};
+}
+
+void Camera::screenPointToRay(const Vec2& screen, const Vec2& screenSize, Vec3& origin, Vec3& direction) const {
+    const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+    const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+    const float ndcX = screen.x / w * 2.0f - 1.0f;
+    const float ndcY = 1.0f - screen.y / h * 2.0f;
+    const float tanHalf = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+    const Vec3 local{ndcX * tanHalf * (w / h), ndcY * tanHalf, 1.0f};
+    origin = transform().position();
+    direction = (transform().rotation() * local).normalized();
 }
 
 }  // namespace cs

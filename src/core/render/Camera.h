@@ -29,6 +29,9 @@ public:
     /// A world point in window pixels with the origin at the top left (as the 2D overlay uses);
     /// z as above.
     [[nodiscard]] Vec3 worldToScreenPoint(const Vec3& world, const Vec2& screenSize) const;
+    /// The ray from the camera through a window pixel (origin at the top left): it starts at the
+    /// camera's position and `direction` comes back as a unit vector.
+    void screenPointToRay(const Vec2& screen, const Vec2& screenSize, Vec3& origin, Vec3& direction) const;
 
     float fieldOfView = 60.0f;     // vertical, degrees
     float nearClipPlane = 0.3f;    // m

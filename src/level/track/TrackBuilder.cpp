@@ -98,6 +98,8 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("markerSeconds", &TrackBuilder::markerSeconds);
     f.add("markerMaxSpacing", &TrackBuilder::markerMaxSpacing);
     f.add("noLimitAbove", &TrackBuilder::noLimitAbove);
+    f.add("aiMarkerSpacing", &TrackBuilder::aiMarkerSpacing);
+    f.add("aiMarkerMaxSpacing", &TrackBuilder::aiMarkerMaxSpacing);
     f.add("trees", &TrackBuilder::trees);
     f.add("seed", &TrackBuilder::seed);
     f.add("gantry", &TrackBuilder::gantry);
@@ -124,6 +126,8 @@ bool TrackBuilder::validate() {
     inRange("cornerRadius", cornerRadius, 5, 2000);
     inRange("markerSeconds", markerSeconds, 1.0f, 10.0f);
     inRange("markerMaxSpacing", markerMaxSpacing, 30, 400);
+    if (aiMarkerSpacing != 0) inRange("aiMarkerSpacing", aiMarkerSpacing, 5, 100);
+    if (aiMarkerMaxSpacing != 0) inRange("aiMarkerMaxSpacing", aiMarkerMaxSpacing, std::max(aiMarkerSpacing, 5.0f), 400);
     inRange("noLimitAbove", noLimitAbove, 30, 250);
     inRange("trees", static_cast<float>(trees), 0, 5000);
     inRange("pickups", static_cast<float>(pickups), 0, 60);
@@ -266,17 +270,10 @@ void TrackBuilder::OnCreate() {
         }
     }
 
-    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass.
-    {
-        RouteSettings rs;
-        rs.lateralGrip = lateralGrip;
-        rs.nextNodeThreshold = threshold;
-        rs.halfWidth = width * 0.5f;
-        rs.secondsPerMarker = markerSeconds;
-        rs.maxSpacing = markerMaxSpacing;
-        rs.noLimitAbove = noLimitAbove;
-        const std::vector<RouteMarker> markers = planRoute(path, rs, routeFrom, routeTo);
-        SceneObject& routeObject = child("AIPath");
+    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass; and the
+    // drivers' line "AILine" beside it when the level asks for one.
+    auto plant = [&](const char* name, const std::vector<RouteMarker>& markers) {
+        SceneObject& routeObject = child(name);
         for (size_t i = 0; i < markers.size(); ++i) {
             SceneObject& m = scene().createObject(std::to_string(i + 1), &routeObject);
             m.transform().setLocalPosition(markers[i].position);
@@ -285,6 +282,24 @@ void TrackBuilder::OnCreate() {
         }
         AIPath::authorRoute(routeObject);
         routeObject.addComponent<AIPath>();
+    };
+    {
+        RouteSettings rs;
+        rs.lateralGrip = lateralGrip;
+        rs.nextNodeThreshold = threshold;
+        rs.halfWidth = width * 0.5f;
+        rs.secondsPerMarker = markerSeconds;
+        rs.maxSpacing = markerMaxSpacing;
+        rs.noLimitAbove = noLimitAbove;
+        if (aiMarkerSpacing > 0 && !freeRide) {
+            RouteSettings line = rs;
+            line.minSpacing = aiMarkerSpacing;
+            line.maxSpacing = std::max(aiMarkerSpacing, aiMarkerMaxSpacing);
+            plant(AIPath::kDrivingLine, planRoute(path, line, routeFrom, routeTo));
+            // Nobody drives by the route's own hints now; they stay planned for the usual threshold.
+            rs.nextNodeThreshold = RouteSettings{}.nextNodeThreshold;
+        }
+        plant(AIPath::kRoute, planRoute(path, rs, routeFrom, routeTo));
     }
 
     // Pick-ups from past the start to short of the line, clear of the grid (which stands just

@@ -49,6 +49,16 @@ public:
     float markerSeconds = 1.3f;        // s (1..10)
     float markerMaxSpacing = 90;       // m (30..400)
     float noLimitAbove = 125;          // mph; a marker whose limit would be at least this gets none (30..250)
+    // The computer drivers' own line "AILine": markers this far apart along the same centre line,
+    // with hints planned for the level's marker threshold. A driver that counts a marker as reached
+    // far from it (a large threshold steadies its steering) needs markers closer together than the
+    // route can have, which must not come faster than a player's course progress moves. 0: the
+    // drivers follow the route itself.
+    float aiMarkerSpacing = 0;         // m (0, or 5..100)
+    // On straights the line's markers may stand further apart, up to this (spaced by
+    // `markerSeconds` like the route's): a driver aiming far ahead steers calmly. 0: as close as in
+    // the bends.
+    float aiMarkerMaxSpacing = 0;      // m (0, or aiMarkerSpacing..400)
     int trees = 150;
     int seed = 1;                      // varies the scenery, never the road or the route
     bool gantry = true;                // a chequered gantry over the start/finish or exit line

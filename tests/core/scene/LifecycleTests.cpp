@@ -76,6 +76,16 @@ TEST_F(Lifecycle, ActivatingAnObjectWhoseCreationAddsComponentsCreatesEachOnce) 
     EXPECT_EQ(journalWith("Car:OnEnable").size(), 41u);
 }
 
+TEST_F(Lifecycle, AnObjectActivatedLaterMayGrowDuringItsOwnCreation) {
+    Scene& s = load(R"({"scene": "Test", "objects": [{"name": "Car", "active": false, "components": [{"type": "Builder"}, {"type": "Probe"}]}]})");
+    SceneObject* car = s.findIncludingInactive("Car");
+    ASSERT_NE(car, nullptr);
+    car->setActive(true);
+    // Under the sanitizers a list moved under the activation shows as a use after free.
+    EXPECT_EQ(journalWith("Car:OnCreate").size(), 9u) << "the authored probe and every one it added were created once";
+    EXPECT_EQ(journalWith("Part:OnCreate").size(), 1u) << "and so was the child it added";
+}
+
 TEST_F(Lifecycle, DisabledComponentsGetNoTicksAndStartWhenFirstEnabled) {
     Scene& s = load(R"({"scene": "Test", "objects": [{"name": "P", "components": [{"type": "Probe", "enabled": false}]}]})");
     Probe* p = s.findIncludingInactive("P")->getComponent<Probe>();

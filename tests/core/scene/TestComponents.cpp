@@ -28,6 +28,11 @@ void Dresser::OnCreate() {
     for (int i = 0; i < count; ++i) object().addComponent<Probe>();
 }
 
+void Builder::OnCreate() {
+    for (int i = 0; i < 8; ++i) object().addComponent<Probe>();
+    scene().createObject("Part", &object()).addComponent<Probe>();
+}
+
 void registerTestComponents() {
     ComponentRegistry& r = ComponentRegistry::instance();
     if (r.find("Probe")) return;
@@ -35,6 +40,7 @@ void registerTestComponents() {
     r.add<EarlyProbe>("EarlyProbe", -100);
     r.add<Spawner>("Spawner");
     r.add<Dresser>("Dresser");
+    r.add<Builder>("Builder");
 }
 
 }  // namespace cs::test

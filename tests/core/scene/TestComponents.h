@@ -62,4 +62,11 @@ public:
     int count = 8;
 };
 
+/// Adds components and a child to its own object during its creation step, as a mesh generator does.
+class Builder : public Component {
+public:
+    static void describe(Fields<Builder>&) {}
+    void OnCreate() override;
+};
+
 }  // namespace cs::test

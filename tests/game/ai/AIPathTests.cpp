@@ -1,3 +1,5 @@
+#include <string>
+
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
 #include "game/GameScene.h"
@@ -54,6 +56,29 @@ TEST_F(Route, MovingAMarkerRenumbersTheChainAndLinksFollow) {
     EXPECT_EQ(path->child(1).getComponent<AINode>()->previousNode.get(), last.getComponent<AINode>());
     // Links are only ever set: the new last marker keeps the link it had before.
     EXPECT_TRUE(path->child(3).getComponent<AINode>()->nextNode);
+}
+
+TEST_F(Route, TheDriversLineCountsApartFromTheRoute) {
+    // The same route with a drivers' line of three markers beside it.
+    std::string scene = kRoute;
+    scene.insert(scene.rfind("]}"), R"(, {"name": "AILine", "components": [{"type": "AIPath"}], "children": [
+        {"name": "x", "position": [0, 0, 2], "components": [{"type": "AINode"}]},
+        {"name": "y", "position": [0, 0, 6], "components": [{"type": "AINode"}]},
+        {"name": "z", "position": [0, 0, 9], "components": [{"type": "AINode"}]}]})");
+    Scene& s = load(scene);
+    SceneObject* line = s.find("AILine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(AIPath::countNodes(s), 5) << "the lap's total is the route's (and stray markers'), not the line's";
+    EXPECT_EQ(AIPath::countDrivingNodes(s), 3);
+    EXPECT_EQ(AIPath::firstDrivingNode(s), line->child(0).getComponent<AINode>());
+    EXPECT_EQ(line->child(2).getComponent<AINode>()->previousNode->number, 2) << "the line is authored like the route";
+    EXPECT_EQ(AIPath::firstNode(s), s.find("AIPath")->child(0).getComponent<AINode>());
+}
+
+TEST_F(Route, WithoutALineTheDriversFollowTheRoute) {
+    Scene& s = load(kRoute);
+    EXPECT_EQ(AIPath::countDrivingNodes(s), 0);
+    EXPECT_EQ(AIPath::firstDrivingNode(s), AIPath::firstNode(s));
 }
 
 TEST_F(Route, ALevelWithoutARouteHasNoFirstMarker) {

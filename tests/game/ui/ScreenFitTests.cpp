@@ -122,7 +122,6 @@ float worstContrast(const Text& text, const Box& box, const std::vector<Fill>& b
 
 class ScreenChecker {
 public:
-    explicit ScreenChecker(Scene& scene) : scene_(scene) {}
 
     // Checks everything drawn below `root` on the screen shape the scene is laid out for now;
     // `canvases` are the scene's root canvases in drawing order.
@@ -243,7 +242,6 @@ private:
         }
     }
 
-    Scene& scene_;
     std::vector<const SceneObject*> drawOrder_;
     std::vector<Fill> fills_;
     Vec2 screen_{};
@@ -265,6 +263,9 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
         ASSERT_TRUE(engine.scenes().loadSceneNow(name));
         ++scenes;
         frames(1);
+        // A scene that hands over at once (the launcher) shows nothing of its own; the scene it
+        // hands to is checked under its own name.
+        if (engine.scenes().activeSceneName() != name) continue;
         Scene& s = scene();
         // The gameplay scene racing, every control that can be on screen at once: the arrow
         // buttons, the hazard lights, the countdown, the wrong-way sign and a feedback message.
@@ -294,7 +295,7 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
                 for (const auto& child : o->children()) stack.push_back(child.get());
             }
         }
-        ScreenChecker checker(s);
+        ScreenChecker checker;
         for (const auto& [state, changes] : states) {
             for (const auto& [path, on] : changes) setActive(s, path, on);
             for (Vec2 screen : kScreens) {

@@ -60,6 +60,9 @@ Lap driveLap(int level, int car, float cruiseKmh) {
     std::vector<AINode*> nodes;
     for (const auto& child : route->children()) nodes.push_back(child->getComponent<AINode>());
     lap.markers = static_cast<int>(nodes.size());
+    // Where the computer drivers have a line of their own, nobody else drives by the route; a
+    // player following it looks some 25 m ahead.
+    const float threshold = scene.find("AILine") ? 25.0f : data->nextNodeThreshold;
 
     DriftController& c = s->car();
     drive::Steering steering(c);
@@ -101,7 +104,7 @@ Lap driveLap(int level, int car, float cruiseKmh) {
 
         const Vec3 q = s->position();
         const float d = Vec3{aim.x - q.x, 0, aim.z - q.z}.magnitude();
-        if (!home && d < data->nextNodeThreshold) ++lap.passed;
+        if (!home && d < threshold) ++lap.passed;
         const float fromLine = Vec3{line.x - q.x, 0, line.z - q.z}.magnitude();
         if (fromLine > 50.0f) leftTheLine = true;
         if (home && leftTheLine && fromLine < 6.0f) {

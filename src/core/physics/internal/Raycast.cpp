@@ -1,5 +1,10 @@
 #include "core/physics/internal/Raycast.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <cmath>
 
 namespace cs {
@@ -69,10 +74,114 @@ void raySphere(RayQuery& q, const btCollisionObject* object, int child, btScalar
     report(q, object, child, f, (m + d * f) / radius);
 }
 
+/// Reports a triangle hit the way Bullet's own mesh ray test does: the normal turned into world space.
+struct MeshRay : btTriangleRaycastCallback {
+    MeshRay(const btVector3& from, const btVector3& to, RayQuery& q, const btCollisionObject* o, const btTransform& t)
+        : btTriangleRaycastCallback(from, to, q.m_flags), query(q), object(o), basis(t.getBasis()) {
+        m_hitFraction = q.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info{part, triangle};
+        btCollisionWorld::LocalRayResult r(object, &info, basis * normalLocal, fraction);
+        return query.addSingleResult(r, true);
+    }
+    RayQuery& query;
+    const btCollisionObject* object;
+    btMatrix3x3 basis;
+};
+
+/// A ray against a triangle mesh with a quantized tree, giving exactly what Bullet's own ray walk
+/// gives, for less. Bullet clips the box of every node whose quantized box overlaps the ray's box
+/// against the ray and descends only where the ray passes; a leaf's triangle is tested when both
+/// tests pass. The slab test is monotone in the box (a node's box contains its children's, and the
+/// rounded slab distances keep that order), so a leaf whose own box passes has ancestors that pass
+/// too: walking the tree by the cheap integer overlap alone and clipping only the leaves reaches the
+/// same triangles in the same order. Wheel rays are short, so most boxes they overlap are leaves.
+bool rayMesh(RayQuery& q, const btCollisionObject* object, const btBvhTriangleMeshShape& shape, const btTransform& t) {
+    auto& mesh = const_cast<btBvhTriangleMeshShape&>(shape);
+    const btOptimizedBvh* bvh = mesh.getOptimizedBvh();
+    if (!bvh || !const_cast<btOptimizedBvh*>(bvh)->isQuantized()) return false;
+    const QuantizedNodeArray& nodes = const_cast<btOptimizedBvh*>(bvh)->getQuantizedNodeArray();
+    if (nodes.size() == 0) return true;
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+
+    const btTransform toLocal = t.inverse();
+    const btVector3 from = toLocal * q.from, to = toLocal * q.to;
+    MeshRay cb(from, to, q, object, t);
+
+    // The ray as Bullet's walk sets it up.
+    btVector3 direction = to - from;
+    direction.safeNormalize();
+    const btScalar lambdaMax = direction.dot(to - from);
+    for (int i = 0; i < 3; ++i) direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+    const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    unsigned short qlo[3], qhi[3];
+    bvh->quantizeWithClamp(qlo, lo, 0);
+    bvh->quantizeWithClamp(qhi, hi, 1);
+
+    const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
+    const btVector3& scaling = triangles.getScaling();
+    int index = 0;
+    const btQuantizedBvhNode* node = &nodes[0];
+    while (index < end) {
+        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax) != 0;
+        if (node->isLeafNode()) {
+            if (overlap) {
+                const btVector3 bounds[2] = {bvh->unQuantize(node->m_quantizedAabbMin), bvh->unQuantize(node->m_quantizedAabbMax)};
+                btScalar param = 1;
+                if (btRayAabb2(from, direction, sign, bounds, param, 0, lambdaMax)) {
+                    // The triangle as Bullet's node callback reads it.
+                    const unsigned char *vertexBase, *indexBase;
+                    int vertexCount, vertexStride, indexStride, faceCount;
+                    PHY_ScalarType vertexType, indexType;
+                    const int part = node->getPartId(), triangle = node->getTriangleIndex();
+                    triangles.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride,
+                                                               faceCount, indexType, part);
+                    const unsigned char* face = indexBase + triangle * indexStride;
+                    btVector3 corners[3];
+                    for (int j = 2; j >= 0; --j) {
+                        int v = 0;
+                        switch (indexType) {
+                            case PHY_SHORT: v = reinterpret_cast<const unsigned short*>(face)[j]; break;
+                            case PHY_UCHAR: v = face[j]; break;
+                            default: v = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]); break;
+                        }
+                        if (vertexType == PHY_DOUBLE) {
+                            const double* p = reinterpret_cast<const double*>(vertexBase + v * vertexStride);
+                            corners[j] = btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(), btScalar(p[2]) * scaling.getZ());
+                        } else {
+                            const float* p = reinterpret_cast<const float*>(vertexBase + v * vertexStride);
+                            corners[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
+                        }
+                    }
+                    cb.processTriangle(corners, part, triangle);
+                    triangles.unLockReadOnlyVertexBase(part);
+                }
+            }
+            ++node;
+            ++index;
+        } else if (overlap) {
+            ++node;
+            ++index;
+        } else {
+            const int escape = node->getEscapeIndex();
+            node += escape;
+            index += escape;
+        }
+    }
+    return true;
+}
+
 void rayShape(RayQuery& q, btCollisionObject* object, int child, const btCollisionShape* shape, const btTransform& t) {
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: rayBox(q, object, child, *static_cast<const btBoxShape*>(shape), t); return;
         case SPHERE_SHAPE_PROXYTYPE: raySphere(q, object, child, static_cast<const btSphereShape*>(shape)->getRadius(), t); return;
+        case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+            if (child < 0 && rayMesh(q, object, *static_cast<const btBvhTriangleMeshShape*>(shape), t)) return;
+            [[fallthrough]];
         default: {
             btTransform from, to;
             from.setIdentity();

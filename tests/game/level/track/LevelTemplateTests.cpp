@@ -105,8 +105,18 @@ TEST_F(LevelTemplates, EveryTemplateBuildsAPlayableTrack) {
         expectRouteInvariants(*route);
         std::vector<Vec3> markers;
         for (AINode* n : routeMarkers(*route)) markers.push_back(n->transform().position());
-        EXPECT_LT(widestCut(path, markers, level->nextNodeThreshold), builder->width * 0.5f)
+        // With a drivers' line of its own nobody drives by the route, whose hints are then planned
+        // for the usual threshold.
+        SceneObject* driversLine = root.find("AILine");
+        const float threshold = driversLine ? RouteSettings{}.nextNodeThreshold : level->nextNodeThreshold;
+        EXPECT_LT(widestCut(path, markers, threshold), builder->width * 0.5f)
             << "a driver cutting from marker to marker stays on the asphalt";
+        if (driversLine) {
+            SCOPED_TRACE("the drivers' line");
+            EXPECT_FALSE(level->freeRide);
+            expectRouteInvariants(*driversLine);
+            EXPECT_GT(driversLine->childCount(), route->childCount()) << "closer together than the route's";
+        }
 
         // Two active spawn points, side by side on the road, facing along it.
         const auto spawns = s.findObjectsOfType<SpawnPoint>();
@@ -169,7 +179,9 @@ TEST_F(LevelTemplates, SpeedLimitsAndHandBrakeFollowTheCurvatureAhead) {
         ASSERT_NE(builder, nullptr);
         const TrackPath& path = *builder->path();
         const float threshold = builder->getComponent<Level>()->nextNodeThreshold;
-        const auto nodes = routeMarkers(*s.find("AIPath"));
+        // The hints the drivers read: those of their own line where the level has one.
+        SceneObject* driven = s.find("AILine");
+        const auto nodes = routeMarkers(driven ? *driven : *s.find("AIPath"));
         for (AINode* n : nodes) {
             SCOPED_TRACE("marker " + std::to_string(n->number));
             const NodeSettings& ns = n->nodeSettings;

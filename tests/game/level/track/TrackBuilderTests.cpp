@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ai/AINode.h"
+#include "ai/AIPath.h"
 #include "core/foundation/Log.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
@@ -153,6 +154,39 @@ TEST_F(TrackGeneration, HairpinsGetLowLimitsAndTheHandBrakeStraightsNeither) {
         EXPECT_GE(credited, static_cast<int>(nodes.size()) - 3);
 }
 
+TEST_F(TrackGeneration, ADriversLineIsPlannedBesideTheRouteAndTheOpponentDrivesByIt) {
+    const std::string withLine = R"(, "aiMarkerSpacing": 10, "aiMarkerMaxSpacing": 40)";
+    Scene& plain = load(stadium(R"(, "nextNodeThreshold": 12)"));
+    std::vector<Vec3> before;
+    for (AINode* n : routeMarkers(*track(plain).find("AIPath"))) before.push_back(n->transform().position());
+    EXPECT_EQ(track(plain).find("AILine"), nullptr) << "no line unless asked for";
+
+    Scene& s = load(stadium(R"(, "nextNodeThreshold": 30)", withLine));
+    SceneObject* line = track(s).find("AILine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->parent(), &track(s));
+    expectRouteInvariants(*line);
+    std::vector<Vec3> after;
+    for (AINode* n : routeMarkers(*track(s).find("AIPath"))) after.push_back(n->transform().position());
+    EXPECT_EQ(after, before) << "the route that paces the player's progress is planned for the usual threshold";
+
+    // Close together in the hairpins, further apart on the straights, never beyond the maximum.
+    const auto nodes = routeMarkers(*line);
+    float closestInHairpin = 1e9f, widestOnStraight = 0;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const Vec3 a = nodes[i - 1]->transform().position(), b = nodes[i]->transform().position();
+        const float gap = Vec3::distance(a, b);
+        EXPECT_LE(gap, 40.5f);
+        if (b.z > 505 || b.z < -5) closestInHairpin = std::min(closestInHairpin, gap);
+        else if (b.z > 150 && b.z < 350) widestOnStraight = std::max(widestOnStraight, gap);
+    }
+    EXPECT_NEAR(closestInHairpin, 10.0f, 1.0f);
+    EXPECT_GT(widestOnStraight, 30.0f);
+    EXPECT_EQ(AIPath::countNodes(s), static_cast<int>(after.size())) << "the player's lap counts the route's markers";
+    EXPECT_EQ(AIPath::countDrivingNodes(s), static_cast<int>(nodes.size()));
+    EXPECT_EQ(AIPath::firstDrivingNode(s), nodes.front());
+}
+
 TEST_F(TrackGeneration, BadDescriptionsAreNamedAndBuildNothing) {
     struct Case {
         const char* name;
@@ -163,6 +197,7 @@ TEST_F(TrackGeneration, BadDescriptionsAreNamedAndBuildNothing) {
         {"narrow road", R"(, "width": 2)", "/Track [TrackBuilder].width: 2 is outside 6..40"},
         {"unknown surface", R"(, "surface": "lava")", "[TrackBuilder].surface: \"lava\" is not one of asphalt"},
         {"lot on a circuit", R"(, "lotSize": [50, 50])", "[TrackBuilder].lotSize: a lot needs an open road"},
+        {"line markers too close", R"(, "aiMarkerSpacing": 2)", "[TrackBuilder].aiMarkerSpacing: 2 is outside 5..100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

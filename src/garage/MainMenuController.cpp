@@ -1,0 +1,581 @@
+#include "garage/MainMenuController.h"
+
+#include "audio/SoundManager.h"
+#include "core/foundation/Format.h"
+#include "core/foundation/Log.h"
+#include "core/input/Input.h"
+#include "core/physics/PhysicsWorld.h"
+#include "core/prefs/PreferenceStore.h"
+#include "core/render/Camera.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SceneManager.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
+#include "core/scene/Transform.h"
+#include "core/ui/Button.h"
+#include "core/ui/Canvas.h"
+#include "core/ui/Image.h"
+#include "core/ui/RectTransform.h"
+#include "core/ui/Text.h"
+#include "core/ui/UiSystem.h"
+#include "flow/BackNavigation.h"
+#include "flow/PrefKeys.h"
+#include "garage/CarSetup.h"
+#include "garage/RotateCamera.h"
+#include "garage/TrackController.h"
+#include "garage/Turntable.h"
+#include "garage/VehicleSelectController.h"
+#include "services/PrimaryAds.h"
+#include "settings/SettingsManager.h"
+#include "vehicle/WheelTransform.h"
+
+namespace cs {
+
+void MainMenuController::describe(Fields<MainMenuController>&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Finding interface elements
+
+SceneObject* MainMenuController::find(const std::string& path) const {
+    SceneObject* root = canvasObject.get();
+    return root ? root->find(path) : nullptr;
+}
+
+Text* MainMenuController::textAt(SceneObject* root, const std::string& path) const {
+    SceneObject* o = root ? root->find(path) : nullptr;
+    return o ? o->getComponent<Text>() : nullptr;
+}
+
+Button* MainMenuController::buttonAt(SceneObject* root, const std::string& path) const {
+    SceneObject* o = root ? root->find(path) : nullptr;
+    return o ? o->getComponent<Button>() : nullptr;
+}
+
+void MainMenuController::setActiveAt(SceneObject* root, const std::string& path, bool active) const {
+    if (SceneObject* o = root ? root->find(path) : nullptr) o->setActive(active);
+}
+
+void MainMenuController::setWindow(const Ref<SceneObject>& window, bool active) const {
+    if (window) window->setActive(active);
+}
+
+RotateCamera* MainMenuController::showroomCamera() const { return scene().findObjectOfType<RotateCamera>(true); }
+
+void MainMenuController::playClick() const {
+    if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->clickSound);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void MainMenuController::OnCreate() {
+    ins = this;
+    SceneObject* main = scene().find("Main");
+    canvasObject = main ? main->find("Canvas") : nullptr;
+    if (!canvasObject) Log::error("Garage", object().path() + " [MainMenuController]: the scene has no \"Main/Canvas\"");
+    canvas = Ref<Canvas>(canvasObject ? canvasObject->getComponent<Canvas>() : nullptr);
+    mainMenu = find("MainMenuWindow");
+    selectVehicle = find("SelectVehicleWindow");
+    paintWindow = find("PaintWindow");
+    camberWindow = find("CamberWindow");
+    upgradeWindow = find("UpgradeWindow");
+    trackWindow = find("TrackWindow");
+    loadingWindow = find("LoadingWindow");
+    testWindow = find("TestWindow");
+    confirmationDialog = find("ConfirmationDialog");
+    messageDialog = find("MessageDialog");
+    for (const Ref<SceneObject>* w : {&loadingWindow, &testWindow, &confirmationDialog, &messageDialog}) setWindow(*w, false);
+
+    camberCameraPosition = scene().findIncludingInactive("CamberCameraPosition");
+    wheelTouchColliders = scene().findIncludingInactive("WheelTouchColliders");
+
+    moneyText = Ref<Text>(textAt(canvasObject.get(), "TopPanel/Money/Text"));
+    xpText = Ref<Text>(textAt(canvasObject.get(), "TopPanel/XP/Text"));
+    updateMoney();
+    updateXP();
+
+    trackToLoad = 0;
+    loading = false;
+
+    SettingsManager::onQualityChanged.subscribe(this, &MainMenuController::OnQualityChanged);
+    SettingsManager::onSettingsLoaded.subscribe(this, &MainMenuController::OnSettingsLoaded);
+    BackNavigation::add(this, [this] { return OnBack(); });
+}
+
+void MainMenuController::OnStart() {
+    if (PrimaryAds* ads = PrimaryAds::ins)
+        ads->onUserEarnedReward.subscribe(*this, [this] {
+            if (PrimaryAds::ins) OnUserEarnedReward(PrimaryAds::ins->lastReward);
+        });
+    showMainMenu(false);
+    if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->enterSound);
+}
+
+void MainMenuController::OnFrame() {
+    if (loading && loadFrame_ >= 0 && Time::frameCount() > loadFrame_) {
+        // The scene asked for did not replace this one: the garage must not stay behind its
+        // loading screen. The store already holds the hand-over keys; the next launch rewrites them.
+        Log::error("Garage", "the scene did not load; the garage stays open");
+        loading = false;
+        loadFrame_ = -1;
+        setWindow(loadingWindow, false);
+    }
+    BackNavigation::poll();
+    checkInput();
+    if (camberWindow && camberWindow->activeInHierarchy()) {
+        updateCamberLabels();
+        placeWheelMarkers();
+    }
+}
+
+void MainMenuController::OnDisable() {
+    SettingsManager::onQualityChanged.unsubscribeAll(*this);
+    SettingsManager::onSettingsLoaded.unsubscribeAll(*this);
+}
+
+void MainMenuController::OnDestroy() {
+    BackNavigation::remove(this);
+    SettingsManager::onQualityChanged.unsubscribeAll(*this);
+    SettingsManager::onSettingsLoaded.unsubscribeAll(*this);
+    if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
+    if (ins == this) ins = nullptr;
+}
+
+bool MainMenuController::IsPointerOverUIObject() const {
+    const UiSystem* ui = scene().findSystem<UiSystem>();
+    return ui && ui->isPointerOverUi();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+void MainMenuController::hideMainMenu() { setWindow(mainMenu, false); }
+void MainMenuController::hideSelectVehicle() { setWindow(selectVehicle, false); }
+void MainMenuController::hideUpgradeWindow() { setWindow(upgradeWindow, false); }
+void MainMenuController::hideTrackWindow() { setWindow(trackWindow, false); }
+
+void MainMenuController::hidePaintWindow() {
+    if (VehicleSelectController* vs = VehicleSelectController::ins)
+        if (CarSetup* car = vs->getCurrentVehicleSetup()) car->saveColors();
+    setWindow(paintWindow, false);
+}
+
+void MainMenuController::hideCamberWindow() {
+    if (VehicleSelectController* vs = VehicleSelectController::ins)
+        if (CarSetup* car = vs->getCurrentVehicleSetup()) car->saveCamberValue();
+    setWindow(camberWindow, false);
+    releaseCamera();
+}
+
+void MainMenuController::releaseCamera() {
+    setWindow(wheelTouchColliders, false);
+    if (auto* stand = scene().findObjectOfType<Turntable>()) stand->setSpinning(true);
+    if (RotateCamera* cam = showroomCamera()) {
+        cam->setCameraFOV(kDefaultFov);
+        cam->lockCamera(false);
+    }
+}
+
+void MainMenuController::showMainMenu(bool resetCamera) {
+    hideSelectVehicle();
+    hidePaintWindow();
+    hideCamberWindow();
+    hideUpgradeWindow();
+    hideTrackWindow();
+    setWindow(wheelTouchColliders, false);
+    setWindow(mainMenu, true);
+    if (VehicleSelectController* vs = VehicleSelectController::ins) vs->showLastSelectedVehicle();
+    if (resetCamera)
+        if (RotateCamera* cam = showroomCamera()) cam->resetCameraPositionAndRotation();
+    playClick();
+}
+
+void MainMenuController::showSelectVehicle(bool resetCamera) {
+    hideMainMenu();
+    hidePaintWindow();
+    hideCamberWindow();
+    hideUpgradeWindow();
+    setWindow(selectVehicle, true);
+    if (resetCamera)
+        if (RotateCamera* cam = showroomCamera()) cam->resetCameraPositionAndRotation();
+    playClick();
+}
+
+void MainMenuController::showPaintWindow(bool resetCamera) {
+    rememberReturn();
+    hideMainMenu();
+    hideSelectVehicle();
+    hideCamberWindow();
+    hideUpgradeWindow();
+    setWindow(paintWindow, true);
+    if (VehicleSelectController* vs = VehicleSelectController::ins) vs->resetPaintUI();
+    if (resetCamera)
+        if (RotateCamera* cam = showroomCamera()) cam->resetCameraPositionAndRotation();
+    playClick();
+}
+
+void MainMenuController::showCamberWindow() {
+    rememberReturn();
+    hideMainMenu();
+    hideSelectVehicle();
+    hidePaintWindow();
+    hideUpgradeWindow();
+    setWindow(camberWindow, true);
+    setWindow(wheelTouchColliders, true);
+    // The camber view is a fixed pose: the car stops at the heading it was authored for.
+    if (auto* stand = scene().findObjectOfType<Turntable>()) {
+        stand->setSpinning(false);
+        stand->resetHeading();
+    }
+    placeWheelTouchColliders();
+    if (RotateCamera* cam = showroomCamera()) {
+        cam->lockCamera(true);
+        if (SceneObject* pose = camberCameraPosition.get())
+            cam->setCameraPositionAndRotation(pose->transform().position(), pose->transform().rotation());
+        cam->setCameraFOV(kCamberFov);
+    }
+    updateCamberLabels();
+    playClick();
+}
+
+void MainMenuController::showUpgradeWindow() {
+    rememberReturn();
+    hideSelectVehicle();
+    hidePaintWindow();
+    hideCamberWindow();
+    hideTrackWindow();
+    updateUpgradeBars();
+    setWindow(upgradeWindow, true);
+}
+
+void MainMenuController::showTrackWindow() {
+    hideMainMenu();
+    hideSelectVehicle();
+    hidePaintWindow();
+    hideCamberWindow();
+    setWindow(trackWindow, true);
+    if (SceneObject* w = trackWindow.get())
+        if (auto* tracks = w->getComponentInChildren<TrackController>(true)) tracks->updateTracks();
+}
+
+void MainMenuController::placeWheelTouchColliders() {
+    SceneObject* targets = wheelTouchColliders.get();
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
+    if (!targets || !wheels) return;
+    auto place = [&](int child, const Ref<SceneObject>& wheel) {
+        if (child >= targets->childCount() || !wheel) return;
+        const Transform& w = wheel->transform();
+        targets->child(child).transform().setPosition(w.position() - w.right() * 0.25f);
+    };
+    place(0, wheels->FL);
+    place(2, wheels->RL);
+}
+
+void MainMenuController::placeWheelMarkers() {
+    // The rings over the tap targets show where a tap changes the camber.
+    Camera* cam = Camera::main(scene());
+    Canvas* c = canvas.get();
+    SceneObject* targets = wheelTouchColliders.get();
+    if (!cam || !c || !targets || !camberWindow) return;
+    auto place = [&](const char* marker, int child) {
+        SceneObject* m = camberWindow->find(marker);
+        auto* r = m ? m->getComponent<RectTransform>() : nullptr;
+        if (!r || child >= targets->childCount()) return;
+        const Vec3 p = cam->worldToScreenPoint(targets->child(child).transform().position(), c->screenSize());
+        r->setAnchoredPosition(c->screenToCanvas({p.x, p.y}));
+    };
+    place("FrontMarker", 0);
+    place("RearMarker", 2);
+}
+
+void MainMenuController::updateCamberLabels() {
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (!car || !camberWindow) return;
+    const Vec2 camber = car->getCamberValue();
+    if (Text* t = textAt(camberWindow.get(), "Values/FrontText")) t->setText("FRONT  " + format::f0(camber.x) + "\u00b0");
+    if (Text* t = textAt(camberWindow.get(), "Values/RearText")) t->setText("REAR  " + format::f0(camber.y) + "\u00b0");
+}
+
+void MainMenuController::rememberReturn() {
+    const bool paintCamberOrUpgradeOpen = (paintWindow && paintWindow->activeSelf()) || (camberWindow && camberWindow->activeSelf()) ||
+                                          (upgradeWindow && upgradeWindow->activeSelf());
+    if (!paintCamberOrUpgradeOpen) returnToSelect_ = selectVehicle && selectVehicle->activeSelf();
+}
+
+void MainMenuController::closeCustomization() {
+    if (returnToSelect_) showSelectVehicle(false);
+    else showMainMenu(false);
+    returnToSelect_ = false;
+}
+
+void MainMenuController::closeTestWindow() { setWindow(testWindow, false); }
+
+void MainMenuController::showTestWindow(const std::string& testType) {
+    SceneObject* w = testWindow.get();
+    if (!w) return;
+    if (Button* b = buttonAt(w, "TestButton")) {
+        b->onClick.removeAllListeners();
+        if (testType == "Test_Track") b->onClick.addListener(*this, [this] { loadTestTrack(); });
+        else if (testType == "Test_Car") b->onClick.addListener(*this, [this] { loadTestCar(); });
+    }
+    w->setActive(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owned and purchase controls
+
+void MainMenuController::showOwnedUI() {
+    setActiveAt(selectVehicle.get(), "BottomPanel", true);
+    setActiveAt(canvasObject.get(), "BottomPanel", true);
+    setActiveAt(canvasObject.get(), "BottomPanel/PlayButton", true);
+    setActiveAt(selectVehicle.get(), "PurchasePanel", false);
+}
+
+void MainMenuController::showPurchaseUI(int carPrice) {
+    setActiveAt(selectVehicle.get(), "BottomPanel", false);
+    setActiveAt(canvasObject.get(), "BottomPanel/PlayButton", false);
+    if (Text* t = textAt(selectVehicle.get(), "PurchasePanel/PurchaseButton/Text")) t->setText(format::n0(carPrice));
+    setActiveAt(selectVehicle.get(), "PurchasePanel", true);
+    setActiveAt(selectVehicle.get(), "PurchasePanel/TestDriveButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Money and experience
+
+void MainMenuController::updateMoney() {
+    money = Prefs::getInt(prefkeys::kMoney, 0);
+    if (Text* t = moneyText.get()) {
+        t->setText(format::n0(money));
+        t->setColor(money > 0 ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1});
+    }
+}
+
+void MainMenuController::saveMoney() {
+    Prefs::setInt(prefkeys::kMoney, money);
+    Prefs::save();
+}
+
+void MainMenuController::updateXP() {
+    xp = Prefs::getInt(prefkeys::kXP, 0);
+    if (Text* t = xpText.get()) t->setText(format::n0(xp));
+}
+
+void MainMenuController::saveXP() {
+    Prefs::setInt(prefkeys::kXP, xp);
+    Prefs::save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upgrades
+
+void MainMenuController::setBar(const char* bar, float level, int stepPrice) {
+    SceneObject* b = upgradeWindow ? upgradeWindow->find(std::string("UpgradePanel/Bg/") + bar) : nullptr;
+    if (!b) return;
+    if (SceneObject* fill = b->find("Fill"))
+        if (auto* image = fill->getComponent<Image>()) image->setFillAmount(level * 0.05f);
+    const bool full = level * 0.05f >= 1.0f;
+    // A bar below the top shows its button again: the window may have hidden it for another car.
+    setActiveAt(b, "UpgradeButton", !full);
+    setActiveAt(b, "MaxText", full);
+    if (Text* t = textAt(b, "UpgradeButton/Text")) t->setText(format::n0(upgradePrice(level, stepPrice)));
+    if (Text* t = textAt(b, "LevelText")) t->setText(format::f0(level) + "/20");
+}
+
+void MainMenuController::updateUpgradeBars() {
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (!car) return;
+    setBar("TopSpeedBar", car->getTopSpeedUpgrade(), kTopSpeedStepPrice);
+    setBar("AccelerationBar", car->getAccelerationUpgrade(), kAccelerationStepPrice);
+    setBar("BrakesBar", car->getBrakesUpgrade(), kBrakesStepPrice);
+}
+
+void MainMenuController::buyUpgrade(int which) {
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (!car) return;
+    const bool can = which == 0 ? car->canUpgradeTopSpeed() : which == 1 ? car->canUpgradeAcceleration() : car->canUpgradeeBrakes();
+    if (!can) return;
+    const float level = which == 0 ? car->getTopSpeedUpgrade() : which == 1 ? car->getAccelerationUpgrade() : car->getBrakesUpgrade();
+    const int stepPrice = which == 0 ? kTopSpeedStepPrice : which == 1 ? kAccelerationStepPrice : kBrakesStepPrice;
+    const int price = upgradePrice(level, stepPrice);
+    if (money < price) {
+        showMessageDialog(kNotEnoughFunds);
+        return;
+    }
+    money -= price;
+    saveMoney();
+    updateMoney();
+    if (which == 0) car->upgradeTopSpeed();
+    else if (which == 1) car->upgradeAcceleration();
+    else car->upgradeBrakes();
+    const char* bar = which == 0 ? "TopSpeedBar" : which == 1 ? "AccelerationBar" : "BrakesBar";
+    const float now = which == 0 ? car->getTopSpeedUpgrade() : which == 1 ? car->getAccelerationUpgrade() : car->getBrakesUpgrade();
+    setBar(bar, now, stepPrice);
+    playClick();
+}
+
+void MainMenuController::buyTopSpeedUpgrade() { buyUpgrade(0); }
+void MainMenuController::buyAccelerationUpgrade() { buyUpgrade(1); }
+void MainMenuController::buyBrakesUpgrade() { buyUpgrade(2); }
+
+// ---------------------------------------------------------------------------------------------
+// Buying a car
+
+void MainMenuController::OnPurchaseVehicleClicked() {
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (!car) return;
+    playClick();
+    if (money < car->price) {
+        showMessageDialog(kNotEnoughFunds);
+        return;
+    }
+    showConfirmationDialog(kBuyVehicle, [this] { purchaseVehicle(); }, [this] { closeConfirmationDialog(); });
+}
+
+void MainMenuController::purchaseVehicle() {
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (car && vs && money >= car->price) {
+        money -= car->price;
+        saveMoney();
+        updateMoney();
+        vs->OnVehiclePurchased(vs->currentVehicleIndex);
+    }
+    closeConfirmationDialog();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+void MainMenuController::showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
+                                                std::function<void()> noCallback) {
+    SceneObject* dialog = confirmationDialog.get();
+    if (!dialog) return;
+    if (dialog->activeSelf()) closeConfirmationDialog();
+    if (Text* t = textAt(dialog, "Text")) t->setText(message);
+    if (Button* yes = buttonAt(dialog, "YesButton"))
+        yes->onClick.addListener(*this, [cb = std::move(yesCallback)] {
+            if (cb) cb();
+        });
+    if (Button* no = buttonAt(dialog, "NoButton"))
+        no->onClick.addListener(*this, [cb = std::move(noCallback)] {
+            if (cb) cb();
+        });
+    dialog->setActive(true);
+}
+
+void MainMenuController::closeConfirmationDialog() {
+    SceneObject* dialog = confirmationDialog.get();
+    if (!dialog) return;
+    if (Text* t = textAt(dialog, "Text")) t->setText("");
+    if (Button* yes = buttonAt(dialog, "YesButton")) yes->onClick.removeAllListeners();
+    if (Button* no = buttonAt(dialog, "NoButton")) no->onClick.removeAllListeners();
+    dialog->setActive(false);
+}
+
+void MainMenuController::showMessageDialog(const std::string& message) {
+    SceneObject* dialog = messageDialog.get();
+    if (!dialog) return;
+    if (Text* t = textAt(dialog, "Text")) t->setText(message);
+    dialog->setActive(true);
+}
+
+void MainMenuController::closeMessageDialog() {
+    SceneObject* dialog = messageDialog.get();
+    if (!dialog) return;
+    if (Text* t = textAt(dialog, "Text")) t->setText("");
+    dialog->setActive(false);
+}
+
+bool MainMenuController::OnBack() {
+    auto open = [](const Ref<SceneObject>& w) { return w && w->activeInHierarchy(); };
+    if (loading) return true;  // nothing to go back to while the next scene loads
+    if (open(messageDialog)) {
+        closeMessageDialog();
+        return true;
+    }
+    if (open(confirmationDialog)) {
+        if (Button* no = buttonAt(confirmationDialog.get(), "NoButton")) no->click();
+        if (open(confirmationDialog)) closeConfirmationDialog();
+        return true;
+    }
+    if (SettingsManager* settings = SettingsManager::ins)
+        if (settings->settingsWindow && settings->settingsWindow->activeInHierarchy()) {
+            settings->closeSettingsWindow();
+            return true;
+        }
+    if (open(testWindow)) {
+        setWindow(testWindow, false);
+        return true;
+    }
+    for (const Ref<SceneObject>* w : {&selectVehicle, &paintWindow, &camberWindow, &upgradeWindow, &trackWindow})
+        if (open(*w)) {
+            showMainMenu(false);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touch input and the camber taps
+
+void MainMenuController::checkInput() {
+    clicked = released = moved = false;
+    if (Input::touchCount() > 0) {
+        const Touch& t = Input::getTouch(0);
+        const Vec3 p{t.position.x, t.position.y, 0};
+        if (t.phase == TouchPhase::Began) {
+            clicked = true;
+            clickPos = previousPos = p;
+        } else if (t.phase == TouchPhase::Moved) {
+            moved = true;
+            movePos = p;
+        } else if (t.phase == TouchPhase::Ended) {
+            released = true;
+            releasePos = p;
+        }
+    }
+    const bool overUi = (clicked || moved || released) && IsPointerOverUIObject();
+    if (clicked && !overUi && camberWindow && camberWindow->activeInHierarchy()) checkWheelTouch();
+    if (overUi) clicked = released = false;
+}
+
+void MainMenuController::checkWheelTouch() {
+    Camera* cam = Camera::main(scene());
+    PhysicsWorld* physics = scene().findSystem<PhysicsWorld>();
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    if (!cam || !physics || !car) return;
+    Vec3 origin, direction;
+    cam->screenPointToRay({clickPos.x, clickPos.y}, Input::screenSize(), origin, direction);
+    RaycastHit hit;
+    if (!physics->raycast(origin, direction, hit, kWheelTouchDistance, kWheelTouchLayerMask)) return;
+    const SceneObject* o = hit.object();
+    if (!o) return;
+    if (o->name().find("FrontWheel") != std::string::npos) car->toggleCamberValue(1);
+    else if (o->name().find("RearWheel") != std::string::npos) car->toggleCamberValue(0);
+    else return;
+    updateCamberLabels();
+    playClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void MainMenuController::OnSettingsLoaded() {
+    if (SettingsManager::ins) SettingsManager::ins->setShadowDistance(20);
+}
+
+void MainMenuController::OnQualityChanged() {
+    if (SceneManager* m = scene().manager()) {
+        if (scene().buildIndex() >= 0) m->loadScene(scene().buildIndex());
+        else m->loadScene(scene().name());
+    }
+}
+
+}  // namespace cs

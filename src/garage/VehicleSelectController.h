@@ -1,0 +1,86 @@
+#pragma once
+// The showroom: every car of the game, each under its own root, one on display at a time. It knows
+// which car is shown and which owned car is the player's choice, switches cars with next and
+// previous, tells the main menu controller whether to offer the purchase or the owned-car
+// controls, drives the paint window's sliders and paint targets, blinks the shown car's lights
+// and marks a car as bought.
+//
+// The cars are the gameplay scene's car templates, each with its drive train, input and engine
+// sound. On creation the showroom parks every one of them: its body turns kinematic (nothing can
+// push or roll it, and no suspension settles it) and its driving, input, engine-sound and
+// camera-shake components are switched off before any of them starts. The wheel pose stays on, so
+// camber shows on the parked car.
+
+#include <vector>
+
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+
+namespace cs {
+
+class CarSetup;
+class LensFlareBlink;
+class Canvas;
+class SceneObject;
+class Slider;
+class Toggle;
+
+class VehicleSelectController : public Component {
+public:
+    static inline VehicleSelectController* ins = nullptr;
+    static void describe(Fields<VehicleSelectController>& f);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Bound to garage controls.
+    void nextVehicle();
+    void previousVehicle();
+    void setColor();
+    void setTransparency();
+    void OnPaintToggleClicked(Toggle* t);
+    void blinkLights();
+    void OnWheelTouched(int wheelPos);
+
+    // For the main menu controller.
+    void showVehicle(int index);
+    void showLastSelectedVehicle();
+    void resetPaintUI();
+    void setColorSlidersValue();
+    void setTransparencySliderValue();
+    [[nodiscard]] int getCurrentVehicleIndex() const { return currentVehicleIndex; }
+    [[nodiscard]] int getSelectedVehicleIndex() const { return selectedVehicleIndex; }
+    [[nodiscard]] int getLastSelectedVehicleIndex() const { return lastSelectedVehicleIndex; }
+    /// The object of the shown car's record (its body), or nullptr.
+    [[nodiscard]] SceneObject* getCurrentVehicle() const;
+    [[nodiscard]] CarSetup* getCurrentVehicleSetup() const { return carSetup.get(); }
+    /// The shown car's root (the record's parent), or nullptr.
+    [[nodiscard]] SceneObject* getVehicleRoot(int index) const;
+    [[nodiscard]] int vehicleCount() const { return static_cast<int>(vehicles.size()); }
+    void OnVehiclePurchased(int index);
+    void stopBlink();
+
+    // Authored: the garage's cars in display order; a car's place here is its vehicle index.
+    std::vector<Ref<CarSetup>> vehicles;
+
+    int lastSelectedVehicleIndex = 0;
+    int selectedVehicleIndex = 0;
+    int currentVehicleIndex = 0;
+    Ref<CarSetup> carSetup;
+    Ref<Canvas> canvas;
+    Ref<Slider> redSlider, blueSlider, greenSlider, glossSlider, opacitySlider;
+    Ref<Toggle> primaryPaintToggle, secondaryPaintToggle, rimsPaintToggle, calipersPaintToggle, windowsPaintToggle;
+    Ref<SceneObject> blinkButton;
+
+private:
+    void parkCar(SceneObject& root) const;
+    /// The car's name over the showroom (main menu and car selection).
+    void showName() const;
+    [[nodiscard]] LensFlareBlink* currentBlink() const;
+    void updateOwnedUI();
+    void setSliderShown(const Ref<Slider>& s, bool shown) const;
+    void setBlinkButtonColor(bool blinking) const;
+    [[nodiscard]] bool isOn(const Ref<Toggle>& t) const;
+};
+
+}  // namespace cs

@@ -1,0 +1,96 @@
+#include "services/IntegrationDailyRewards.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "audio/SoundManager.h"
+#include "core/foundation/Format.h"
+#include "core/foundation/Log.h"
+#include "core/prefs/PreferenceStore.h"
+#include "core/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/PrefKeys.h"
+#include "services/DailyRewards.h"
+
+namespace cs {
+
+namespace {
+
+// Totals stop at the largest int rather than wrapping round to a negative balance.
+int saturatingAdd(int a, int b) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
+
+bool sameWord(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+void IntegrationDailyRewards::describe(Fields<IntegrationDailyRewards>& f) {
+    f.add("coinsText", &IntegrationDailyRewards::coinsText);
+}
+
+void IntegrationDailyRewards::OnEnable() {
+    claimHandle_ = DailyRewards::onClaimPrize.subscribe(*this, [this] { OnClaimPrizeDailyRewards(DailyRewards::claimedDay()); });
+    shownCoins_ = coinBalance();
+    if (coinsText) coinsText->setText(format::n0(shownCoins_));
+}
+
+void IntegrationDailyRewards::OnDisable() {
+    DailyRewards::onClaimPrize.unsubscribe(claimHandle_);
+    claimHandle_ = 0;
+}
+
+void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
+    if (!DailyRewards::ins) {
+        Log::warning("DailyRewards", "a claim of day " + std::to_string(day) + " arrived with no calendar in the scene; nothing stored");
+        return;
+    }
+    const DailyRewards::Reward reward = DailyRewards::ins->GetReward(day);
+    Log::info("DailyRewards", reward.unit);
+    Log::info("DailyRewards", std::to_string(reward.reward));
+    Prefs::setInt(prefkeys::kMyRewardKey, saturatingAdd(Prefs::getInt(prefkeys::kMyRewardKey, 0), reward.reward));
+    Prefs::save();
+    payIntoWallet(reward.unit, reward.reward);
+}
+
+void IntegrationDailyRewards::payIntoWallet(const std::string& unit, int amount) {
+    if (amount <= 0) return;
+    if (!sameWord(unit, "Coins")) {
+        Log::info("DailyRewards", "\"" + unit + "\" is not a currency of the wallet; the reward counts only in the total");
+        return;
+    }
+    if (GameManager::ins) {
+        GameManager::ins->OnDailyRewardCoins(amount);
+    } else {
+        Prefs::setInt(prefkeys::kCoins, saturatingAdd(Prefs::getInt(prefkeys::kCoins, 0), amount));
+        Prefs::save();
+    }
+    if (coinsText) {
+        stopAllSequences();
+        startSequence(countCoins(shownCoins_, coinBalance()));
+    }
+}
+
+int IntegrationDailyRewards::coinBalance() {
+    return GameManager::ins ? GameManager::ins->getCoins() : Prefs::getInt(prefkeys::kCoins, 0);
+}
+
+// The wallet's counting rule: a tenth of what is left plus one every 0.05 s, with the coin sound.
+Sequence IntegrationDailyRewards::countCoins(int start, int end) {
+    while (start < end) {
+        start += (end - start) / 10 + 1;
+        shownCoins_ = start;
+        if (coinsText) coinsText->setText(format::n0(start));
+        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->coinSound);
+        co_await wait(0.05f);
+    }
+    shownCoins_ = end;
+    if (coinsText) coinsText->setText(format::n0(end));
+}
+
+}  // namespace cs
