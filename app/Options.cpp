@@ -27,7 +27,9 @@ const char* usageText() {
            "                        48 kHz); the sound is then mixed silently, not played\n"
            "  --ads-fill F          built-in ad network: chance 0..1 that an ad loads (default 1)\n"
            "  --ads-latency S       built-in ad network: seconds until an ad request is answered\n"
-           "  --ads-fail STEP       built-in ad network: make init, load or show fail\n"
+           "  --ads-fail STEP       built-in ad network: make init, load or show fail, or hang (its\n"
+           "                        start never answers: the start-up screen opens the garage after 4 s)\n"
+           "  --second-ads-fail STEP  the same for the second ad network (its own offline instance)\n"
            "  --race LEVEL          with --headless --ai-only: race two computer drivers on LEVEL and print\n"
            "                        one result line per car (exit 0 when both finish)\n"
            "  --laps N              laps of that race (1 to 99, default 3)\n"
@@ -252,15 +254,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             (fill ? o.adsFill : o.adsLatency) = f;
-        } else if (arg == "--ads-fail") {
-            const char* v = next("init, load or show");
+        } else if (arg == "--ads-fail" || arg == "--second-ads-fail") {
+            const char* v = next("init, load, show or hang");
             if (!v) return std::nullopt;
             const std::string step = v;
-            if (step != "init" && step != "load" && step != "show") {
-                error = "--ads-fail needs init, load or show, got \"" + step + "\"";
+            if (step != "init" && step != "load" && step != "show" && step != "hang") {
+                error = arg + " needs init, load, show or hang, got \"" + step + "\"";
                 return std::nullopt;
             }
-            o.adsFail = step;
+            (arg == "--ads-fail" ? o.adsFail : o.secondAdsFail) = step;
         } else if (arg == "--race" || arg == "--laps") {
             const bool race = arg == "--race";
             const char* v = next(race ? "a level number" : "a number of laps");

@@ -40,7 +40,8 @@ struct Options {
     std::string audioOut;              // non-empty: the mixed sound of the run is recorded to this WAV file
     float adsFill = 1.0f;              // built-in ad network: chance that an ad loads, 0..1
     float adsLatency = 0.5f;           // s from an ad request to its answer
-    std::string adsFail;               // "", "load", "show" or "init": make that step fail
+    std::string adsFail;               // "", "load", "show" or "init": make that step fail; "hang": init never answers
+    std::string secondAdsFail;         // the same for the second ad network
     std::optional<int> raceLevel;      // --race LEVEL: a headless race of two computer drivers
     int raceLaps = 3;                  // --laps N
     bool aiOnly = false;               // --ai-only: both cars driven by the computer

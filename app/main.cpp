@@ -140,6 +140,39 @@ std::unique_ptr<Graphics> openGraphics(const Options& o, bool hidden, std::strin
     return g;
 }
 
+ads::OfflineAdSettings offlineAdSettings(const std::string& fail, const Options& o) {
+    ads::OfflineAdSettings s;
+    s.fill = o.adsFill;
+    s.latency = o.adsLatency;
+    s.failInitialization = fail == "init";
+    s.failLoads = fail == "load";
+    s.failShows = fail == "show";
+    if (fail == "hang") s.initLatency = 1e9f;  // a network whose start never answers
+    if (o.seed) s.seed = *o.seed;
+    return s;
+}
+
+// Cold start to the garage: from the top of main to the end of the first frame drawn of the garage
+// scene (headless: the first frame run), printed once. The start-up scene's own exit is timed too,
+// for builds where the garage is not what follows it.
+const auto processStart = std::chrono::steady_clock::now();
+
+void noteFrameDrawn(const Scene& scene) {
+    static bool garage = false, inStartup = false, leftStartup = false;
+    const auto ms = [] {
+        return format::fixed(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count(), 0);
+    };
+    if (scene.name() == "Startup") inStartup = true;
+    else if (inStartup && !leftStartup) {
+        leftStartup = true;
+        std::printf("figure: start_to_startup_exit_ms %s ms\n", ms().c_str());
+    }
+    if (!garage && scene.name() == "MainMenu") {
+        garage = true;
+        std::printf("figure: start_to_garage_ms %s ms\n", ms().c_str());
+    }
+}
+
 /// Keeps the 2D overlay's idea of the screen size current, before the frame's producers run.
 void setOverlaySize(Engine& engine, float width, float height) {
     if (Scene* s = engine.activeScene()) s->system<Overlay2D>().screenSize = {width, height};
@@ -154,7 +187,10 @@ int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
         return 1;
     }
     Renderer& renderer = *g->renderer;
-    engine.render = [&](Scene& scene) { renderer.renderOffscreen(scene, o.width, o.height); };
+    engine.render = [&](Scene& scene) {
+        renderer.renderOffscreen(scene, o.width, o.height);
+        noteFrameDrawn(scene);
+    };
     double simulation = 0, traversal = 0, submission = 0;
     for (int i = 0; i < o.frames; ++i) {
         setOverlaySize(engine, static_cast<float>(o.width), static_cast<float>(o.height));
@@ -274,17 +310,16 @@ int main(int argc, char** argv) {
         Log::info("App", "recording the sound to " + options.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
     }
 
-    // The built-in ad network, shown over every scene.
-    ads::OfflineAdSettings adSettings;
-    adSettings.fill = options.adsFill;
-    adSettings.latency = options.adsLatency;
-    adSettings.failInitialization = options.adsFail == "init";
-    adSettings.failLoads = options.adsFail == "load";
-    adSettings.failShows = options.adsFail == "show";
-    if (options.seed) adSettings.seed = *options.seed;
-    ads::OfflineAdNetwork adNetwork(adSettings);
+    // The built-in ad network, shown over every scene, and a second instance of it with settings of
+    // its own for the second network.
+    ads::OfflineAdNetwork adNetwork(offlineAdSettings(options.adsFail, options));
+    ads::OfflineAdNetwork secondAdNetwork(offlineAdSettings(options.secondAdsFail, options));
     ads::AdServices::install(&adNetwork);
-    const CloseOnExit adsGuard{[] { ads::AdServices::install(nullptr); }};
+    ads::AdServices::installSecondary(&secondAdNetwork);
+    const CloseOnExit adsGuard{[] {
+        ads::AdServices::install(nullptr);
+        ads::AdServices::installSecondary(nullptr);
+    }};
 
     // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
     // written has been reported; the game runs on without it.
@@ -298,17 +333,19 @@ int main(int argc, char** argv) {
     resolveScriptedClicks(engine);
     const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
     const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, dev, telemetry, record](Scene& scene) {
+    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev, telemetry, record](Scene& scene) {
         AdOverlay::attach(scene, adNetwork);
+        AdOverlay::attach(scene, secondAdNetwork);
         if (record) Audio::keepClockIn(scene);  // the recording runs on through scenes without sound
         if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
         if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
     };
     // Each frame: input first, then the interface sees the touches, then the ad network answers.
-    engine.pollInput = [&engine, &adNetwork] {
+    engine.pollInput = [&engine, &adNetwork, &secondAdNetwork] {
         Input::beginFrame(Time::unscaledDeltaTime());
         if (Scene* scene = engine.activeScene()) feedUiFromInput(*scene);
         adNetwork.pump(Time::unscaledDeltaTime());
+        secondAdNetwork.pump(Time::unscaledDeltaTime());
     };
     if (!options.inputScript.empty()) {
         std::string scriptError;
@@ -341,6 +378,7 @@ int main(int argc, char** argv) {
         engine.scenes().activate(nullptr);
         if (telemetry) telemetry->close();
         ads::AdServices::install(nullptr);
+        ads::AdServices::installSecondary(nullptr);
         Audio::stop();
         Prefs::install(nullptr);
         return status;
@@ -362,6 +400,7 @@ int main(int argc, char** argv) {
     if (headless) {
         // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
         engine.headless = true;
+        engine.render = [](Scene& scene) { noteFrameDrawn(scene); };  // nothing is drawn, only timed
         const double seconds = options.seconds.value_or(10.0);
         frames = engine.runFor(static_cast<float>(seconds));
     } else {
@@ -369,7 +408,10 @@ int main(int argc, char** argv) {
         Renderer& renderer = *graphics->renderer;
         // The window stops the loop while the app is in the background.
         BackgroundSave backgroundSave(window.lifecycle(), *store);
-        engine.render = [&](Scene& scene) { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+        engine.render = [&](Scene& scene) {
+            renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+            noteFrameDrawn(scene);
+        };
         // The developer overlay takes the clicks and keys meant for its own windows.
         std::unique_ptr<DevOverlay> overlay = options.dev ? DevOverlay::create(window) : nullptr;
         if (options.dev && !overlay) Log::info("App", "this build has no developer overlay (Dear ImGui was not found)");
@@ -423,6 +465,7 @@ int main(int argc, char** argv) {
         if (headless) std::printf("figure: telemetry_rows %lld count\n", telemetry->rows());
     }
     ads::AdServices::install(nullptr);
+    ads::AdServices::installSecondary(nullptr);
     Audio::stop();
     Prefs::install(nullptr);
     // A script that stopped at a click on nothing did not do what it was written for.

@@ -78,6 +78,18 @@
 #include "level/Bonus.h"
 #include "level/CarItemLook.h"
 #include "level/ShopItem.h"
+// Start-up scene and ad services
+#include "services/AdsInitializerScene.h"
+#include "services/PrimaryAdsInitializer.h"
+#include "services/PrimaryBanner.h"
+#include "services/SecondaryAds.h"
+#include "services/SecondaryAdsInitializer.h"
+#include "services/SecondaryBannerAds.h"
+#include "services/SecondaryRewardedAds.h"
+// Parking-mission selection
+#include "garage/ChapterButton.h"
+#include "garage/LevelButton.h"
+#include "garage/LevelManager.h"
 #include "services/DailyRewards.h"
 #include "services/DailyRewardsController.h"
 #include "services/FacebookManager.h"
@@ -259,6 +271,19 @@ void registerComponentTypes() {
     // Effects a scene may bind to its controls or animations.
     m.add("ParticleManager.showConfeties", &ParticleManager::showConfeties);
 
+    // Start-up scene and ad services
+    r.add<AdsInitializerScene>("AdsInitializerScene");
+    r.add<PrimaryAdsInitializer>("PrimaryAdsInitializer");
+    r.add<PrimaryBanner>("PrimaryBanner");
+    r.add<SecondaryAdsInitializer>("SecondaryAdsInitializer");
+    r.add<SecondaryAds>("SecondaryAds");
+    r.add<SecondaryRewardedAds>("SecondaryRewardedAds");
+    r.add<SecondaryBannerAds>("SecondaryBannerAds");
+
+    // Parking-mission selection
+    r.add<LevelManager>("LevelManager");
+    r.add<ChapterButton>("ChapterButton");
+    r.add<LevelButton>("LevelButton");
     // Daily rewards, sharing and the launcher. The calendar window's own buttons are wired by the
     // calendar; the garage binds the button that opens it.
     r.add<DailyRewards>("DailyRewards");

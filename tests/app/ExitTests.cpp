@@ -73,7 +73,7 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
         {"a bad line in the input script", "--input-script '" + (dir_ / "binary.script").string() + "'", 2,
          "line 1: unknown event \"\\x1b[31m\\xff\""},
         {"a scene that is not in the build list", "--scene NoSuchScene", 1,
-         "there is no scene \"NoSuchScene\"; the scenes are MainMenu, Game, Demo, WidgetGallery"},
+         "there is no scene \"NoSuchScene\"; the scenes are Startup, MainMenu, Game, ParkingLevelMenu, Demo, WidgetGallery"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +90,7 @@ TEST_F(GameExecutable, HelpTellsANewPlayerTheControlsTheScriptsAndTheScenes) {
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* needle : {"stops after 10 s", "W or Up", "right trigger", "GAS pedal", "tap 400 300", "click BuyButton", "key down W",
                                "Key names of input scripts: A B C", "Escape", "Digit1", "LeftShift",
-                               "Scenes (--scene): MainMenu, Game, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
+                               "Scenes (--scene): Startup, MainMenu, Game, ParkingLevelMenu, Demo, WidgetGallery, CarPreview, TrackPreview, ProvingGround"})
         EXPECT_NE(r.out.find(needle), std::string::npos) << needle << " in\n" << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "data")) << "help touches no saved game";
 }
@@ -102,6 +102,29 @@ TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object \"NoSuchButton\" in the scene \"Game\""),
               std::string::npos) << r.err;
+}
+
+TEST_F(GameExecutable, AColdStartGoesThroughTheStartUpScreenToTheGarage) {
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("scene \"Startup\" loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scene \"MainMenu\" loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("figure: start_to_garage_ms "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("did not answer"), std::string::npos) << "the first network answered: no time-out";
+}
+
+TEST_F(GameExecutable, TheGaragesMissionsTrackLeadsThroughTheChaptersToAParkingMission) {
+    std::ofstream(dir_ / "missions.script") << "0.6 click PlayButton\n1.2 click Track6\n2.2 click ChapterButton_1\n2.8 click LevelButton_1\n";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 3.5 --dump-prefs --input-script '" +
+                                    (dir_ / "missions.script").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t at = 0;
+    for (const char* scene : {"\"Startup\" loaded", "\"MainMenu\" loaded", "\"ParkingLevelMenu\" loaded", "\"Game\" loaded"}) {
+        at = r.err.find(scene, at);
+        ASSERT_NE(at, std::string::npos) << scene << " in order in\n" << r.err;
+    }
+    for (const char* pref : {"pref: CurrentLevel int 6\n", "pref: CurrentLevelIndex int 1\n", "pref: LevelUnlocked_L1 int 1\n"})
+        EXPECT_NE(r.out.find(pref), std::string::npos) << pref << " in\n" << r.out;
 }
 
 TEST_F(GameExecutable, DumpPrefsMarksValuesThatWereNotSaved) {

@@ -240,12 +240,21 @@ void OfflineAdNetwork::pump(float realSeconds) {
 
 namespace {
 AdNetwork* installedPrimary = nullptr;
+AdNetwork* installedSecondary = nullptr;
 }
 
 void AdServices::install(AdNetwork* primary) { installedPrimary = primary; }
 
 AdNetwork& AdServices::primary() {
     if (installedPrimary) return *installedPrimary;
+    static OfflineAdNetwork fallback;
+    return fallback;
+}
+
+void AdServices::installSecondary(AdNetwork* secondary) { installedSecondary = secondary; }
+
+AdNetwork& AdServices::secondary() {
+    if (installedSecondary) return *installedSecondary;
     static OfflineAdNetwork fallback;
     return fallback;
 }

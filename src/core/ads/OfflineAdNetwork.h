@@ -99,11 +99,14 @@ private:
 };
 
 /// The networks the game uses. The app installs them at start-up; until then a default offline
-/// network answers, so nothing ever has to check for a missing network.
+/// network answers (one per slot), so nothing ever has to check for a missing network.
 class AdServices {
 public:
     static void install(AdNetwork* primary);
     [[nodiscard]] static AdNetwork& primary();
+    /// The second network: initialised at start-up, its ads offered but not shown by the game's flows.
+    static void installSecondary(AdNetwork* secondary);
+    [[nodiscard]] static AdNetwork& secondary();
 };
 
 }  // namespace cs::ads

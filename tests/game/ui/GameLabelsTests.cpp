@@ -53,20 +53,16 @@ std::string pathOf(const SceneObject& o) {
 
 size_t paragraphs(const std::string& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), '\n')) + 1; }
 
-TEST_F(ShippedLabels, NoLabelWrapsOrOverflowsItsBoxAtAnyScreenShape) {
-    ASSERT_TRUE(engine.scenes().loadBuildList());
-    ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
-    frames(1);
-    Scene& s = scene();
+// Lays out every label of the active scene, with the longest texts the game writes into it.
+void expectLabelsFit(Scene& s, const std::map<std::string, std::vector<std::string>>& runtimeTexts) {
     const std::vector<Text*> labels = s.findObjectsOfType<Text>(true);
-    ASSERT_GT(labels.size(), 20u);
     const Vec2 screens[] = {{800, 480}, {1280, 720}, {2340, 1080}, {1024, 768}, {2048, 1536}};
     for (Vec2 screen : screens) {
         s.system<Overlay2D>().screenSize = screen;
         for (Text* label : labels) {
             const std::string path = pathOf(label->object());
             std::vector<std::string> texts{label->getText()};
-            if (auto it = kRuntimeTexts.find(path); it != kRuntimeTexts.end()) texts = it->second;
+            if (auto it = runtimeTexts.find(path); it != runtimeTexts.end()) texts = it->second;
             const std::optional<UiFrame> frame = uiFrameOf(label->object());
             Font* font = label->resolvedFont();
             ASSERT_TRUE(frame && font) << path;
@@ -89,6 +85,33 @@ TEST_F(ShippedLabels, NoLabelWrapsOrOverflowsItsBoxAtAnyScreenShape) {
                                     << frame->size().y;
             }
         }
+    }
+}
+
+TEST_F(ShippedLabels, NoLabelWrapsOrOverflowsItsBoxAtAnyScreenShape) {
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
+    frames(1);
+    ASSERT_GT(scene().findObjectsOfType<Text>(true).size(), 20u);
+    expectLabelsFit(scene(), kRuntimeTexts);
+}
+
+// The start-up screen's status line and the parking missions' numbers, titles and star counts.
+TEST_F(ShippedLabels, TheMenuScenesLabelsFitTheirBoxesToo) {
+    const std::map<std::string, std::map<std::string, std::vector<std::string>>> scenes = {
+        {"Startup", {{"Canvas/StatusText", {"STARTING", "OPENING THE GARAGE", "THE GARAGE COULD NOT BE OPENED"}}}},
+        {"ParkingLevelMenu",
+         {{"Canvas/LevelPanel/TitleText", {"MISSIONS 16 \u2013 30", "MISSIONS 100 \u2013 115"}},
+          {"Canvas/ChapterPanel/ChapterButton_1/Stars/StarsText", {"45 / 45"}},
+          {"Canvas/ChapterPanel/ChapterButton_2/Stars/StarsText", {"45 / 45"}},
+          {"Canvas/LevelPanel/LevelButtons/LevelButton_15/Text", {"30", "115"}}}},
+    };
+    ASSERT_TRUE(engine.scenes().loadBuildList());
+    for (const auto& [name, runtime] : scenes) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(engine.scenes().loadSceneNow(name));
+        frames(1);
+        expectLabelsFit(scene(), runtime);
     }
 }
 

@@ -279,6 +279,7 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
                               {{"VehicleCanvas/LeftButton", false}, {"VehicleCanvas/RightButton", false},
                                {"VehicleCanvas/SteeringWheel", true}}});
         }
+        if (std::string(name) == "ParkingLevelMenu") states.push_back({"with a chapter's missions", {{"Canvas/LevelPanel", true}}});
         std::vector<SceneObject*> windows;
         std::vector<SceneObject*> roots;
         std::vector<Canvas*> canvases = s.findObjectsOfType<Canvas>(false);
