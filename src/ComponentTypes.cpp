@@ -37,8 +37,17 @@
 #include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "demo/DemoSpinner.h"
+#include "effects/BackFire.h"
+#include "effects/BlurTyre.h"
+#include "effects/BrakeLights.h"
 #include "effects/LensFlareBlink.h"
 #include "effects/LensFlareBlock.h"
+#include "effects/Movement.h"
+#include "effects/ParticleManager.h"
+#include "effects/RandomizeVisuals.h"
+#include "effects/SkidTrail.h"
+#include "effects/Skidmark.h"
+#include "effects/SmokeTrail.h"
 #include "settings/SettingsManager.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
@@ -154,8 +163,17 @@ void registerComponentTypes() {
     r.add<DevShortcuts>("DevShortcuts");
 
     // Car visual effects: they read what the cars did in their step.
+    r.add<Skidmark>("Skidmark", 60);
+    r.add<SkidTrail>("SkidTrail", 60);
+    r.add<SmokeTrail>("SmokeTrail", 60);
+    r.add<BrakeLights>("BrakeLights", 60);
     r.add<LensFlareBlink>("LensFlareBlink", 60);
     r.add<LensFlareBlock>("LensFlareBlock", 60);
+    r.add<BackFire>("BackFire", 60);
+    r.add<BlurTyre>("BlurTyre", 60);
+    r.add<RandomizeVisuals>("RandomizeVisuals", 60);
+    r.add<ParticleManager>("ParticleManager");
+    r.add<Movement>("Movement");
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
@@ -250,6 +268,8 @@ void registerComponentTypes() {
     m.add("Game.blinkLights", &Game::blinkLights);
     m.add("Game.stopBlink", &Game::stopBlink);
     m.add("ControlChange.Pressed", &ControlChange::Pressed);
+    // Effects a scene may bind to its controls or animations.
+    m.add("ParticleManager.showConfeties", &ParticleManager::showConfeties);
 
     // Start-up scene and ad services
     r.add<AdsInitializerScene>("AdsInitializerScene");

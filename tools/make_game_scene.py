@@ -530,7 +530,7 @@ def proving_ground():
         obj("DriftPad", position=[0, 0, 0]),
     ])}
     scene = {"scene": "ProvingGround",
-             "objects": [proving_ground_logic(o) for o in logic()] + settings_manager() + world() +
+             "objects": [proving_ground_logic(o) for o in logic()] + settings_manager() + with_effects(world()) +
                         [hud(), vehicle_canvas(), game_canvas()]}
     for rel, data in ((PROVING_GROUND, level), (os.path.join("scenes", "ProvingGround.json"), scene)):
         out = os.path.join(CONTENT, rel)
@@ -641,6 +641,30 @@ def settings_manager():
                                                 "settingsWindow": "@/GameCanvas/SettingsWindow"}])]
 
 
+# --- Car visual effects: the scene's particle helper and its confetti ---------------------------
+
+CONFETTI_COLOURS = [[1.0, 0.82, 0.2, 1], [0.25, 0.85, 0.45, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.6, 1.0, 1],
+                    [1.0, 1.0, 1.0, 1]]
+
+
+def effects():
+    """ParticleManager under the camera, so its confetti rains down in view when shown."""
+    confetti = {"type": "ParticleSystem", "rateOverTime": 140, "startLifetime": 3.0, "startSpeed": 2.5,
+                "startSize": 0.12, "sizeOverLifetime": 1, "fadeIn": 0.05, "gravityModifier": 0.12, "drag": 0.9,
+                "maxParticles": 500, "direction": [0, 1, 0], "coneAngle": 60, "shapeRadius": 4,
+                "randomness": 0.4, "angularSpeed": 360, "startColors": CONFETTI_COLOURS,
+                "material": {"name": "Confetti", "shader": "Particle", "_MainTex": "confetti"}}
+    return obj("Particles", position=[0, 3.5, 7], components=[{"type": "ParticleManager"}],
+               children=[obj("Confeties", components=[confetti])])
+
+
+def with_effects(objects):
+    for o in objects:
+        if o.get("name") == "Main Camera":
+            o.setdefault("children", []).append(effects())
+    return objects
+
+
 def main():
     settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
     with open(settings, "w") as f:
@@ -648,7 +672,7 @@ def main():
         f.write("\n")
     print("wrote", os.path.relpath(settings))
     scene = {"scene": "Game",
-             "objects": logic() + settings_manager() + world() + [hud(), vehicle_canvas(), game_canvas()]}
+             "objects": logic() + settings_manager() + with_effects(world()) + [hud(), vehicle_canvas(), game_canvas()]}
     out = os.path.join(CONTENT, "scenes", "Game.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)

@@ -8,6 +8,7 @@
 #include "core/physics/WheelCollider.h"
 #include "core/render/Material.h"
 #include "core/render/MeshRenderer.h"
+#include "core/render/TextureGenerator.h"
 #include "core/scene/SceneObject.h"
 
 namespace cs {
@@ -71,6 +72,7 @@ void CarBody::describe(Fields<CarBody>& f) {
     f.add("rims", &CarBody::rims);
     f.add("calipers", &CarBody::calipers);
     f.add("trim", &CarBody::trim);
+    f.add("rimBlur", &CarBody::rimBlur);
     f.add("wheels", &CarBody::wheels);
     f.add("caliperObjects", &CarBody::caliperObjects);
     f.add("wheelColliders", &CarBody::wheelColliders);
@@ -209,6 +211,10 @@ void CarBody::OnCreate() {
     MaterialPtr caliper = makeMaterial(ShaderKind::Lit, "calipers");
     caliper->setColor("_Color", calipers);
     caliper->setFloat("_Glossiness", 0.55f);
+    if (!rimBlur) {
+        rimBlur = makeMaterial(ShaderKind::Transparent, "rim blur");
+        rimBlur->setMainTexture(textures::named("spinBlurNone"));
+    }
 
     Transform& frame = transform();
     for (size_t i = 0; i < wheels.size() && i < 4; ++i) {
@@ -216,7 +222,7 @@ void CarBody::OnCreate() {
         const Vec3 center = frame.transformPoint(wheelCenter(static_cast<int>(i)));
         if (SceneObject* w = wheels[i].get()) {
             w->transform().setPositionAndRotation(center, frame.rotation());
-            dress(*w, wheelMesh(left), {tyre, rim, disc});
+            dress(*w, wheelMesh(left), {tyre, rim, disc, rimBlur});
         }
         if (i < caliperObjects.size())
             if (SceneObject* c = caliperObjects[i].get()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/foundation/Vec.h"
+#include "core/render/Material.h"
 #include "core/render/Mesh.h"
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
@@ -30,8 +31,9 @@ public:
     enum BodyPart { Paint = 0, Windows = 1, Trim = 2, BrakeLights = 3, HeadLights = 4 };
     static constexpr int kBodyParts = 5;
     /// Sub-meshes of each wheel renderer.
-    enum WheelPart { Tyre = 0, Rim = 1, BrakeDisc = 2 };
-    static constexpr int kWheelParts = 3;
+    /// RimBlur: a see-through disc over the spokes, clear until the wheel blur shows on it.
+    enum WheelPart { Tyre = 0, Rim = 1, BrakeDisc = 2, RimBlur = 3 };
+    static constexpr int kWheelParts = 4;
     /// Wheel order of every four-element list: front-left, front-right, rear-left, rear-right.
     enum WheelSlot { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRight = 3 };
 
@@ -108,6 +110,8 @@ public:
     Color rims{0.72f, 0.73f, 0.76f, 1};
     Color calipers{0.8f, 0.05f, 0.03f, 1};
     Color trim{0.03f, 0.03f, 0.035f, 1};
+    /// The material of the spinning-rim veil (see WheelPart::RimBlur); a clear one when not set.
+    MaterialPtr rimBlur;
 
     // What the generator lines up with the body, in wheel order (FL, FR, RL, RR).
     std::vector<Ref<SceneObject>> wheels;        // the visible wheels: a wheel renderer is put on each

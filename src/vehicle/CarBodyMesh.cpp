@@ -142,14 +142,15 @@ public:
         return b_.build("CarBody");
     }
 
-    // Where the lamps and pipes are, without building the rest of the body.
+    // Where the lamps and pipes are, without building the rest of the body: a little ahead of the
+    // lamp glass, so a flare seen at an angle is not hidden by the lamp that carries it.
     CarBody::Mounts mounts() {
         lowerBody();
         CarBody::Mounts m;
         for (int i = 0; i < 2; ++i) {
             const float side = i == 0 ? -1.0f : 1.0f;
-            m.headLights[i] = headLamp(side) + Vec3{0, 0, 0.05f};
-            m.tailLights[i] = tailLamp(side) - Vec3{0, 0, 0.05f};
+            m.headLights[i] = headLamp(side) + Vec3{0, 0, 0.09f};
+            m.tailLights[i] = tailLamp(side) - Vec3{0, 0, 0.09f};
         }
         for (int i = 0; i < std::min(c_.exhausts, 2); ++i) m.exhausts.push_back(exhaustPipe(i) - Vec3{0, 0, 0.09f});
         return m;

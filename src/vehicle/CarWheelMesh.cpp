@@ -133,6 +133,10 @@ MeshPtr CarBody::wheelMesh(bool leftSide) const {
 
         b.subMesh(BrakeDisc);
         disc(b, side * (hw - 0.14f), 0.84f * rr, 0.026f);
+
+        // A see-through veil just inside the lip, drawn over the spokes when they spin fast.
+        b.subMesh(RimBlur);
+        disc(b, side * (hw - 0.006f), rr - 0.01f, 0.002f);
         return b.build(leftSide ? "CarWheelLeft" : "CarWheelRight");
     });
 }

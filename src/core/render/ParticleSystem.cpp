@@ -19,6 +19,7 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f.add("startSpeed", &ParticleSystem::startSpeed);
     f.add("startSize", &ParticleSystem::startSize);
     f.add("startColor", &ParticleSystem::startColor);
+    f.add("startColors", &ParticleSystem::startColors);
     f.add("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
     f.add("fadeIn", &ParticleSystem::fadeIn);
     f.add("gravityModifier", &ParticleSystem::gravityModifier);
@@ -31,6 +32,7 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f.add("shapeRadius", &ParticleSystem::shapeRadius);
     f.add("randomness", &ParticleSystem::randomness);
     f.add("angularSpeed", &ParticleSystem::angularSpeed);
+    f.add("inheritVelocity", &ParticleSystem::inheritVelocity);
     f.add("velocityStretch", &ParticleSystem::velocityStretch);
     f.add("material", &ParticleSystem::material);
 }
@@ -72,7 +74,7 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count; ++i) spawn(at, Vec3::zero());
 }
 
-void ParticleSystem::spawn(const Vec3& at, const Vec3&) {
+void ParticleSystem::spawn(const Vec3& at, const Vec3& emitterVelocity) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     auto vary = [this](float v) { return v * (1.0f + Random::range(-randomness, randomness)); };
     Particle p;
@@ -82,12 +84,13 @@ void ParticleSystem::spawn(const Vec3& at, const Vec3&) {
     Vec3 side = Vec3::cross(axis, std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right()).normalized();
     side = Quat::angleAxis(Random::range(0.0f, 360.0f), axis) * side;
     const Vec3 dir = Quat::angleAxis(Random::range(0.0f, coneAngle), side) * axis;
-    p.velocity = dir * vary(startSpeed);
+    p.velocity = dir * vary(startSpeed) + emitterVelocity * inheritVelocity;
     p.lifetime = std::max(0.05f, vary(startLifetime));
     p.size = std::max(0.0f, vary(startSize));
     p.rotation = Random::range(0.0f, 360.0f);
     p.angularSpeed = angularSpeed * (Random::value() < 0.5f ? -1.0f : 1.0f);
-    p.color = startColor;
+    p.color = startColors.empty() ? startColor
+                                  : startColors[static_cast<size_t>(Random::range(0, static_cast<int>(startColors.size())))];
     particles_.push_back(p);
 }
 
@@ -116,18 +119,19 @@ void ParticleSystem::simulate(float dt) {
         playing_ = false;
         return;
     }
+    const Vec3 emitterVelocity = Vec3::distance(from, now) < 50.0f ? (now - from) * (1.0f / dt) : Vec3::zero();
     // Over time: born at the emitter. Over distance: spread along the path moved this frame, so a
     // fast car leaves an even ribbon of smoke rather than clumps.
     timeCarry_ += std::max(0.0f, rateOverTime) * dt;
     const int byTime = static_cast<int>(timeCarry_);
     timeCarry_ -= byTime;
-    for (int i = 0; i < byTime; ++i) spawn(Vec3::lerp(from, now, Random::value()), Vec3::zero());
+    for (int i = 0; i < byTime; ++i) spawn(Vec3::lerp(from, now, Random::value()), emitterVelocity);
     const float moved = Vec3::distance(from, now);
     if (moved < 50.0f) {  // a teleport is no movement
         distanceCarry_ += std::max(0.0f, rateOverDistance) * moved;
         const int byDistance = static_cast<int>(distanceCarry_);
         distanceCarry_ -= byDistance;
-        for (int i = 0; i < byDistance; ++i) spawn(Vec3::lerp(from, now, (i + Random::value()) / byDistance), Vec3::zero());
+        for (int i = 0; i < byDistance; ++i) spawn(Vec3::lerp(from, now, (i + Random::value()) / byDistance), emitterVelocity);
     }
 }
 

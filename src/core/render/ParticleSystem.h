@@ -60,6 +60,7 @@ public:
     float startSpeed = 1.0f;      // m/s
     float startSize = 0.5f;       // m
     Color startColor = Color::white();
+    std::vector<Color> startColors;  // when given, each particle is born with one of these, at random
     float sizeOverLifetime = 1.0f;  // size at death as a multiple of the start size
     float fadeIn = 0.1f;          // fraction of the lifetime spent fading in
     float gravityModifier = 0.0f; // multiple of 9.81 m/s² downwards (negative rises)
@@ -72,6 +73,8 @@ public:
     float shapeRadius = 0.1f;     // m, particles are born within this sphere
     float randomness = 0.3f;      // ± fraction of variation of lifetime, size and speed
     float angularSpeed = 45.0f;   // deg/s, random sign
+    float inheritVelocity = 0.0f; // share of the emitter's own velocity a particle is born with
+                                  // (1: an exhaust flame stays on the pipe of a moving car)
     float velocityStretch = 0.0f; // s: above 0 a particle is drawn as a streak along its motion on
                                   // screen, start size wide and this many seconds of travel long
     MaterialPtr material;

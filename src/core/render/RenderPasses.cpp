@@ -30,6 +30,7 @@ int surfaceIndex(ShaderKind k) {
         case ShaderKind::CarPaint: return 2;
         case ShaderKind::Glass: return 3;
         case ShaderKind::Emissive: return 4;
+        case ShaderKind::Transparent: return 5;
         default: return 1;
     }
 }
@@ -184,7 +185,7 @@ void Renderer::Impl::drawItems(const std::vector<DrawItem>& items, const PassInf
             setPassUniforms(p, pass);
             current = si;
         }
-        const bool blend = kind == ShaderKind::Glass;
+        const bool blend = kind == ShaderKind::Glass || kind == ShaderKind::Transparent;
         if (blend != blending) {
             blending = blend;
             if (blend) {

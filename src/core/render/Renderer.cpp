@@ -34,10 +34,10 @@ Mat4 worldMatrix(const Transform& t) {
     return m;
 }
 
-constexpr const char* kKindDefines[5] = {"#define KIND_UNLIT\n", "#define KIND_LIT\n", "#define KIND_CARPAINT\n",
-                                         "#define KIND_GLASS\n", "#define KIND_EMISSIVE\n"};
-constexpr ShaderKind kSurfaceKinds[5] = {ShaderKind::Unlit, ShaderKind::Lit, ShaderKind::CarPaint, ShaderKind::Glass,
-                                         ShaderKind::Emissive};
+constexpr const char* kKindDefines[6] = {"#define KIND_UNLIT\n", "#define KIND_LIT\n", "#define KIND_CARPAINT\n",
+                                         "#define KIND_GLASS\n", "#define KIND_EMISSIVE\n", "#define KIND_TRANSPARENT\n"};
+constexpr ShaderKind kSurfaceKinds[6] = {ShaderKind::Unlit, ShaderKind::Lit, ShaderKind::CarPaint, ShaderKind::Glass,
+                                         ShaderKind::Emissive, ShaderKind::Transparent};
 
 }  // namespace
 
@@ -138,7 +138,7 @@ bool Renderer::Impl::init(std::string& error) {
         if (!p.id) error = std::string(what) + ": " + e;
         return p.id != 0;
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         if (!build(surface[i], glsl::kMeshVertex, std::string(kKindDefines[i]) + glsl::kSurfaceFragment, shaderName(kSurfaceKinds[i])))
             return false;
         for (const MaterialProperty& prop : shaderDefaults(kSurfaceKinds[i]).all())

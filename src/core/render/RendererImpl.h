@@ -96,9 +96,9 @@ struct EffectBatch {
 
 struct Renderer::Impl {
     // Programs: one per surface shader, and the fixed ones.
-    gl::Program surface[5];  // Unlit, Lit, CarPaint, Glass, Emissive
+    gl::Program surface[6];  // Unlit, Lit, CarPaint, Glass, Emissive, Transparent
     struct Binding { PropertyId id; PropertyType type; GLint loc; bool colour; };  // colour: converted to linear
-    std::vector<Binding> bindings[5];
+    std::vector<Binding> bindings[6];
     gl::Program depth, sky, effect, bright, blur, composite, flare, overlay;
 
     GLuint emptyVao = 0;

@@ -8,7 +8,7 @@ constexpr struct { ShaderKind kind; const char* name; } kShaders[] = {
     {ShaderKind::Unlit, "Unlit"},       {ShaderKind::Lit, "Lit"},
     {ShaderKind::CarPaint, "CarPaint"}, {ShaderKind::Glass, "Glass"},
     {ShaderKind::Emissive, "Emissive"}, {ShaderKind::Particle, "Particle"},
-    {ShaderKind::ParticleAdditive, "ParticleAdditive"},
+    {ShaderKind::ParticleAdditive, "ParticleAdditive"}, {ShaderKind::Transparent, "Transparent"},
 };
 
 PropertySet makeDefaults(ShaderKind kind) {
@@ -24,6 +24,7 @@ PropertySet makeDefaults(ShaderKind kind) {
         case ShaderKind::Particle:
         case ShaderKind::ParticleAdditive: break;
         case ShaderKind::Lit:
+        case ShaderKind::Transparent:
             value("_Glossiness", 0.2f);
             color("_EmissionColor", Color::black());
             break;
@@ -73,14 +74,15 @@ std::string shaderNames() {
 }
 
 bool isTransparent(ShaderKind kind) {
-    return kind == ShaderKind::Glass || kind == ShaderKind::Particle || kind == ShaderKind::ParticleAdditive;
+    return kind == ShaderKind::Glass || kind == ShaderKind::Particle || kind == ShaderKind::ParticleAdditive ||
+           kind == ShaderKind::Transparent;
 }
 
 const PropertySet& shaderDefaults(ShaderKind kind) {
     static const PropertySet sets[] = {makeDefaults(ShaderKind::Unlit),    makeDefaults(ShaderKind::Lit),
                                        makeDefaults(ShaderKind::CarPaint), makeDefaults(ShaderKind::Glass),
                                        makeDefaults(ShaderKind::Emissive), makeDefaults(ShaderKind::Particle),
-                                       makeDefaults(ShaderKind::ParticleAdditive)};
+                                       makeDefaults(ShaderKind::ParticleAdditive), makeDefaults(ShaderKind::Transparent)};
     return sets[static_cast<int>(kind)];
 }
 

@@ -24,7 +24,8 @@
 
 namespace cs {
 
-enum class ShaderKind { Unlit, Lit, CarPaint, Glass, Emissive, Particle, ParticleAdditive };
+// Transparent: lit like Lit, blended by the alpha of _Color × _MainTex (decals, a spinning rim's blur).
+enum class ShaderKind { Unlit, Lit, CarPaint, Glass, Emissive, Particle, ParticleAdditive, Transparent };
 
 [[nodiscard]] const char* shaderName(ShaderKind kind);
 [[nodiscard]] std::optional<ShaderKind> shaderFromName(std::string_view name);

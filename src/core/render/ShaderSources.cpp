@@ -117,7 +117,7 @@ void main() {
 
 #if defined(KIND_UNLIT)
     fragColor = _Color * tex * vColor;
-#elif defined(KIND_LIT) || defined(KIND_EMISSIVE)
+#elif defined(KIND_LIT) || defined(KIND_EMISSIVE) || defined(KIND_TRANSPARENT)
     vec4 albedo = _Color * tex * vColor;
     float sh = shadowTerm(n);
     vec3 c = albedo.rgb * (ambientLight(n) + uLightColor * ndl * sh);
@@ -127,7 +127,13 @@ void main() {
 #else
     c += _EmissionColor.rgb;
 #endif
+#if defined(KIND_TRANSPARENT)
+    // Premultiplied, as the glass is blended.
+    float a = clamp(albedo.a, 0.0, 1.0);
+    fragColor = vec4(applyFog(c) * a, a);
+#else
     fragColor = vec4(applyFog(c), albedo.a);
+#endif
 #elif defined(KIND_CARPAINT)
     float sh = shadowTerm(n);
     // Two-tone paint: the facing colour turns to the second colour towards the silhouette.

@@ -146,6 +146,57 @@ TexturePtr rim(float blurDegrees, int size) {
     return t;
 }
 
+TexturePtr spinBlur(float amount, int spokes, int size) {
+    const int n = std::max(spokes, 1);
+    TexturePtr t = fill(size, size, [&](float u, float v, int, int) {
+        const float dx = u * 2 - 1, dy = v * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (amount <= 0.0f || r > 0.98f) return Color{1, 1, 1, 0};
+        // Spokes smeared round the axle: at a little blur they still show as soft wedges, at a
+        // strong blur they melt into an even veil, darker than the rim (the gaps between the
+        // spokes are averaged in) with faint rings where the spoke edges ran.
+        const float angle = std::atan2(dy, dx);
+        const float wedge = 0.5f + 0.5f * std::cos(angle * static_cast<float>(n));
+        const float spread = mathf::clamp01(amount);
+        const float cover = mathf::lerp(0.3f + 0.4f * wedge * wedge, 0.9f, spread);
+        const float rings = 0.94f + 0.06f * std::cos(r * 60.0f);
+        const float edge = smoothstep(0.98f, 0.9f, r) * smoothstep(0.12f, 0.26f, r);
+        const float shade = mathf::lerp(0.8f, 0.55f, spread) * (0.85f + 0.15f * (0.5f - 0.5f * dy));  // lit from above
+        return Color{shade, shade, shade, mathf::clamp01(cover * rings * edge)};
+    });
+    t->wrap = TextureWrap::Clamp;
+    t->name = amount <= 0 ? "spinBlurNone" : (amount < 1 ? "spinBlurSoft" : "spinBlurStrong");
+    return t;
+}
+
+TexturePtr flame(int size) {
+    TexturePtr t = fill(size, size, [&](float u, float v, int, int) {
+        // A tongue of fire seen side on: hot white core, orange body, ragged blue-violet fringe.
+        const float dx = u * 2 - 1, dy = v * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float n = fbm(u, v, 4, 3, 23);
+        const float body = smoothstep(1.0f, 0.15f, r + (n - 0.5f) * 0.45f);
+        const float core = std::exp(-r * r * 9.0f);
+        const Color c{1.0f, 0.35f + 0.6f * core, 0.08f + 0.7f * core * core, 1};
+        return Color{c.r * body, c.g * body, c.b * body, body};
+    });
+    t->wrap = TextureWrap::Clamp;
+    t->name = "flame";
+    return t;
+}
+
+TexturePtr confetti(int size) {
+    TexturePtr t = fill(size, size, [&](float u, float v, int, int) {
+        // A paper chip with a soft edge and a fold line; the particles colour it.
+        const float a = smoothstep(0.98f, 0.82f, std::fabs(u * 2 - 1)) * smoothstep(0.98f, 0.7f, std::fabs(v * 2 - 1));
+        const float fold = 0.85f + 0.15f * (u > 0.5f ? 1.0f : 0.0f);
+        return Color{fold, fold, fold, a};
+    });
+    t->wrap = TextureWrap::Clamp;
+    t->name = "confetti";
+    return t;
+}
+
 TexturePtr livery(Livery kind, int size) {
     TexturePtr t = fill(size, size, [&](float u, float v, int, int) {
         const Color white = Color::white();
@@ -257,6 +308,11 @@ const Generator kGenerators[] = {
     {"flare", [] { return flareGlow(); }},
     {"flakes", [] { return flakes(); }},
     {"rain", [] { return rainStreak(); }},
+    {"spinBlurNone", [] { return spinBlur(0.0f); }},
+    {"spinBlurSoft", [] { return spinBlur(0.45f); }},
+    {"spinBlurStrong", [] { return spinBlur(1.0f); }},
+    {"flame", [] { return flame(); }},
+    {"confetti", [] { return confetti(); }},
 };
 
 }  // namespace

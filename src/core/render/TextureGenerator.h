@@ -12,7 +12,8 @@ namespace cs::textures {
 
 /// A shared texture by name: "white", "black", "checker", "asphalt", "grass", "concrete",
 /// "rimSharp", "rimBlurred", "rimBlurredStrong", "liveryStripes", "liveryChecker", "liverySplash",
-/// "smoke", "flare", "flakes", "rain". The same texture is handed out while anyone holds it.
+/// "smoke", "flare", "flakes", "rain", "spinBlurNone", "spinBlurSoft", "spinBlurStrong", "flame",
+/// "confetti". The same texture is handed out while anyone holds it.
 /// Unknown names give nullptr.
 [[nodiscard]] TexturePtr named(std::string_view name);
 /// The names named() knows, comma separated, for messages.
@@ -34,6 +35,13 @@ enum class Livery { Stripes, Checker, Splash };
 [[nodiscard]] TexturePtr rainStreak(int width = 16, int height = 64);
 /// A radial glow with a few rays, for lens flares and light halos.
 [[nodiscard]] TexturePtr flareGlow(int size = 128);
+/// The veil a wheel's spinning spokes leave, for a see-through disc over the rim: `amount` 0 is
+/// fully clear, below 1 soft wedges, 1 an even veil. White with the coverage in alpha.
+[[nodiscard]] TexturePtr spinBlur(float amount, int spokes = 5, int size = 128);
+/// A tongue of fire with a hot core (premultiplied-looking colour, for additive particles).
+[[nodiscard]] TexturePtr flame(int size = 64);
+/// A small paper chip, white, for confetti particles tinted by their colour.
+[[nodiscard]] TexturePtr confetti(int size = 32);
 /// Fine grey noise read by the car paint for its metallic sparkle (linear data).
 [[nodiscard]] TexturePtr flakes(int size = 128);
 

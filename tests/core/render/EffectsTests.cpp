@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderTestSupport.h"
 #include "core/render/ParticleSystem.h"
 #include "core/render/TrailRenderer.h"
@@ -73,6 +75,26 @@ TEST_F(EffectsTest, ParticlesTakeTheStartValuesAndStayWithinTheCap) {
     }
     ps.stop(true);
     EXPECT_EQ(ps.particleCount(), 0);
+}
+
+TEST_F(EffectsTest, ParticlesKeepTheirShareOfTheEmittersVelocityAndPickTheirColour) {
+    ParticleSystem& ps = particles(R"("rateOverTime": 120, "startSpeed": 0, "randomness": 0, "inheritVelocity": 0.5,
+        "startColors": [[1, 0, 0, 1], [0, 0, 1, 1]])");
+    Transform& t = ps.transform();
+    for (int i = 0; i < 30; ++i) {
+        t.setPosition(t.position() + Vec3{0.1f, 0, 0});  // 6 m/s
+        frames(1);
+    }
+    ASSERT_GT(ps.particleCount(), 20);
+    int red = 0, moving = 0;
+    for (const Particle& p : ps.particles()) {
+        moving += std::fabs(p.velocity.x - 3.0f) < 1e-3f ? 1 : 0;
+        EXPECT_TRUE(p.color == (Color{1, 0, 0, 1}) || p.color == (Color{0, 0, 1, 1}));
+        red += p.color.r > 0 ? 1 : 0;
+    }
+    EXPECT_GE(moving, ps.particleCount() - 3) << "all but those of the first frame, before the emitter had moved";
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, ps.particleCount());
 }
 
 TEST_F(EffectsTest, NonLoopingSystemStopsAfterItsDuration) {

@@ -1,0 +1,92 @@
+#pragma once
+// A tyre's skid mark, its smoke and, on the player's car, the drift reward. The mark is the first
+// trail renderer on this object or below it, black with an alpha that follows the rear-right
+// wheel's slip; the smoke is the first particle system, fed by distance while the tyre slides. A
+// sustained slide of the player's car pays every 0.1 s, times a multiplier that climbs from 1 by
+// one for every 5 s of sliding (faster with the hand brake) up to X5, shown as "X2" to "X5".
+//
+// The object follows the contact patch of wheel `markWheel` (when set), so each rear tyre draws
+// its own mark on the road while all of them read the rear-right wheel's slip.
+
+#include "core/physics/WheelFrictionCurve.h"
+#include "core/scene/Component.h"
+#include "core/scene/Fields.h"
+
+namespace cs {
+
+class CarSoundController;
+class DriftController;
+class HandBrake;
+class ParticleSystem;
+class RigidBody;
+class TrailRenderer;
+
+/// What the car's rear tyres did in one physics step, as the skid mark reads it.
+struct SkidInput {
+    bool grounded = false;   // the rear-right wheel touches the ground
+    float sideways = 0;      // |sideways slip| of the rear-right wheel
+    float forward = 0;       // |forward slip|
+    bool rearDown = false;   // both rear wheels touch the ground
+    float speedMph = 0;
+    bool handBrake = false;  // the car's hand-brake control is held
+    bool aiCar = false;
+    int controlType = 0;     // the settings' control type
+    float dt = 0.02f;        // s
+    float now = 0;           // game time, s
+};
+
+/// What one step asks of the mark, the smoke, the car audio and the level's money.
+struct SkidOutcome {
+    float markAlpha = 0;      // the mark's start colour is black with this alpha
+    bool clearMark = false;   // the mark faded out: remove its points
+    float smokeRate = 0;      // particles per metre
+    bool startSmoke = false;
+    bool squeal = false;      // playSkidSound
+    int money = 0;            // added to the level's earned money
+    int multiplier = 0;       // shown as "X" and this when 2 or more
+    bool refreshMoney = false;  // the earned-money display is refreshed
+};
+
+class Skidmark : public Component {
+public:
+    static void describe(Fields<Skidmark>& f);
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+    /// Advances the mark, smoke and drift reward by one step (OnPhysicsStep feeds it the car).
+    SkidOutcome advance(const SkidInput& in);
+
+    /// The mark's alpha a slide aims for: (forward + sideways slip) × 0.2, within 0.05..0.3.
+    [[nodiscard]] static float targetAlpha(float forwardSlip, float sidewaysSlip);
+    /// Sideways slip above which the tyre counts as sliding: 0.01 with tilt steering, else 0.05.
+    [[nodiscard]] static float slipThreshold(int controlType);
+
+    [[nodiscard]] float getSmokeRate() const { return smokeRate; }
+    [[nodiscard]] float getSkidTime() const { return skidTime; }
+    [[nodiscard]] TrailRenderer* getTrail() const { return trail; }
+    [[nodiscard]] ParticleSystem* getSmoke() const { return skidSmoke; }
+
+    float skidSensitivity = 1;  // 0..2; read by the particle variant only
+    float maxSmokeRate = 25;    // particles per metre at the most
+    int markWheel = -1;         // the wheel whose contact patch the mark follows; −1: stays put
+
+private:
+    void followContactPatch();
+    void apply(const SkidOutcome& out);
+
+    TrailRenderer* trail = nullptr;
+    ParticleSystem* skidSmoke = nullptr;
+    DriftController* dc = nullptr;
+    RigidBody* rb = nullptr;
+    ParticleSystem* ps = nullptr;
+    WheelHit hit;
+    HandBrake* mobilHandBrake = nullptr;
+    CarSoundController* carSoundController = nullptr;
+    float smokeRate = 0;  // particles per metre
+    float moneyTime = 0;  // game time of the next reward tick
+    float skidTime = 1;   // multiplier accumulator
+    float markAlpha = 0;
+};
+
+}  // namespace cs

@@ -1,0 +1,216 @@
+// Skid marks, tyre smoke and the drift reward: the step rules on their own, then a real car
+// sliding on the shipped template.
+
+#include <cmath>
+
+#include "core/render/ParticleSystem.h"
+#include "core/render/TrailRenderer.h"
+#include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
+#include "effects/SkidTrail.h"
+#include "effects/Skidmark.h"
+#include "effects/SmokeTrail.h"
+#include "flow/GameManager.h"
+#include "game/vehicle/DriveScene.h"
+#include "vehicle/DriftController.h"
+
+namespace cs::test {
+namespace {
+
+class SkidTest : public DriveScene {
+protected:
+    /// A lone Skidmark (no car), stepped by hand.
+    Skidmark& lone() {
+        load(R"({"scene": "Test", "objects": [{"name": "Skid", "components": [{"type": "Skidmark"}]}]})");
+        frames(1);
+        return *scene().find("Skid")->getComponent<Skidmark>();
+    }
+    /// Steps of 0.02 s with one input; returns the last outcome and sums money and the largest
+    /// multiplier shown.
+    SkidOutcome run(Skidmark& skid, SkidInput in, float seconds, int* money = nullptr, int* shown = nullptr) {
+        SkidOutcome out;
+        const int steps = static_cast<int>(std::lround(seconds / in.dt));
+        for (int i = 0; i < steps; ++i) {
+            clock_ += in.dt;
+            in.now = clock_;
+            out = skid.advance(in);
+            if (money) *money += out.money;
+            if (shown && out.multiplier > *shown) *shown = out.multiplier;
+        }
+        return out;
+    }
+    static SkidInput sliding(float sideways, float forward = 0, float mph = 40) {
+        SkidInput in;
+        in.grounded = in.rearDown = true;
+        in.sideways = sideways;
+        in.forward = forward;
+        in.speedMph = mph;
+        in.controlType = 2;
+        return in;
+    }
+    float clock_ = 100;
+};
+
+TEST_F(SkidTest, MarkAlphaFollowsTheSlipWithinItsBoundsAndTheThresholdFollowsTheControls) {
+    struct Case {
+        const char* name;
+        int controlType;
+        float sideways, forward, alpha;
+    };
+    for (const Case& c : {Case{"tilt: 0.02 already marks", 1, 0.02f, 0, 0.05f},
+                          Case{"buttons: 0.02 is grip", 2, 0.02f, 0, 0},
+                          Case{"buttons: 0.06 marks", 2, 0.06f, 0, 0.05f},
+                          Case{"half a radian", 2, 0.5f, 0, 0.1f},
+                          Case{"wheel spin alone", 2, 0, 0.95f, 0.19f},
+                          Case{"slip and spin, capped", 2, 1.0f, 1.0f, 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        Skidmark& skid = lone();
+        SkidInput in = sliding(c.sideways, c.forward);
+        in.controlType = c.controlType;
+        const SkidOutcome out = run(skid, in, 3.0f);
+        EXPECT_NEAR(out.markAlpha, c.alpha, 1e-3f);
+        EXPECT_EQ(out.startSmoke, c.alpha > 0);
+    }
+}
+
+TEST_F(SkidTest, RearWheelInTheAirWipesTheMarkAtOnceAndItComesBackWhenSlidingAgain) {
+    Skidmark& skid = lone();
+    EXPECT_GT(run(skid, sliding(1.0f, 1.0f), 1.0f).markAlpha, 0.2f);
+    SkidInput air = sliding(1.0f);
+    air.grounded = false;
+    const SkidOutcome up = run(skid, air, 0.02f);
+    EXPECT_EQ(up.markAlpha, 0.0f);
+    EXPECT_TRUE(up.clearMark);
+    EXPECT_GT(run(skid, sliding(1.0f, 1.0f), 0.5f).markAlpha, 0.2f);
+
+    // Gripping again, the mark fades for about a second before it is wiped.
+    SkidOutcome grip = run(skid, sliding(0), 0.5f);
+    EXPECT_GT(grip.markAlpha, 0.05f);
+    EXPECT_FALSE(grip.clearMark);
+    grip = run(skid, sliding(0), 0.6f);
+    EXPECT_TRUE(grip.clearMark);
+}
+
+TEST_F(SkidTest, SmokeBuildsToItsCapWhileSlidingAndDiesWithinSevenPerSecond) {
+    Skidmark& player = lone();
+    EXPECT_FLOAT_EQ(run(player, sliding(1.0f, 1.0f), 3.0f).smokeRate, 25.0f);
+    SkidOutcome out = run(player, sliding(0), 25.0f / 7.0f - 0.1f);
+    EXPECT_GT(out.smokeRate, 0.0f);
+    out = run(player, sliding(0), 0.12f);
+    EXPECT_EQ(out.smokeRate, 0.0f);
+
+    // An opponent's smoke loses 5 % a step, so it settles at 0.57 / 0.05, well below the cap.
+    Skidmark& opponent = lone();
+    SkidInput ai = sliding(1.0f, 1.0f);
+    ai.aiCar = true;
+    const float aiRate = run(opponent, ai, 3.0f).smokeRate;
+    EXPECT_NEAR(aiRate, 11.4f, 0.1f);
+}
+
+TEST_F(SkidTest, DriftPaysEveryTenthOfASecondByTheSlipAndNeverTheOpponentOrAGentleSlip) {
+    struct Case {
+        const char* name;
+        float sideways;
+        bool ai;
+        int perTick;
+    };
+    for (const Case& c : {Case{"0.7 rad: 2 units", 0.7f, false, 2}, Case{"1.2 rad: 3 units", 1.2f, false, 3},
+                          Case{"0.3 rad: less than a unit", 0.3f, false, 0}, Case{"0.1 rad", 0.1f, false, 0},
+                          Case{"opponent", 1.2f, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        Skidmark& skid = lone();
+        SkidInput in = sliding(c.sideways);
+        in.aiCar = c.ai;
+        int ticks = 0, money = 0;
+        for (int i = 0; i < 50; ++i) {  // 1 s
+            clock_ += in.dt;
+            in.now = clock_;
+            const SkidOutcome out = skid.advance(in);
+            if (out.refreshMoney) ++ticks;
+            money += out.money;
+        }
+        EXPECT_EQ(money, c.perTick * ticks) << "multiplier 1 in the first second";
+        if (c.ai || c.sideways <= 0.1f) EXPECT_EQ(ticks, 0);
+        else EXPECT_NEAR(ticks, 9, 1) << "a tick at most every 0.1 s, on 0.02 s steps";
+    }
+}
+
+TEST_F(SkidTest, MultiplierClimbsEveryFiveSecondsShowsXFiveOnceThenStartsOver) {
+    Skidmark& skid = lone();
+    int money = 0, shown = 0;
+    run(skid, sliding(0.7f), 4.9f, &money, &shown);
+    EXPECT_EQ(shown, 0) << "X1 is not shown";
+    run(skid, sliding(0.7f), 0.2f, &money, &shown);
+    EXPECT_EQ(shown, 2);
+    EXPECT_NEAR(skid.getSkidTime(), 2.0f, 0.05f);
+
+    // On to X5: shown once, paid at ×5, then back to 1.
+    int fives = 0;
+    SkidInput in = sliding(0.7f);
+    for (int i = 0; i < 16 * 50; ++i) {
+        clock_ += in.dt;
+        in.now = clock_;
+        const SkidOutcome out = skid.advance(in);
+        if (out.multiplier == 5) {
+            ++fives;
+            EXPECT_EQ(out.money, 10);
+            EXPECT_LT(skid.getSkidTime(), 1.01f);
+        }
+    }
+    EXPECT_EQ(fives, 1);
+}
+
+TEST_F(SkidTest, HandBrakeHurriesTheMultiplierWhileSlowDrivingAndGripResetIt) {
+    {
+        Skidmark& skid = lone();
+        SkidInput in = sliding(0.7f);
+        in.handBrake = true;
+        int shown = 0;
+        run(skid, in, 1.0f, nullptr, &shown);
+        EXPECT_GE(shown, 2) << "0.2 more at every tick: X2 inside a second";
+    }
+    {
+        Skidmark& skid = lone();
+        int shown = 0;
+        run(skid, sliding(0.7f), 9.0f, nullptr, &shown);
+        ASSERT_GE(skid.getSkidTime(), 2.5f);
+        run(skid, sliding(0.7f, 0, 10), 0.5f);
+        EXPECT_LT(skid.getSkidTime(), 1.1f) << "below 15 mph each tick takes a fifth";
+    }
+    {
+        Skidmark& skid = lone();
+        run(skid, sliding(0.7f), 9.0f);
+        run(skid, sliding(0), 0.02f);
+        EXPECT_FLOAT_EQ(skid.getSkidTime(), 1.0f) << "the slide stopped";
+    }
+}
+
+// The shipped car on flat ground, thrown sideways: its marks darken, its smoke rises and the
+// player's slide pays into the level's earnings.
+TEST_F(SkidTest, SlidingCarDrawsDarkMarksUnderBothRearTyresSmokesAndEarns) {
+    DriftController& car = spawn("DriftBox.json", true, 0, R"(, {"name": "GM", "active": false, "components": [{"type": "GameManager"}]})");
+    GameManager* gm = scene().findIncludingInactive("GM")->getComponent<GameManager>();
+    GameManager::ins = gm;
+    const int before = gm->earnedMoney;
+    // Sideways at 15 m/s, nose still ahead: the rear tyres slide across the road.
+    car.m_Rigidbody->setVelocity(car.transform().right() * 9.0f + car.transform().forward() * 12.0f);
+    drive(car, 0.6f, 0.5f, 0, true);
+    std::vector<Skidmark*> skids = car.object().getComponentsInChildren<Skidmark>();
+    ASSERT_EQ(skids.size(), 2u);
+    for (Skidmark* s : skids) {
+        const TrailRenderer* mark = s->getTrail();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_GT(mark->pointCount(), 3);
+        EXPECT_GT(mark->points().back().color.a, 0.05f);
+        EXPECT_NEAR(mark->points().back().position.y, 0.0f, 0.05f) << "on the road";
+        EXPECT_GT(s->getSmoke()->particleCount(), 0);
+    }
+    EXPECT_GT(std::fabs(skids[0]->getTrail()->points().back().position.x - skids[1]->getTrail()->points().back().position.x) +
+                  std::fabs(skids[0]->getTrail()->points().back().position.z - skids[1]->getTrail()->points().back().position.z),
+              1.0f) << "one mark under each rear tyre";
+    EXPECT_GT(gm->earnedMoney, before);
+    GameManager::ins = nullptr;
+}
+
+}  // namespace
+}  // namespace cs::test
