@@ -129,6 +129,13 @@ bool Renderer::Impl::init(std::string& error) {
     }
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     anisotropy = ext && std::string(ext).find("GL_EXT_texture_filter_anisotropic") != std::string::npos;
+    // Mesa's software rasterisers filter anisotropically in a slow path: any level above 1 makes
+    // a 1280x720 frame take seconds instead of about a tenth of one (the top quality step froze).
+    const std::string name = rendererName ? rendererName : "";
+    if (anisotropy && (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos)) {
+        anisotropy = false;
+        Log::info("Render", "software rasteriser (" + name + "): anisotropic filtering off");
+    }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gl::takeError();
 
