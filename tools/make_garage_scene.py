@@ -231,16 +231,16 @@ def modal(name, title, size, children, active=False, title_name="TitleText"):
 def upgrade_window():
     def bar(name, caption, y, method):
         return obj(name, rect((0.5, 1), (0, y), (1180, 130), pivot=(0.5, 1)), [image(CARD, "rounded", 30, raycast=False)], [
-            label("Caption", caption, rect((0, 0.5), (30, 0), (300, 60), pivot=(0, 0.5)), 38, WHITE, 3, wrap=False,
-                  bestFit=True, minSize=34, maxSize=38),
-            obj("Track", rect((0, 0.5), (330, 0), (440, 44), pivot=(0, 0.5)), [image(TRACK_BG, "rounded", 12, raycast=False)]),
+            label("Caption", caption, rect((0, 0.5), (30, 0), (290, 60), pivot=(0, 0.5)), 38, WHITE, 3, wrap=False,
+                  bestFit=True, minSize=30, maxSize=38),
+            obj("Track", rect((0, 0.5), (345, 0), (440, 44), pivot=(0, 0.5)), [image(TRACK_BG, "rounded", 12, raycast=False)]),
             # Twenty steps: the fill covers level × 0.05 of the track.
-            obj("Fill", rect((0, 0.5), (330, 0), (440, 44), pivot=(0, 0.5)),
+            obj("Fill", rect((0, 0.5), (345, 0), (440, 44), pivot=(0, 0.5)),
                 [image(GREEN, "rounded", 12, raycast=False, imageType=1, fillMethod=0, fillOrigin=0, fillAmount=0)]),
-            obj("Steps", rect((0, 0.5), (330, 0), (440, 44), pivot=(0, 0.5)), children=[
+            obj("Steps", rect((0, 0.5), (345, 0), (440, 44), pivot=(0, 0.5)), children=[
                 obj(str(i), rect((0, 0.5), (i * 22, 0), (3, 44), pivot=(0.5, 0.5)), [image([0.03, 0.05, 0.1, 0.9], None, raycast=False)])
                 for i in range(1, 20)]),
-            label("LevelText", "0/20", rect((0, 0.5), (790, 0), (130, 60), pivot=(0, 0.5)), 38, MUTED, 3),
+            label("LevelText", "0/20", rect((0, 0.5), (800, 0), (115, 60), pivot=(0, 0.5)), 38, MUTED, 3),
             obj("UpgradeButton", rect((1, 0.5), (-24, 0), (230, 96), pivot=(1, 0.5)),
                 [image(GREEN, "rounded", 48, topTint=[1.25, 1.25, 1.2, 1]), {"type": "Button", "onClick": [menu(method)]}], [
                     obj("Coin", rect((0, 0.5), (16, 0), (54, 54), pivot=(0, 0.5)), [image(GOLD, "circle", raycast=False)],
