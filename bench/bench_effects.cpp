@@ -16,6 +16,7 @@
 #include "ComponentTypes.h"
 #include "core/audio/Audio.h"
 #include "core/foundation/Format.h"
+#include "HiddenRenderer.h"
 #include "core/foundation/Log.h"
 #include "core/physics/RigidBody.h"
 #include "core/platform/Window.h"
@@ -125,19 +126,9 @@ void print(const std::string& name, double value, const char* unit, int decimals
 int main() {
     constexpr int kWarmUp = 60, kFrames = 150;
     Log::setMinimumLevel(LogLevel::Warning);
-    if (!displayAvailable()) useOffscreenVideoDriver();
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    std::string error;
-    std::unique_ptr<Window> window = Window::open(ws, error);
-    std::unique_ptr<Renderer> renderer = window ? Renderer::create(error) : nullptr;
-    if (!renderer) {
-        std::fprintf(stderr, "bench_effects: no OpenGL ES 3.0 context: %s\n", error.c_str());
-        return 1;
-    }
+    std::optional<bench::HiddenRenderer> gl = bench::openHiddenRenderer("bench_effects", kWidth, kHeight);
+    if (!gl) return 1;
+    Renderer* renderer = gl->renderer.get();
     AudioOptions silent;
     silent.output = AudioOutput::Silent;
     Audio::start(silent);

@@ -11,6 +11,7 @@
 
 #include "ComponentTypes.h"
 #include "core/foundation/Format.h"
+#include "HiddenRenderer.h"
 #include "core/foundation/Log.h"
 #include "core/platform/Window.h"
 #include "core/render/QualitySettings.h"
@@ -57,19 +58,9 @@ void print(const char* name, double value, const char* unit, int decimals = 2) {
 int main() {
     constexpr int kWidth = 1280, kHeight = 720, kWarmUp = 20, kFrames = 60;
     Log::setMinimumLevel(LogLevel::Warning);
-    if (!displayAvailable()) useOffscreenVideoDriver();
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    std::string error;
-    std::unique_ptr<Window> window = Window::open(ws, error);
-    std::unique_ptr<Renderer> renderer = window ? Renderer::create(error) : nullptr;
-    if (!renderer) {
-        std::fprintf(stderr, "bench_render: no OpenGL ES 3.0 context: %s\n", error.c_str());
-        return 1;
-    }
+    std::optional<bench::HiddenRenderer> gl = bench::openHiddenRenderer("bench_render", kWidth, kHeight);
+    if (!gl) return 1;
+    Renderer* renderer = gl->renderer.get();
     std::fprintf(stderr, "bench_render: %s\n", renderer->deviceDescription().c_str());
     registerComponentTypes();
     Engine engine(COUNTERSTEER_CONTENT_DIR);
