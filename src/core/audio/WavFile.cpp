@@ -34,27 +34,36 @@ std::uint32_t get32(const unsigned char* p) {
 }
 std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-}  // namespace
-
-bool writeWav(const AudioClip& clip, const std::filesystem::path& path, std::string* error) {
-    const auto channels = static_cast<std::uint16_t>(clip.channels());
-    const auto rate = static_cast<std::uint32_t>(clip.sampleRate());
-    const auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
+// The 44-byte header of a 16-bit PCM file holding `dataBytes` of samples.
+std::vector<unsigned char> pcmHeader(int channels, int rate, std::uint32_t dataBytes) {
     std::vector<unsigned char> out;
-    out.reserve(44 + dataBytes);
     putTag(out, "RIFF");
     put32(out, 36 + dataBytes);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     put32(out, 16);
     put16(out, kFormatPcm);
-    put16(out, channels);
-    put32(out, rate);
-    put32(out, rate * channels * 2);
+    put16(out, static_cast<std::uint16_t>(channels));
+    put32(out, static_cast<std::uint32_t>(rate));
+    put32(out, static_cast<std::uint32_t>(rate * channels * 2));
     put16(out, static_cast<std::uint16_t>(channels * 2));
     put16(out, 16);
     putTag(out, "data");
     put32(out, dataBytes);
+    return out;
+}
+
+// What a RIFF size field can count, less the header.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+}  // namespace
+
+bool writeWav(const AudioClip& clip, const std::filesystem::path& path, std::string* error) {
+    const int channels = clip.channels();
+    const int rate = clip.sampleRate();
+    const auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
+    std::vector<unsigned char> out = pcmHeader(channels, rate, dataBytes);
+    out.reserve(44 + dataBytes);
     for (float s : clip.samples()) {
         const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
         put16(out, static_cast<std::uint16_t>(v));
@@ -145,31 +154,6 @@ std::shared_ptr<AudioClip> readWav(const std::filesystem::path& path, std::strin
     return clip;
 }
 
-namespace {
-
-// The 44-byte header of a 16-bit PCM file holding `dataBytes` of samples.
-std::vector<unsigned char> pcmHeader(int channels, int rate, std::uint32_t dataBytes) {
-    std::vector<unsigned char> out;
-    putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, 16);
-    put16(out, kFormatPcm);
-    put16(out, static_cast<std::uint16_t>(channels));
-    put32(out, static_cast<std::uint32_t>(rate));
-    put32(out, static_cast<std::uint32_t>(rate * channels * 2));
-    put16(out, static_cast<std::uint16_t>(channels * 2));
-    put16(out, 16);
-    putTag(out, "data");
-    put32(out, dataBytes);
-    return out;
-}
-
-// What a RIFF size field can count, less the header.
-constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
-
-}  // namespace
 
 WavWriter::~WavWriter() {
     std::string ignored;
