@@ -198,7 +198,7 @@ void CarSoundController::stepRevSounds(float speed) {
         const Accelerate* accelerator = car.mobilAccInp.get();
         const Decelerate* brake = car.mobilDccInp.get();
         const HandBrake* handBrake = car.mobilHandBrake.get();
-        if (accelerator && accelerator->pressed && ((brake && brake->pressed) || (handBrake && handBrake->hb))) {
+        if (accelerator && accelerator->held() && ((brake && brake->held()) || (handBrake && handBrake->hb))) {
             nextRevTime = now + 0.7f;
             standing = !car.isAICar();
         }

@@ -31,6 +31,9 @@ public:
     /// The source lets go; the pedal lifts once nobody holds it.
     void letGo(int source);
     [[nodiscard]] bool heldBy(int source) const { return holders_.holds(source); }
+    /// Pressed, or still held by somebody: the car clears `pressed` while both pedals are down
+    /// (it brakes by hand then), though the finger or key is still on the pedal.
+    [[nodiscard]] bool held() const { return pressed || !holders_.empty(); }
 
     float acc = 0;         // 0 or 1
     bool pressed = false;

@@ -27,6 +27,9 @@ public:
     void hold(int source);
     void letGo(int source);
     [[nodiscard]] bool heldBy(int source) const { return holders_.holds(source); }
+    /// Pressed, or still held by somebody: the car clears `pressed` while both pedals are down
+    /// (it brakes by hand then), though the finger or key is still on the pedal.
+    [[nodiscard]] bool held() const { return pressed || !holders_.empty(); }
 
     float dcc = 0;         // 0 or −1
     bool pressed = false;

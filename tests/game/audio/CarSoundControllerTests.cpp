@@ -21,6 +21,7 @@
 #include "level/Game.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/Accelerate.h"
+#include "vehicle/Decelerate.h"
 #include "vehicle/HandBrake.h"
 
 namespace cs::test {
@@ -385,13 +386,17 @@ TEST_F(CarSound, AnOpponentFadesWithItsDistanceToThePlayerAndIsSilentFrom200Metr
     }
 }
 
-TEST_F(CarSound, AStandingRevWithTheAcceleratorAndTheHandBrakeIsThePlayersOnly) {
+TEST_F(CarSound, AStandingRevWithTheAcceleratorAndABrakeIsThePlayersOnly) {
     struct Case {
         const char* name;
-        bool accelerate, handBrake;
+        bool accelerate, handBrake, brake;
         bool playerRevs;
     };
-    const Case cases[] = {{"both", true, true, true}, {"accelerator alone", true, false, false}, {"hand brake alone", false, true, false}};
+    const Case cases[] = {{"accelerator and hand brake", true, true, false, true},
+                          {"accelerator and brake pedal", true, false, true, true},
+                          {"accelerator alone", true, false, false, false},
+                          {"hand brake alone", false, true, false, false},
+                          {"brake pedal alone", false, false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(raceScene(6));
@@ -400,7 +405,12 @@ TEST_F(CarSound, AStandingRevWithTheAcceleratorAndTheHandBrakeIsThePlayersOnly) 
         CarSoundController& opponent = soundOf(*Game::ins->getAICar());
         slot(player, Slot::kEffects).stop();
         slot(opponent, Slot::kEffects).stop();
-        scene().find("Accelerate")->getComponent<Accelerate>()->pressed = c.accelerate;
+        // Pedals pressed as a player's keys press them: the car clears the accelerator's press
+        // while both pedals are down, and the keys still hold them.
+        Accelerate& accelerator = *scene().find("Accelerate")->getComponent<Accelerate>();
+        Decelerate& brake = *scene().find("Decelerate")->getComponent<Decelerate>();
+        if (c.accelerate) accelerator.hold(holder::kLetterKeys);
+        if (c.brake) brake.hold(holder::kLetterKeys);
         scene().find("HandBrake")->getComponent<HandBrake>()->hb = c.handBrake;
         frames(3);
         AudioSource& effects = slot(player, Slot::kEffects);
@@ -410,7 +420,8 @@ TEST_F(CarSound, AStandingRevWithTheAcceleratorAndTheHandBrakeIsThePlayersOnly) 
             EXPECT_TRUE(effects.pitch >= 1.0f && effects.pitch <= 1.3f) << effects.pitch;
         }
         EXPECT_FALSE(sounding(opponent, Slot::kEffects)) << "an opponent never revs standing";
-        scene().find("Accelerate")->getComponent<Accelerate>()->pressed = false;
+        accelerator.letGo(holder::kLetterKeys);
+        brake.letGo(holder::kLetterKeys);
         scene().find("HandBrake")->getComponent<HandBrake>()->hb = false;
     }
 }
