@@ -126,13 +126,13 @@ def button(name, caption, r, color=ACCENT, calls=(), size=48, radius=None, icon=
     return obj(name, r, comps, children, active=active)
 
 
-def window(name, title, size, children, title_name="TitleText", active=False):
-    """A centred card over a dimmed screen. The window's controls are its direct children (the game
-    finds them by name there); "Bg" is the card with the title."""
+def window(name, title, size, children, title_name="TitleText", active=False, pos=(0, 0)):
+    """A card over a dimmed screen, centred or moved by `pos`. The window's controls are its direct
+    children (the game finds them by name there); "Bg" is the card with the title."""
     dim = obj("Dim", rect(stretch=((0, 0), (1, 1)), size=(8000, 8000)), [image([0, 0, 0, 0.6], None)])
     card = obj("Bg", rect(**FILL), [image(PANEL_SOLID, "rounded", 48, topTint=[1.3, 1.3, 1.35, 1])],
                [label(title_name, title, rect((0.5, 1), (0, -70), (size[0] - 120, 100), pivot=(0.5, 0.5)), 64)])
-    return obj(name, rect((0.5, 0.5), (0, 0), size), children=[dim, card] + children, active=active)
+    return obj(name, rect((0.5, 0.5), pos, size), children=[dim, card] + children, active=active)
 
 
 def hud():
@@ -213,16 +213,17 @@ def game_canvas():
         button("MainMenuButton", "MAIN MENU", rect((0.5, 1), (0, -670), (760, 130)), RED, [call("GameManager.loadMainMenu")], 56),
     ])
 
-    level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 1000), [
-        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -150), (900, 60)), 42, MUTED),
-        obj("Coins", rect((0.5, 1), (0, -230), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
+    # Below the strip a banner ad takes at the top of the screen (120 high), so it never hides the title.
+    level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 900), pos=(0, -60), children=[
+        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -140), (900, 60)), 42, MUTED),
+        obj("Coins", rect((0.5, 1), (0, -215), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
             obj("Coin", rect((0, 0.5), (30, 0), (80, 80), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
                 [label("Sign", "$", rect(**FILL), 52)]),
             label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(-30, 0), size=(-140, 0), pivot=(1, 0.5)), 60, "#6BE36B", 5),
             button("RewardedButton", "", rect((1, 0.5), (90, 0), (120, 120), pivot=(1, 0.5)), GOLD,
                    [call("GameManager.OnRewardedButtonClicked")], icon="play", active=False),
         ]),
-        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -400), (900, 130)), GOLD,
+        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -370), (900, 130)), GOLD,
                [call("GameManager.watchAdForReward")], 52, icon=None),
         button("NextLevelButton", "NEXT", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), GREEN,
                [call("GameManager.playNextParkingLevel")], 58),
