@@ -4,6 +4,7 @@
 #include "core/foundation/Log.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
 
 namespace cs {
 
@@ -40,6 +41,14 @@ void SoundManager::OnDestroy() {
 void SoundManager::playSound(const AudioClipPtr& clip) {
     if (soundsEnabled == 0 || !clip || !audioSource) return;
     audioSource->playOneShot(clip);
+}
+
+void SoundManager::playTick(const AudioClipPtr& clip) {
+    if (soundsEnabled == 0 || !clip || !audioSource) return;
+    const double now = Time::unscaledTime();
+    if (now - lastTick_ < kTickSpacing) return;
+    lastTick_ = now;
+    audioSource->playOneShot(clip, kTickVolume);
 }
 
 void SoundManager::updateSoundSettings(int enabled) { soundsEnabled = enabled; }

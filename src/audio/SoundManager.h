@@ -22,6 +22,12 @@ public:
 
     /// Plays `clip` once on top of whatever the source plays, when sound is on; otherwise nothing.
     void playSound(const AudioClipPtr& clip);
+    /// A counter's tick (the coin sound of a balance counting up every 0.05 s): played at most once
+    /// every kTickSpacing s of unscaled time and at kTickVolume, so a long count-up rings instead of
+    /// stacking a dozen overlapping coins past full scale.
+    void playTick(const AudioClipPtr& clip);
+    static constexpr float kTickSpacing = 0.15f;
+    static constexpr float kTickVolume = 0.6f;
     void updateSoundSettings(int soundsEnabled);
     [[nodiscard]] bool isSoundEnabled() const { return soundsEnabled != 0; }
     [[nodiscard]] AudioSource* getAudioSource() const { return audioSource; }
@@ -47,6 +53,7 @@ private:
 
     AudioSource* audioSource = nullptr;  // on this object; lives as long as the manager
     int soundsEnabled = 1;               // non-zero: sound on ("Sound")
+    double lastTick_ = -1e9;             // unscaled time of the last tick played
 };
 
 }  // namespace cs

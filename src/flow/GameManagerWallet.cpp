@@ -63,7 +63,7 @@ Sequence GameManager::coinsSequence(int start, int end) {
     while (start < end) {
         start = countStep(start, end);
         if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(start));
-        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->coinSound);
+        if (SoundManager::ins) SoundManager::ins->playTick(SoundManager::ins->coinSound);
         co_await wait(0.05f);
     }
     // Also a balance that went down: shown at once.

@@ -86,7 +86,7 @@ Sequence IntegrationDailyRewards::countCoins(int start, int end) {
         start += (end - start) / 10 + 1;
         shownCoins_ = start;
         if (coinsText) coinsText->setText(format::n0(start));
-        if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->coinSound);
+        if (SoundManager::ins) SoundManager::ins->playTick(SoundManager::ins->coinSound);
         co_await wait(0.05f);
     }
     shownCoins_ = end;

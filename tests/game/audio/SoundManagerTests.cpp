@@ -56,6 +56,24 @@ TEST_F(SoundManagerTest, OneShotsOverlapInsteadOfCuttingEachOtherOff) {
     EXPECT_EQ(playing(), 2);
 }
 
+TEST_F(SoundManagerTest, ACountUpsTicksAreSpacedSoTheCoinsDoNotPileUp) {
+    load(kSoundScene);
+    // A balance counting up for 1.2 s, a step every 0.05 s, each asking for the 0.6 s coin.
+    for (int i = 0; i < 24; ++i) {
+        manager().playTick(manager().coinSound);
+        step(0.05f);
+    }
+    // One step in three sounds (the counting device keeps every voice it was given): with the
+    // coin's tail that is at most four ringing at once, not twelve.
+    const int started = playing();
+    EXPECT_GE(started, 7);
+    EXPECT_LE(started, 9);
+    manager().updateSoundSettings(0);
+    step(1.0f);
+    manager().playTick(manager().coinSound);
+    EXPECT_EQ(playing(), started) << "ticks follow the sound switch";
+}
+
 TEST_F(SoundManagerTest, SwitchingOffSilencesAtOnceAndTheSlotEmptiesWithTheScene) {
     load(kSoundScene);
     SoundManager* first = SoundManager::ins;
