@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/input/ScriptedInput.h"
 #include "core/ui/UiInput.h"
 #include "flow/DevShortcuts.h"
+#include "vehicle/PlayerOdometer.h"
 #include "vehicle/TelemetryRecorder.h"
 #include "DevOverlay.h"
 #include "FrameTimes.h"
@@ -27,6 +29,8 @@
 #include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
 #include "core/platform/DataPaths.h"
+#include "core/platform/MainLoop.h"
+#include "core/platform/WebPage.h"
 #include "core/platform/DeviceServices.h"
 #include "core/platform/Window.h"
 #include "core/render/Overlay2D.h"
@@ -97,14 +101,6 @@ void dumpPrefs(const PreferenceStore& store) {
     }
 }
 
-// Closes what main opened on every way out of it, early error returns included: OpenAL reports a
-// device still open when the process ends. Declared after what it closes is opened, so the engine
-// and its scenes (declared later) are gone first.
-struct CloseOnExit {
-    void (*close)();
-    ~CloseOnExit() { close(); }
-};
-
 // The window, its renderer and the device services, for a windowed run or a screenshot.
 struct Graphics {
     std::unique_ptr<Window> window;
@@ -170,6 +166,9 @@ void noteFrameDrawn(const Scene& scene) {
     if (!garage && scene.name() == "MainMenu") {
         garage = true;
         std::printf("figure: start_to_garage_ms %s ms\n", ms().c_str());
+        // In the browser the run starts only once the page has downloaded it: count from the page's start too.
+        if (const std::optional<double> page = webpage::sincePageStartMs())
+            std::printf("figure: web_load_to_garage_ms %s ms\n", format::fixed(*page, 0).c_str());
     }
 }
 
@@ -222,6 +221,282 @@ int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
     return 0;
 }
 
+
+// One run of the game in a window or headless: opens what it needs, loads the first scene, then runs
+// a frame each time the loop asks for one, and finally prints its figures and closes everything.
+class Run {
+public:
+    explicit Run(Options options) : o_(std::move(options)) {}
+    ~Run() { close(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    /// Opens the saved game, sound, ads and the window, and loads the first scene. Nothing when the
+    /// run is ready for its frames; otherwise the exit status of a run that ends before its first.
+    std::optional<int> start();
+    /// One frame; false once the run is over (by --seconds, or the window closed).
+    bool frame();
+    /// Prints the figures, saves, closes everything and returns the exit status.
+    int finish();
+    [[nodiscard]] LoopPacing pacing() const { return headless_ ? LoopPacing::Unpaced : LoopPacing::Display; }
+
+private:
+    bool windowFrame();
+    void close();
+
+    Options o_;
+    std::unique_ptr<PreferenceStore> store_;
+    bool audioStarted_ = false;
+    std::unique_ptr<ads::OfflineAdNetwork> adNetwork_;
+    std::unique_ptr<ads::OfflineAdNetwork> secondAdNetwork_;
+    std::shared_ptr<TelemetryFile> telemetry_;
+    std::shared_ptr<Odometer> odometer_ = std::make_shared<Odometer>();
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<BackgroundSave> backgroundSave_;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::optional<Engine::FixedRun> headlessRun_;
+    bool headless_ = false;
+    bool record_ = false;
+    bool firstFrame_ = true;
+    long long frames_ = 0;
+    FrameTimes frameTimes_;  // a windowed run's frame-to-frame times
+    std::chrono::steady_clock::time_point wallStart_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+std::optional<int> Run::start() {
+    const std::filesystem::path dataDir = o_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o_.dataDir);
+    store_ = PreferenceStore::open(dataDir / "prefs.db");
+    // Opening may have written files (a new store, a backup, a damaged file moved aside); every
+    // later save says so itself.
+    store_->onCommitted = [] { webpage::persistSaves(); };
+    webpage::persistSaves();
+    Prefs::install(store_.get());
+    applyPrefs(o_, *store_);
+
+    const std::filesystem::path content = o_.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
+                                                                : std::filesystem::path(o_.contentDir);
+    // Without a display the run is headless. That is known before anything starts, so the player
+    // reads it first and no sound card is opened that nobody hears.
+    headless_ = o_.headless;
+    if (!headless_ && o_.screenshot.empty() && !displayAvailable()) {
+        Log::warning("App", "no display found: running headless");
+        headless_ = true;
+    }
+    // Sound: the silent device for headless runs, screenshots and recordings, the system's device
+    // otherwise.
+    record_ = !o_.audioOut.empty();
+    const bool silent = headless_ || !o_.screenshot.empty() || record_;
+    AudioOptions audioOptions;
+    audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
+    // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
+    // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
+    if (headless_ && !record_) audioOptions.silentSampleRate = 8000;
+    if (record_) audioOptions.silentSampleRate = kRecordingRate;
+    Audio::start(audioOptions);
+    audioStarted_ = true;
+    if (record_) {
+        std::string recordError;
+        if (!Audio::startRecording(o_.audioOut, recordError)) {
+            Log::error("App", "--audio-out: " + recordError);
+            return 2;
+        }
+        Log::info("App", "recording the sound to " + o_.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
+    }
+
+    // The built-in ad network, shown over every scene, and a second instance of it with settings of
+    // its own for the second network.
+    adNetwork_ = std::make_unique<ads::OfflineAdNetwork>(offlineAdSettings(o_.adsFail, o_));
+    secondAdNetwork_ = std::make_unique<ads::OfflineAdNetwork>(offlineAdSettings(o_.secondAdsFail, o_));
+    ads::AdServices::install(adNetwork_.get());
+    ads::AdServices::installSecondary(secondAdNetwork_.get());
+
+    // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
+    // written has been reported; the game runs on without it.
+    if (!o_.telemetry.empty()) {
+        telemetry_ = TelemetryFile::open(o_.telemetry);
+        if (!telemetry_->isOpen()) telemetry_.reset();
+    }
+
+    engine_ = std::make_unique<Engine>(content);
+    Engine& engine = *engine_;
+    resolveScriptedClicks(engine);
+    ads::OfflineAdNetwork& adNetwork = *adNetwork_;
+    ads::OfflineAdNetwork& secondAdNetwork = *secondAdNetwork_;
+    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev = o_.dev, telemetry = telemetry_,
+                                    odometer = odometer_, record = record_](Scene& scene) {
+        AdOverlay::attach(scene, adNetwork);
+        AdOverlay::attach(scene, secondAdNetwork);
+        if (record) Audio::keepClockIn(scene);  // the recording runs on through scenes without sound
+        if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
+        if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
+        scene.createObject("PlayerOdometer").addComponent<PlayerOdometer>().odometer = odometer;
+    };
+    // Each frame: input first, then the interface sees the touches, then the ad network answers.
+    engine.pollInput = [&engine, &adNetwork, &secondAdNetwork] {
+        Input::beginFrame(Time::unscaledDeltaTime());
+        if (Scene* scene = engine.activeScene()) feedUiFromInput(*scene);
+        adNetwork.pump(Time::unscaledDeltaTime());
+        secondAdNetwork.pump(Time::unscaledDeltaTime());
+    };
+    if (!o_.inputScript.empty()) {
+        std::string scriptError;
+        std::optional<ScriptedInput> script = ScriptedInput::load(o_.inputScript, scriptError);
+        if (!script) {
+            Log::error("App", scriptError);
+            return 2;
+        }
+        Input::play(std::make_shared<ScriptedInput>(std::move(*script)));
+    }
+    if (!engine.scenes().loadBuildList() || engine.scenes().buildList().empty()) {
+        Log::error("App", "no scenes to run in " + content.string());
+        return 1;
+    }
+    const std::string first = o_.scene.empty() ? engine.scenes().buildList().front() : o_.scene;
+    if (engine.scenes().buildIndexOf(first) < 0) {
+        Log::error("App", "there is no scene \"" + first + "\"; the scenes are " + sceneNamesText(engine.scenes().buildList()));
+        return 1;
+    }
+    if (!engine.scenes().loadSceneNow(first)) {
+        Log::error("App", "the first scene \"" + first + "\" did not load");
+        return 1;
+    }
+
+    if (!o_.screenshot.empty()) {
+        int status = takeScreenshot(o_, engine, *store_);
+        if (!Input::scriptError().empty()) status = 1;
+        finishRecording(true);
+        if (o_.dumpPrefs) dumpPrefs(*store_);
+        return status;
+    }
+
+    if (!headless_) {
+        std::string windowError;
+        graphics_ = openGraphics(o_, false, windowError);
+        if (!graphics_) {
+            Log::warning("App", "no window (" + windowError + "): running headless");
+            headless_ = true;
+        }
+    }
+
+    wallStart_ = std::chrono::steady_clock::now();
+    if (headless_) {
+        // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
+        engine.headless = true;
+        engine.render = [](Scene& scene) { noteFrameDrawn(scene); };  // nothing is drawn, only timed
+        headlessRun_.emplace(engine, static_cast<float>(o_.seconds.value_or(10.0)));
+        return std::nullopt;
+    }
+    Window& window = *graphics_->window;
+    Renderer& renderer = *graphics_->renderer;
+    // The window stops the loop while the app is in the background.
+    backgroundSave_ = std::make_unique<BackgroundSave>(window.lifecycle(), *store_);
+    engine.render = [&window, &renderer, drawn = false](Scene& scene) mutable {
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        noteFrameDrawn(scene);
+        if (!drawn) webpage::firstFrameDrawn();
+        drawn = true;
+    };
+    // The developer overlay takes the clicks and keys meant for its own windows.
+    overlay_ = o_.dev ? DevOverlay::create(window) : nullptr;
+    if (o_.dev && !overlay_) Log::info("App", "this build has no developer overlay (Dear ImGui was not found)");
+    if (overlay_)
+        window.setEventListener([overlay = overlay_.get()](const void* e) {
+            if (!overlay->handleEvent(e)) input::feedSdlEvent(e);
+        });
+    last_ = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+bool Run::frame() {
+    if (headless_) return headlessRun_->step();
+    return windowFrame();
+}
+
+bool Run::windowFrame() {
+    Window& window = *graphics_->window;
+    if (!window.pumpEvents()) return false;
+    // In the browser a hidden page may still be called now and then: it draws nothing and counts
+    // no game time until it is back.
+    if (window.lifecycle().inBackground()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (backgroundSave_->takeResumed()) {
+        last_ = now;  // the time spent in the background is no game time
+        firstFrame_ = true;
+    }
+    const float elapsed = std::chrono::duration<float>(now - last_).count();
+    if (!firstFrame_) frameTimes_.add(elapsed * 1000.0);
+    firstFrame_ = false;
+    const float dt = std::min(0.1f, elapsed);
+    last_ = now;
+    const Vec2 size = window.drawableSize();
+    setOverlaySize(*engine_, size.x, size.y);
+    engine_->frame(dt);
+    if (overlay_) overlay_->draw(*engine_, frameTimes_);
+    window.swapBuffers();
+    ++frames_;
+    if (o_.seconds && Time::time() >= *o_.seconds) return false;
+    window.waitForNextFrame();
+    return true;
+}
+
+int Run::finish() {
+    if (headlessRun_) frames_ = headlessRun_->frames();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    engine_->render = nullptr;
+    if (overlay_) graphics_->window->setEventListener([](const void* e) { input::feedSdlEvent(e); });
+
+    store_->save();
+    finishRecording(headless_);
+    if (!headless_ && frameTimes_.count() > 0) {
+        std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes_.percentile(50), 2).c_str());
+        std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes_.percentile(95), 2).c_str());
+        std::printf("figure: frame_ms_p99 %s ms\n", format::fixed(frameTimes_.percentile(99), 2).c_str());
+    }
+    if (headless_) {
+        std::printf("figure: frames %lld count\n", frames_);
+        std::printf("figure: game_seconds %s s\n", format::fixed(Time::time(), 2).c_str());
+        std::printf("figure: headless_realtime_factor %s x\n", format::fixed(wall > 0 ? Time::time() / wall : 0.0, 1).c_str());
+    }
+    // A run that ends by --seconds says how far the player drove (a window closed early does not).
+    if (odometer_->sawCar && (headless_ || (o_.seconds && Time::time() >= *o_.seconds)))
+        std::printf("figure: player_distance_m %s m\n", format::fixed(odometer_->metres, 1).c_str());
+    if (o_.dumpPrefs) dumpPrefs(*store_);
+    engine_->scenes().activate(nullptr);
+    if (telemetry_) {
+        telemetry_->close();
+        if (headless_) std::printf("figure: telemetry_rows %lld count\n", telemetry_->rows());
+    }
+    close();
+    // A script that stopped at a click on nothing did not do what it was written for.
+    return Input::scriptError().empty() ? 0 : 1;
+}
+
+// Closes what start opened, on every way out, in the order the pieces depend on each other: the
+// scenes before the window, the window before sound and ads, the store last. OpenAL reports a
+// device still open when the process ends.
+void Run::close() {
+    if (engine_) {
+        engine_->render = nullptr;
+        engine_->scenes().activate(nullptr);
+    }
+    if (telemetry_) telemetry_->close();
+    overlay_.reset();
+    backgroundSave_.reset();
+    graphics_.reset();
+    headlessRun_.reset();
+    engine_.reset();
+    Input::setClickResolver(nullptr);
+    ads::AdServices::install(nullptr);
+    ads::AdServices::installSecondary(nullptr);
+    adNetwork_.reset();
+    secondAdNetwork_.reset();
+    if (audioStarted_) Audio::stop();
+    audioStarted_ = false;
+    Prefs::install(nullptr);
+    store_.reset();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,202 +547,22 @@ int main(int argc, char** argv) {
     }
 
 
-    const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dataDir / "prefs.db");
-    Prefs::install(store.get());
-    applyPrefs(options, *store);
-
-    const std::filesystem::path content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
-                                                                     : std::filesystem::path(options.contentDir);
-    // Without a display the run is headless. That is known before anything starts, so the player
-    // reads it first and no sound card is opened that nobody hears.
-    bool headless = options.headless;
-    if (!headless && options.screenshot.empty() && !displayAvailable()) {
-        Log::warning("App", "no display found: running headless");
-        headless = true;
+    // The run owns everything from here on. In the browser main returns as soon as the loop is
+    // set up and the page's frames carry the run on, so it lives on the heap until it ends.
+    auto* run = new Run(options);
+    if (const std::optional<int> status = run->start()) {
+        delete run;
+        return *status;
     }
-    // Sound: the silent device for headless runs, screenshots and recordings, the system's device
-    // otherwise.
-    const bool record = !options.audioOut.empty();
-    const bool silent = headless || !options.screenshot.empty() || record;
-    AudioOptions audioOptions;
-    audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
-    // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
-    // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
-    if (headless && !record) audioOptions.silentSampleRate = 8000;
-    if (record) audioOptions.silentSampleRate = kRecordingRate;
-    Audio::start(audioOptions);
-    const CloseOnExit audioGuard{[] {
-        Audio::stop();
-        Prefs::install(nullptr);
-    }};
-    if (record) {
-        std::string recordError;
-        if (!Audio::startRecording(options.audioOut, recordError)) {
-            Log::error("App", "--audio-out: " + recordError);
-            return 2;
-        }
-        Log::info("App", "recording the sound to " + options.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
-    }
-
-    // The built-in ad network, shown over every scene, and a second instance of it with settings of
-    // its own for the second network.
-    ads::OfflineAdNetwork adNetwork(offlineAdSettings(options.adsFail, options));
-    ads::OfflineAdNetwork secondAdNetwork(offlineAdSettings(options.secondAdsFail, options));
-    ads::AdServices::install(&adNetwork);
-    ads::AdServices::installSecondary(&secondAdNetwork);
-    const CloseOnExit adsGuard{[] {
-        ads::AdServices::install(nullptr);
-        ads::AdServices::installSecondary(nullptr);
-    }};
-
-    // Telemetry: one file for the whole run, one recorder in every scene. A file that cannot be
-    // written has been reported; the game runs on without it.
-    std::shared_ptr<TelemetryFile> telemetry;
-    if (!options.telemetry.empty()) {
-        telemetry = TelemetryFile::open(options.telemetry);
-        if (!telemetry->isOpen()) telemetry.reset();
-    }
-
-    Engine engine(content);
-    resolveScriptedClicks(engine);
-    const CloseOnExit clicksGuard{[] { Input::setClickResolver(nullptr); }};
-    const bool dev = options.dev;
-    engine.scenes().onSceneBuilt = [&adNetwork, &secondAdNetwork, dev, telemetry, record](Scene& scene) {
-        AdOverlay::attach(scene, adNetwork);
-        AdOverlay::attach(scene, secondAdNetwork);
-        if (record) Audio::keepClockIn(scene);  // the recording runs on through scenes without sound
-        if (dev) scene.createObject("DevShortcuts").addComponent<DevShortcuts>();
-        if (telemetry) scene.createObject("TelemetryRecorder").addComponent<TelemetryRecorder>().file = telemetry;
-    };
-    // Each frame: input first, then the interface sees the touches, then the ad network answers.
-    engine.pollInput = [&engine, &adNetwork, &secondAdNetwork] {
-        Input::beginFrame(Time::unscaledDeltaTime());
-        if (Scene* scene = engine.activeScene()) feedUiFromInput(*scene);
-        adNetwork.pump(Time::unscaledDeltaTime());
-        secondAdNetwork.pump(Time::unscaledDeltaTime());
-    };
-    if (!options.inputScript.empty()) {
-        std::string scriptError;
-        std::optional<ScriptedInput> script = ScriptedInput::load(options.inputScript, scriptError);
-        if (!script) {
-            Log::error("App", scriptError);
-            return 2;
-        }
-        Input::play(std::make_shared<ScriptedInput>(std::move(*script)));
-    }
-    if (!engine.scenes().loadBuildList() || engine.scenes().buildList().empty()) {
-        Log::error("App", "no scenes to run in " + content.string());
-        return 1;
-    }
-    const std::string first = options.scene.empty() ? engine.scenes().buildList().front() : options.scene;
-    if (engine.scenes().buildIndexOf(first) < 0) {
-        Log::error("App", "there is no scene \"" + first + "\"; the scenes are " + sceneNamesText(engine.scenes().buildList()));
-        return 1;
-    }
-    if (!engine.scenes().loadSceneNow(first)) {
-        Log::error("App", "the first scene \"" + first + "\" did not load");
-        return 1;
-    }
-
-    if (!options.screenshot.empty()) {
-        int status = takeScreenshot(options, engine, *store);
-        if (!Input::scriptError().empty()) status = 1;
-        finishRecording(true);
-        if (options.dumpPrefs) dumpPrefs(*store);
-        engine.scenes().activate(nullptr);
-        if (telemetry) telemetry->close();
-        ads::AdServices::install(nullptr);
-        ads::AdServices::installSecondary(nullptr);
-        Audio::stop();
-        Prefs::install(nullptr);
-        return status;
-    }
-
-    std::unique_ptr<Graphics> graphics;
-    if (!headless) {
-        std::string windowError;
-        graphics = openGraphics(options, false, windowError);
-        if (!graphics) {
-            Log::warning("App", "no window (" + windowError + "): running headless");
-            headless = true;
-        }
-    }
-
-    const auto wallStart = std::chrono::steady_clock::now();
-    long long frames = 0;
-    FrameTimes frameTimes;  // a windowed run's frame-to-frame times
-    if (headless) {
-        // Headless: fixed 1/60 s frames as fast as the machine goes; 10 s of game time by default.
-        engine.headless = true;
-        engine.render = [](Scene& scene) { noteFrameDrawn(scene); };  // nothing is drawn, only timed
-        const double seconds = options.seconds.value_or(10.0);
-        frames = engine.runFor(static_cast<float>(seconds));
-    } else {
-        Window& window = *graphics->window;
-        Renderer& renderer = *graphics->renderer;
-        // The window stops the loop while the app is in the background.
-        BackgroundSave backgroundSave(window.lifecycle(), *store);
-        engine.render = [&](Scene& scene) {
-            renderer.render(scene, window.drawableWidth(), window.drawableHeight());
-            noteFrameDrawn(scene);
-        };
-        // The developer overlay takes the clicks and keys meant for its own windows.
-        std::unique_ptr<DevOverlay> overlay = options.dev ? DevOverlay::create(window) : nullptr;
-        if (options.dev && !overlay) Log::info("App", "this build has no developer overlay (Dear ImGui was not found)");
-        if (overlay)
-            window.setEventListener([&overlay](const void* e) {
-                if (!overlay->handleEvent(e)) input::feedSdlEvent(e);
-            });
-        auto last = std::chrono::steady_clock::now();
-        bool firstFrame = true;
-        while (window.pumpEvents()) {
-            auto now = std::chrono::steady_clock::now();
-            if (backgroundSave.takeResumed()) {
-                last = now;  // the time spent in the background is no game time
-                firstFrame = true;
-            }
-            const float elapsed = std::chrono::duration<float>(now - last).count();
-            if (!firstFrame) frameTimes.add(elapsed * 1000.0);
-            firstFrame = false;
-            const float dt = std::min(0.1f, elapsed);
-            last = now;
-            const Vec2 size = window.drawableSize();
-            setOverlaySize(engine, size.x, size.y);
-            engine.frame(dt);
-            if (overlay) overlay->draw(engine, frameTimes);
-            window.swapBuffers();
-            ++frames;
-            if (options.seconds && Time::time() >= *options.seconds) break;
-            window.waitForNextFrame();
-        }
-        engine.render = nullptr;
-        if (overlay) window.setEventListener([](const void* e) { input::feedSdlEvent(e); });
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    store->save();
-    finishRecording(headless);
-    if (!headless && frameTimes.count() > 0) {
-        std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes.percentile(50), 2).c_str());
-        std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes.percentile(95), 2).c_str());
-        std::printf("figure: frame_ms_p99 %s ms\n", format::fixed(frameTimes.percentile(99), 2).c_str());
-    }
-    if (headless) {
-        std::printf("figure: frames %lld count\n", frames);
-        std::printf("figure: game_seconds %s s\n", format::fixed(Time::time(), 2).c_str());
-        std::printf("figure: headless_realtime_factor %s x\n", format::fixed(wall > 0 ? Time::time() / wall : 0.0, 1).c_str());
-    }
-    if (options.dumpPrefs) dumpPrefs(*store);
-    engine.scenes().activate(nullptr);
-    if (telemetry) {
-        telemetry->close();
-        if (headless) std::printf("figure: telemetry_rows %lld count\n", telemetry->rows());
-    }
-    ads::AdServices::install(nullptr);
-    ads::AdServices::installSecondary(nullptr);
-    Audio::stop();
-    Prefs::install(nullptr);
-    // A script that stopped at a click on nothing did not do what it was written for.
-    return Input::scriptError().empty() ? 0 : 1;
+    int exitStatus = 0;
+    runMainLoop([run] { return run->frame(); },
+                [run, &exitStatus] {
+                    exitStatus = run->finish();
+                    delete run;
+                    std::printf("run ended\n");
+                    std::fflush(stdout);
+                },
+                run->pacing());
+    // Natively the loop is over here; in the browser it has only begun (and exitStatus is not read).
+    return exitStatus;
 }

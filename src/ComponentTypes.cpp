@@ -67,6 +67,7 @@
 #include "vehicle/LeftButton.h"
 #include "vehicle/RightButton.h"
 #include "vehicle/SteeringWheel.h"
+#include "vehicle/PlayerOdometer.h"
 #include "vehicle/TelemetryRecorder.h"
 #include "vehicle/WheelTransform.h"
 #include "ai/WaypointManager.h"
@@ -156,6 +157,7 @@ void registerComponentTypes() {
     r.add<CameraEffectScript>("CameraEffectScript");
     // Telemetry samples the player's car after each physics step (--telemetry).
     r.add<TelemetryRecorder>("TelemetryRecorder");
+    r.add<PlayerOdometer>("PlayerOdometer");
     // The game flow runs its creation step before the level set-up, which reads it.
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);

@@ -7,7 +7,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define COUNTERSTEER_AL_LOOPBACK 1
+#else
+// The browser's OpenAL (Emscripten's, over Web Audio) has no loopback device to mix into memory:
+// there the silent device is the browser's own output, muted.
+#define COUNTERSTEER_AL_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +41,9 @@ constexpr int kStereo = 2;
 #ifndef AL_SOURCE_RADIUS
 #define AL_SOURCE_RADIUS 0x1031
 #endif
+#ifndef AL_DIRECT_CHANNELS_SOFT
+#define AL_DIRECT_CHANNELS_SOFT 0x1033
+#endif
 
 struct Device {
     bool attempted = false;  // start() ran (even if it failed)
@@ -46,7 +56,9 @@ struct Device {
     int rate = 0;
     std::string name;
     AudioOptions options;
+#if COUNTERSTEER_AL_LOOPBACK
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
     double pendingFrames = 0;
     std::vector<ALuint> voices;      // every source made
     std::vector<ALuint> freeVoices;
@@ -74,6 +86,7 @@ void clearErrors() {
     }
 }
 
+#if COUNTERSTEER_AL_LOOPBACK
 bool openSilent(Device& d, std::string& why) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         why = "OpenAL has no loopback device";
@@ -109,6 +122,7 @@ bool openSilent(Device& d, std::string& why) {
     d.name = "silent";
     return true;
 }
+#endif
 
 bool openSystem(Device& d, std::string& why) {
     const char* wanted = d.options.deviceName.empty() ? nullptr : d.options.deviceName.c_str();
@@ -133,9 +147,24 @@ bool openSystem(Device& d, std::string& why) {
     return true;
 }
 
+#if !COUNTERSTEER_AL_LOOPBACK
+// Without a loopback device the browser's output plays the sources' clocks, muted for good (the
+// master volume never reaches it). Where there is no output at all (a headless race under Node),
+// sound is off: nobody would have heard it.
+bool openSilent(Device& d, std::string& why) {
+    if (!openSystem(d, why)) return false;
+    d.silent = true;
+    d.name = "silent";
+    return true;
+}
+#endif
+
 // Mixes `frames` stereo frames of the silent device into `out` (floats, −1..1) and records them.
 void mixSilent(Device& d, std::vector<float>& out, int frames) {
     out.resize(static_cast<size_t>(frames) * kStereo);
+#if !COUNTERSTEER_AL_LOOPBACK
+    std::fill(out.begin(), out.end(), 0.0f);  // the browser mixes out of reach
+#else
     if (d.floatRender) {
         d.renderSamples(d.device, out.data(), frames);
     } else {
@@ -143,7 +172,13 @@ void mixSilent(Device& d, std::vector<float>& out, int frames) {
         d.renderSamples(d.device, pcm.data(), frames);
         for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32768.0f;
     }
+#endif
     if (d.recorder) d.recorder->write(out.data(), out.size());
+}
+
+void applyListenerGain(const Device& d) {
+    const bool muted = !COUNTERSTEER_AL_LOOPBACK && d.silent;
+    alListenerf(AL_GAIN, muted ? 0.0f : d.masterVolume);
 }
 
 ALuint bufferFor(Device& d, const AudioClip& clip) {
@@ -187,14 +222,17 @@ bool Audio::start(const AudioOptions& options) {
         }
     } else {
         ok = openSilent(d, why);
-        if (!ok) Log::error("Audio", why + ": sound is off");
+        // Where the silent device is the browser's muted output, a run with no output (Node) only
+        // loses a sound nobody was to hear.
+        if (!ok && COUNTERSTEER_AL_LOOPBACK) Log::error("Audio", why + ": sound is off");
+        else if (!ok) Log::info("Audio", why + ": sound is off");
     }
     if (!ok) return false;
 
     alcMakeContextCurrent(d.context);
     alDistanceModel(AL_NONE);
     alDopplerFactor(0.0f);
-    alListenerf(AL_GAIN, d.masterVolume);
+    applyListenerGain(d);
     d.hasRadius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
     d.hasDirectChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     ++d.generation;
@@ -258,6 +296,10 @@ void Audio::advanceSilent(float seconds) {
 
 bool Audio::startRecording(const std::string& path, std::string& error) {
     Device& d = dev();
+    if (!COUNTERSTEER_AL_LOOPBACK) {
+        error = "the browser build cannot record its sound (its OpenAL mixes inside the browser)";
+        return false;
+    }
     if (!live() || !d.silent) {
         error = "sound can only be recorded from the silent device";
         return false;
@@ -298,7 +340,7 @@ bool Audio::paused() { return dev().paused; }
 
 void Audio::setMasterVolume(float volume) {
     dev().masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    if (live()) alListenerf(AL_GAIN, dev().masterVolume);
+    if (live()) applyListenerGain(dev());
 }
 
 float Audio::masterVolume() { return dev().masterVolume; }

@@ -198,6 +198,17 @@ DisplayOrientation currentOrientation() {
 
 }  // namespace
 
+DisplayOrientation orientationFromScreenAngle(int degrees) {
+    const int turned = ((degrees % 360) + 360) % 360;
+    const int quarter = ((turned + 45) / 90) % 4;
+    switch (quarter) {
+        case 1: return DisplayOrientation::Landscape;
+        case 2: return DisplayOrientation::PortraitFlipped;
+        case 3: return DisplayOrientation::LandscapeFlipped;
+        default: return DisplayOrientation::Portrait;
+    }
+}
+
 Vec3 accelerationFromSensor(const float values[3], DisplayOrientation orientation) {
     // SDL reads +g away from the earth; the game's convention reads the pull of gravity (face up: z −1).
     const float x = -values[0] / SDL_STANDARD_GRAVITY;

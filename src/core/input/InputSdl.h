@@ -31,4 +31,9 @@ enum class DisplayOrientation { Portrait, PortraitFlipped, Landscape, LandscapeF
 /// lying face up reads (0, 0, −1). `Landscape` is the right side of the portrait device up.
 [[nodiscard]] Vec3 accelerationFromSensor(const float values[3], DisplayOrientation orientation);
 
+/// The orientation a browser reports as the screen's angle (degrees counter-clockwise from the
+/// device's natural portrait: 90 is the right side up). Angles off the quarter turns round to the
+/// nearest one; negative angles (older browsers report −90) count as the same turn.
+[[nodiscard]] DisplayOrientation orientationFromScreenAngle(int degrees);
+
 }  // namespace cs::input

@@ -1,7 +1,9 @@
 #include "core/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -69,8 +71,19 @@ bool number(const std::string& word, float& out) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
     if (first != last && *first == '+') ++first;
+#if defined(__cpp_lib_to_chars)
     auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc() && ptr == last && std::isfinite(out);
+#else
+    // The browser build's libc++ has no floating-point from_chars; the game keeps the C locale, so
+    // strtof reads the same numbers (a word has no spaces for it to skip).
+    if (first == last) return false;
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 }  // namespace

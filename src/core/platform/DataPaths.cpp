@@ -10,6 +10,10 @@ namespace cs {
 namespace fs = std::filesystem;
 
 std::string userDataFolder() {
+#if defined(__EMSCRIPTEN__)
+    // The page keeps this folder in the browser's lasting storage (web/loader.js mounts it).
+    return "/saves/";
+#else
     std::string dir;
     // No organisation folder: SDL would otherwise nest the game's name twice.
     if (char* p = SDL_GetPrefPath("", "countersteer")) {
@@ -17,6 +21,7 @@ std::string userDataFolder() {
         SDL_free(p);
     }
     return dir;
+#endif
 }
 
 fs::path adoptOlderSaveFolder(const fs::path& folder, const std::string& fileName, std::string& error) {

@@ -7,6 +7,11 @@
 #include <thread>
 
 #include "core/foundation/Log.h"
+#include "core/platform/MainLoop.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace cs {
 
@@ -29,23 +34,48 @@ double monotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page says when it is hidden and shown again (web/loader.js): the window of the run hears it.
+AppLifecycle* pageLifecycle = nullptr;
+#endif
+
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void countersteer_web_background() {
+    if (pageLifecycle) pageLifecycle->enterBackground();
+}
+EMSCRIPTEN_KEEPALIVE void countersteer_web_foreground() {
+    if (pageLifecycle) pageLifecycle->enterForeground();
+}
+}
+#endif
+
 bool displayAvailable() {
+#if defined(__EMSCRIPTEN__)
+    return true;  // the page's canvas
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return (x && *x) || (w && *w) || (driver && *driver);
+#endif
 }
 
 void useOffscreenVideoDriver() {
+    if (framesComeFromBrowser()) return;  // the page's canvas is the only video there is
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!(driver && *driver)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Window::~Window() = default;
+Window::~Window() {
+#if defined(__EMSCRIPTEN__)
+    if (pageLifecycle == &lifecycle_) pageLifecycle = nullptr;
+#endif
+}
 
 void* Window::sdlWindow() const { return impl_->window; }
 void* Window::glContext() const { return impl_->context; }
@@ -87,6 +117,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     std::unique_ptr<Window> w(new Window(std::move(impl)));
     w->pacer_.setCap(settings.frameRateCap);
     w->setVsync(settings.vsync);
+#if defined(__EMSCRIPTEN__)
+    if (!settings.hidden) pageLifecycle = &w->lifecycle_;
+#endif
     return w;
 }
 
@@ -113,8 +146,9 @@ bool Window::pumpEvents() {
         }
     };
     while (SDL_PollEvent(&e)) handle(e);
-    // In the background nothing is drawn: sleep on the event queue until something happens.
-    while (lifecycle_.inBackground() && !quit_) {
+    // In the background nothing is drawn: sleep on the event queue until something happens. (A
+    // page never sleeps; the browser stops calling a hidden page's frames by itself.)
+    while (!framesComeFromBrowser() && lifecycle_.inBackground() && !quit_) {
         if (SDL_WaitEventTimeout(&e, 250)) handle(e);
     }
     return !quit_;
@@ -152,6 +186,7 @@ void Window::setVsync(bool on) {
 }
 
 void Window::waitForNextFrame() {
+    if (framesComeFromBrowser()) return;  // the browser's animation frames pace the page
     const double wait = pacer_.waitTime(monotonicSeconds());
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     pacer_.frameStarted(monotonicSeconds());

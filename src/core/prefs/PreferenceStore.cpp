@@ -343,6 +343,7 @@ bool PreferenceStore::save() {
     }
     dirty_.clear();
     refreshBackup();
+    if (onCommitted) onCommitted();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // Not thread-safe: the game reads and writes preferences on its main thread.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,6 +66,9 @@ public:
     /// Commits every write since the last save in one transaction and refreshes the backup. On
     /// failure it logs, keeps the writes pending for the next attempt and returns false.
     bool save();
+    /// Runs after every save that committed writes to the file (and refreshed the backup). The
+    /// browser build copies the files to the browser's lasting storage here.
+    std::function<void()> onCommitted;
 
     /// Every key, saved and pending, sorted by key.
     [[nodiscard]] std::vector<Entry> entries() const;

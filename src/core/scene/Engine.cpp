@@ -54,16 +54,22 @@ void Engine::frame(float unscaledDelta) {
 }
 
 long long Engine::runFor(float gameSeconds, float frameDelta) {
-    long long frames = 0;
-    const double start = Time::timeAsDouble();
-    const double startReal = Time::s().unscaledTime;
-    while (Time::s().time - start < gameSeconds - 1e-7) {
-        frame(frameDelta);
-        ++frames;
-        // Paused: stop after the same span of real time so a caller never waits forever.
-        if (Time::timeScale() <= 0.0f && Time::s().unscaledTime - startReal >= gameSeconds) break;
+    FixedRun run(*this, gameSeconds, frameDelta);
+    while (run.step()) {
     }
-    return frames;
+    return run.frames();
+}
+
+Engine::FixedRun::FixedRun(Engine& engine, float gameSeconds, float frameDelta)
+    : engine_(engine), seconds_(gameSeconds), delta_(frameDelta), start_(Time::timeAsDouble()), startReal_(Time::s().unscaledTime) {}
+
+bool Engine::FixedRun::step() {
+    if (over_ || Time::s().time - start_ >= seconds_ - 1e-7) return false;
+    engine_.frame(delta_);
+    ++frames_;
+    // Paused: stop after the same span of real time so a caller never waits forever.
+    if (Time::timeScale() <= 0.0f && Time::s().unscaledTime - startReal_ >= seconds_) over_ = true;
+    return true;
 }
 
 }  // namespace cs

@@ -17,6 +17,24 @@ class Scene;
 
 class Engine {
 public:
+    /// runFor a frame at a time, for loops that hand control back between frames (the browser's).
+    class FixedRun {
+    public:
+        FixedRun(Engine& engine, float gameSeconds, float frameDelta = 1.0f / 60.0f);
+        /// Runs the next frame; false (and no frame) once the run is over.
+        bool step();
+        [[nodiscard]] long long frames() const { return frames_; }
+
+    private:
+        Engine& engine_;
+        float seconds_;
+        float delta_;
+        double start_;
+        double startReal_;
+        long long frames_ = 0;
+        bool over_ = false;
+    };
+
     explicit Engine(std::filesystem::path contentRoot);
     ~Engine();
     Engine(const Engine&) = delete;

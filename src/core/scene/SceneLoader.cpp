@@ -475,6 +475,18 @@ bool checkValues(const json& v, const LoadLimits& limits, std::string& error, st
     return true;
 }
 
+// Builds the document from the parser's events, so that a syntax error (or a number too large for a
+// double, "1e999") comes back as the parser's message rather than a thrown exception: the browser
+// build runs without exception support.
+struct DocumentBuilder : nlohmann::detail::json_sax_dom_parser<json> {
+    DocumentBuilder(json& doc, std::string& failure) : json_sax_dom_parser(doc, false), message(failure) {}
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        message = e.what();
+        return false;
+    }
+    std::string& message;
+};
+
 std::optional<json> parseChecked(std::string_view text, const std::string& label, const LoadLimits& limits,
                                  std::vector<std::string>& errors) {
     if (text.size() > limits.maxFileBytes) {
@@ -487,11 +499,10 @@ std::optional<json> parseChecked(std::string_view text, const std::string& label
         return std::nullopt;
     }
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        // Syntax errors, and numbers too large for a double ("1e999").
-        errors.push_back(label + ": not valid JSON: " + e.what());
+    std::string syntax;
+    DocumentBuilder builder(doc, syntax);
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
+        errors.push_back(label + ": not valid JSON: " + syntax);
         return std::nullopt;
     }
     std::string error;

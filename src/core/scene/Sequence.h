@@ -11,7 +11,7 @@
 // A sequence starts at once and runs until its first wait. It ends with its owner (destroyed, or
 // its object deactivated), and never runs while the time scale is 0.
 
-#include <coroutine>
+#include "core/scene/Coroutine.h"
 #include <cstdint>
 #include <memory>
 

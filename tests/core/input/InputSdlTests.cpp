@@ -140,6 +140,18 @@ TEST(AccelerometerMapping, ReadsInTheScreensFrameForEachOrientation) {
     }
 }
 
+TEST(AccelerometerMapping, BrowserScreenAnglesNameTheirQuarterTurn) {
+    using O = input::DisplayOrientation;
+    const std::pair<int, O> cases[] = {
+        {0, O::Portrait},          {90, O::Landscape},        {180, O::PortraitFlipped}, {270, O::LandscapeFlipped},
+        {-90, O::LandscapeFlipped}, {360, O::Portrait},        {95, O::Landscape},        {-180, O::PortraitFlipped},
+    };
+    for (const auto& [angle, expected] : cases) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(input::orientationFromScreenAngle(angle), expected);
+    }
+}
+
 // A virtual pad that records its rumble requests.
 struct VirtualPad {
     static inline int rumbles = 0;

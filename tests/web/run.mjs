@@ -1,0 +1,271 @@
+// The browser build's tests: the page in build/web, served on 127.0.0.1 and driven in headless
+// Chromium through playwright-core. Each test opens the page with the game's options in its query
+// string and reads what the game prints to the browser's console, exactly as a native run prints it.
+//
+//   node tests/web/run.mjs                 every test (scripts/test web)
+//   node tests/web/run.mjs garage drive    only these
+//   node tests/web/run.mjs --screenshots DIR   pictures of the garage and a race at phone and tablet sizes
+//
+// Chromium comes from PATH (or $CHROMIUM). Every test fails on an uncaught exception or a console
+// error of the page.
+import { chromium } from 'playwright-core';
+import { spawn, execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { isBlank } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const page = path.join(root, 'build', 'web');
+
+// Seconds a page may take to reach what a test waits for: SwiftShader draws every frame in software,
+// and a CI machine may have two slow cores.
+const kTimeout = 240;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try {
+        execFileSync('test', ['-x', p]);
+        return p;
+      } catch { /* not here */ }
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/setup web installs it; $CHROMIUM names another)');
+}
+
+// The static server of scripts/serve-web on a free port; resolves to the page's base address.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(path.join(root, 'scripts', 'serve-web'), ['--port', '0', page], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/serving (http:\/\/127\.0\.0\.1:\d+)\//);
+      if (m) resolve({ server, base: m[1] });
+    });
+    server.on('exit', (code) => reject(new Error(`scripts/serve-web stopped (${code})`)));
+  });
+}
+
+// The test inputs are served beside the page, as a player's files would be.
+function copyInputs() {
+  const to = path.join(page, 'test-inputs');
+  mkdirSync(to, { recursive: true });
+  for (const f of readdirSync(path.join(here, 'inputs'))) copyFileSync(path.join(here, 'inputs', f), path.join(to, f));
+}
+
+function query(options) {
+  return options.map((o) => o.split('=').map((part, i) => (i === 0 ? part : encodeURIComponent(part))).join('=')).join('&');
+}
+
+// Opens the page with `options` and collects its console. `until` is a pattern of a console line.
+async function openGame(context, base, options, { until = /^run ended$/, width, height } = {}) {
+  const tab = await context.newPage();
+  if (width) await tab.setViewportSize({ width, height });
+  const run = { tab, lines: [], problems: [] };
+  tab.on('console', (m) => {
+    run.lines.push(m.text());
+    if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
+  });
+  tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
+  const reached = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no console line like ${until} within ${kTimeout} s; last lines:\n  ${run.lines.slice(-8).join('\n  ')}`)), kTimeout * 1000);
+    tab.on('console', (m) => {
+      if (until.test(m.text())) {
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+  });
+  await tab.goto(`${base}/index.html?${query(options)}`);
+  await reached;
+  return run;
+}
+
+function figure(run, name) {
+  for (const line of run.lines) {
+    const m = line.match(new RegExp(`^figure: ${name} (-?[0-9.]+) `));
+    if (m) return Number(m[1]);
+  }
+  throw new Error(`no figure ${name}; lines:\n  ${run.lines.slice(-12).join('\n  ')}`);
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function noProblems(...runs) {
+  const problems = runs.flatMap((r) => r.problems);
+  expect(problems.length === 0, problems.join('\n'));
+}
+
+// Waits until the page has written every save to IndexedDB.
+async function savesSettled(run) {
+  await run.tab.evaluate(() => Module.countersteerSavesSettled());
+}
+
+const tests = {
+  // The start-up screen opens the garage, which is drawn: the canvas is not one colour.
+  async garage({ context, base, figures }) {
+    const run = await openGame(context, base, ['--seed=1'], { until: /^figure: web_load_to_garage_ms /, width: 1170, height: 540 });
+    figures.push(`figure: web_load_to_garage_ms ${figure(run, 'web_load_to_garage_ms')} ms`);
+    // A few frames more, so the garage has settled on the screen.
+    await run.tab.waitForTimeout(1500);
+    const shot = await run.tab.screenshot();
+    expect(!isBlank(shot), 'the garage screenshot is blank');
+    noProblems(run);
+  },
+
+  // PLAY and a track from the garage load the gameplay scene.
+  async play({ context, base }) {
+    const run = await openGame(context, base, ['--input-script=test-inputs/play.input', '--seconds=14'], { until: /scene "Game" loaded/ });
+    expect(run.lines.some((l) => /scene "MainMenu" loaded/.test(l)), 'the garage never loaded');
+    noProblems(run);
+  },
+
+  // A scripted drive moves the player's car on level 1.
+  async drive({ context, base, figures }) {
+    const run = await openGame(context, base, ['--scene=Game', '--seconds=12', '--input-script=test-inputs/drive.input'], { width: 1170, height: 540 });
+    const metres = figure(run, 'player_distance_m');
+    figures.push(`figure: web_drive_distance_m ${metres} m`);
+    expect(metres > 40, `the car drove only ${metres} m`);
+    noProblems(run);
+  },
+
+  // Two fingers at once: the accelerator held on the right and the right steering button on the
+  // left (the buttons layout) drive the car round a curve; the telemetry shows both at once.
+  async touch({ context, base }) {
+    const width = 1170, height = 540;  // half the 2340 x 1080 reference: one canvas unit is half a pixel
+    const tab = await context.newPage();
+    await tab.setViewportSize({ width, height });
+    const run = { tab, lines: [], problems: [] };
+    tab.on('console', (m) => {
+      run.lines.push(m.text());
+      if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
+    });
+    tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
+    const options = ['--scene=Game', '--seconds=9', '--pref=ControlType=int:2', '--telemetry=/tmp/touch.csv'];
+    await tab.goto(`${base}/index.html?${query(options)}`);
+    await tab.waitForFunction(() => window.countersteerTimes && window.countersteerTimes.firstFrame, null, { timeout: kTimeout * 1000 });
+    const cdp = await context.newCDPSession(tab);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    // The accelerator: anchored bottom right at (-230, 330) units; the right button bottom left at (480, 250).
+    const gas = { x: width - 230 / 2, y: height - 330 / 2, id: 1 };
+    const right = { x: 480 / 2, y: height - 250 / 2, id: 2 };
+    // A tap on open road starts the countdown; the pedals count from its GO.
+    const go = new Promise((resolve) => tab.on('console', (m) => /Game: Game Started/.test(m.text()) && resolve()));
+    await touch('touchStart', [{ x: width / 2, y: height / 2, id: 0 }]);
+    await touch('touchEnd', []);
+    await go;
+    await touch('touchStart', [{ ...gas }]);
+    await touch('touchStart', [{ ...gas }, { ...right }]);
+    await new Promise((resolve) => {
+      const check = () => (run.lines.includes('run ended') ? resolve() : setTimeout(check, 100));
+      check();
+    });
+    await touch('touchEnd', []);
+    const csv = await tab.evaluate(() => Module.FS.readFile('/tmp/touch.csv', { encoding: 'utf8' }));
+    const rows = csv.trim().split('\n').slice(1).map((r) => r.split(',').map(Number));
+    const both = rows.filter((r) => r[8] > 0.9 && r[11] > 0.5);  // throttle and steer columns
+    expect(both.length > 25, `the accelerator and the steering button were held together in ${both.length} rows only`);
+    // Heading runs 0..360: add up the steps, each taken the short way round.
+    let turned = 0;
+    for (let k = 1; k < both.length; ++k) turned += ((both[k][5] - both[k - 1][5] + 540) % 360) - 180;
+    expect(turned > 10, `the car turned ${turned.toFixed(1)} degrees to the right while steering right`);
+    noProblems(run);
+  },
+
+  // A stored value survives a reload, and a tab closed while the game saves keeps the last
+  // completed save and an intact store.
+  async saves({ context, base }) {
+    const first = await openGame(context, base, ['--scene=MainMenu', '--seconds=1', '--pref=WebTest=int:42']);
+    await savesSettled(first);
+    await first.tab.close();
+    const second = await openGame(context, base, ['--scene=MainMenu', '--seconds=1', '--dump-prefs']);
+    expect(second.lines.includes('pref: WebTest int 42'), 'WebTest did not survive the reload');
+    await savesSettled(second);
+    await second.tab.close();
+    // Closed the moment its save is committed, before the page can write it to IndexedDB.
+    const cut = await openGame(context, base, ['--scene=MainMenu', '--seconds=1', '--pref=WebTest=int:43'], { until: /^run ended$/ });
+    await cut.tab.close();
+    const after = await openGame(context, base, ['--scene=MainMenu', '--seconds=1', '--dump-prefs']);
+    expect(after.lines.some((l) => l === 'pref: WebTest int 42' || l === 'pref: WebTest int 43'),
+           'the store lost the value of its last completed save');
+    expect(!after.lines.some((l) => /damaged|moved aside|restored/.test(l)), 'the store was damaged by the closed tab');
+    noProblems(first, second, cut, after);
+  },
+};
+
+// Pictures of what a player sees, at a phone's and a tablet's screen: the garage and a race.
+async function screenshots(context, base, dir) {
+  mkdirSync(dir, { recursive: true });
+  for (const [name, width, height] of [['phone', 2340, 1080], ['tablet', 2048, 1536]]) {
+    const garage = await openGame(context, base, ['--seed=1'], { until: /^figure: web_load_to_garage_ms /, width, height });
+    await garage.tab.waitForTimeout(2000);
+    await garage.tab.screenshot({ path: path.join(dir, `garage-${name}.png`) });
+    await garage.tab.close();
+    const race = await openGame(context, base, ['--scene=Game', '--seconds=9', '--input-script=test-inputs/drive.input'], { until: /^run ended$/, width, height });
+    await race.tab.screenshot({ path: path.join(dir, `race-${name}.png`) });
+    await race.tab.close();
+    console.log(`wrote ${dir}/garage-${name}.png and race-${name}.png`);
+  }
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  let shotsDir = null;
+  const i = args.indexOf('--screenshots');
+  if (i >= 0) {
+    shotsDir = path.resolve(args[i + 1] || 'build/web-screenshots');
+    args.splice(i, 2);
+  }
+  const chosen = args.length ? args : Object.keys(tests);
+  for (const name of chosen) if (!tests[name]) throw new Error(`no test "${name}"; the tests are ${Object.keys(tests).join(', ')}`);
+
+  copyInputs();
+  const { server, base } = await serve();
+  const flags = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
+                 '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  let failed = 0;
+  const figures = [];
+  try {
+    const browser = await chromium.launch({ executablePath: findChromium(), args: flags, headless: true });
+    try {
+      if (shotsDir) {
+        const context = await browser.newContext({ viewport: { width: 1170, height: 540 } });
+        await screenshots(context, base, shotsDir);
+        await context.close();
+      } else {
+        for (const name of chosen) {
+          // A fresh profile per test: no saved game, no service worker, no cache of an earlier test.
+          const context = await browser.newContext({ viewport: { width: 1170, height: 540 }, hasTouch: true });
+          const started = Date.now();
+          try {
+            await tests[name]({ context, base, figures });
+            console.log(`ok ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+          } catch (e) {
+            ++failed;
+            console.log(`FAIL ${name}: ${e.message}`);
+          }
+          await context.close();
+        }
+      }
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    server.kill('SIGTERM');
+  }
+  for (const f of figures) console.log(f);
+  if (!shotsDir) console.log(failed ? `${failed} of ${chosen.length} browser tests failed` : `all ${chosen.length} browser tests passed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
