@@ -113,6 +113,19 @@ TEST_F(GameExecutable, AColdStartGoesThroughTheStartUpScreenToTheGarage) {
     EXPECT_EQ(r.err.find("did not answer"), std::string::npos) << "the first network answered: no time-out";
 }
 
+// A run that ends by --seconds says how far the player drove, and ends its output with "run ended"
+// (a browser's console has no exit status to read).
+TEST_F(GameExecutable, ATimedRunOfTheGameTellsTheDistanceDrivenAndEndsItsOutput) {
+    std::ofstream(dir_ / "drive.script") << "0.5 tap 640 360\n4.0 key down W\n";
+    const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 7 --input-script '" +
+                                    (dir_ / "drive.script").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("figure: player_distance_m ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(std::stod(r.out.substr(at + 26)), 10.0) << "three seconds of full throttle";
+    EXPECT_EQ(r.out.substr(r.out.size() - 10), "run ended\n") << r.out;
+}
+
 TEST_F(GameExecutable, TheGaragesMissionsTrackLeadsThroughTheChaptersToAParkingMission) {
     std::ofstream(dir_ / "missions.script") << "0.6 click PlayButton\n1.2 click Track6\n2.2 click ChapterButton_1\n2.8 click LevelButton_1\n";
     const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --seconds 3.5 --dump-prefs --input-script '" +

@@ -5,12 +5,16 @@
 //   node tests/web/run.mjs                 every test (scripts/test web)
 //   node tests/web/run.mjs garage drive    only these
 //   node tests/web/run.mjs --screenshots DIR   pictures of the garage and a race at phone and tablet sizes
+//   node tests/web/run.mjs --figures       sizes, load time, frame time and a race against the
+//                                          native release build (build/release, same machine)
 //
 // Chromium comes from PATH (or $CHROMIUM). Every test fails on an uncaught exception or a console
 // error of the page.
 import { chromium } from 'playwright-core';
-import { spawn, execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { isBlank } from './png.mjs';
@@ -22,6 +26,9 @@ const page = path.join(root, 'build', 'web');
 // Seconds a page may take to reach what a test waits for: SwiftShader draws every frame in software,
 // and a CI machine may have two slow cores.
 const kTimeout = 240;
+// The tests' screen: a third of the 2340 x 1080 reference, so one canvas unit is a third of a pixel
+// (SwiftShader's cost grows with the pixels).
+const kWidth = 780, kHeight = 360, kUnit = kHeight / 1080;
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -111,7 +118,7 @@ async function savesSettled(run) {
 const tests = {
   // The start-up screen opens the garage, which is drawn: the canvas is not one colour.
   async garage({ context, base, figures }) {
-    const run = await openGame(context, base, ['--seed=1'], { until: /^figure: web_load_to_garage_ms /, width: 1170, height: 540 });
+    const run = await openGame(context, base, ['--seed=1'], { until: /^figure: web_load_to_garage_ms /, width: kWidth, height: kHeight });
     figures.push(`figure: web_load_to_garage_ms ${figure(run, 'web_load_to_garage_ms')} ms`);
     // A few frames more, so the garage has settled on the screen.
     await run.tab.waitForTimeout(1500);
@@ -129,7 +136,7 @@ const tests = {
 
   // A scripted drive moves the player's car on level 1.
   async drive({ context, base, figures }) {
-    const run = await openGame(context, base, ['--scene=Game', '--seconds=12', '--input-script=test-inputs/drive.input'], { width: 1170, height: 540 });
+    const run = await openGame(context, base, ['--scene=Game', '--seconds=12', '--input-script=test-inputs/drive.input'], { width: kWidth, height: kHeight });
     const metres = figure(run, 'player_distance_m');
     figures.push(`figure: web_drive_distance_m ${metres} m`);
     expect(metres > 40, `the car drove only ${metres} m`);
@@ -139,7 +146,7 @@ const tests = {
   // Two fingers at once: the accelerator held on the right and the right steering button on the
   // left (the buttons layout) drive the car round a curve; the telemetry shows both at once.
   async touch({ context, base }) {
-    const width = 1170, height = 540;  // half the 2340 x 1080 reference: one canvas unit is half a pixel
+    const width = kWidth, height = kHeight;
     const tab = await context.newPage();
     await tab.setViewportSize({ width, height });
     const run = { tab, lines: [], problems: [] };
@@ -154,8 +161,8 @@ const tests = {
     const cdp = await context.newCDPSession(tab);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     // The accelerator: anchored bottom right at (-230, 330) units; the right button bottom left at (480, 250).
-    const gas = { x: width - 230 / 2, y: height - 330 / 2, id: 1 };
-    const right = { x: 480 / 2, y: height - 250 / 2, id: 2 };
+    const gas = { x: width - 230 * kUnit, y: height - 330 * kUnit, id: 1 };
+    const right = { x: 480 * kUnit, y: height - 250 * kUnit, id: 2 };
     // A tap on open road starts the countdown; the pedals count from its GO.
     const go = new Promise((resolve) => tab.on('console', (m) => /Game: Game Started/.test(m.text()) && resolve()));
     await touch('touchStart', [{ x: width / 2, y: height / 2, id: 0 }]);
@@ -208,16 +215,57 @@ async function screenshots(context, base, dir) {
     await garage.tab.waitForTimeout(2000);
     await garage.tab.screenshot({ path: path.join(dir, `garage-${name}.png`) });
     await garage.tab.close();
-    const race = await openGame(context, base, ['--scene=Game', '--seconds=9', '--input-script=test-inputs/drive.input'], { until: /^run ended$/, width, height });
+    // While it drives: a run that ends closes its window, and the canvas with it.
+    const race = await openGame(context, base, ['--scene=Game', '--input-script=test-inputs/drive.input'], { until: /Game: Game Started/, width, height });
+    await race.tab.waitForTimeout(6000);
     await race.tab.screenshot({ path: path.join(dir, `race-${name}.png`) });
     await race.tab.close();
     console.log(`wrote ${dir}/garage-${name}.png and race-${name}.png`);
   }
 }
 
+function gzipSize(file) {
+  return gzipSync(readFileSync(file), { level: 9 }).length;
+}
+
+function nativeFigure(args, name, env = {}) {
+  const exe = path.join(root, 'build', 'release', 'app', 'countersteer');
+  const out = spawnSync(exe, args, { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', ...env }, encoding: 'utf8' });
+  const m = out.stdout.match(new RegExp(`^figure: ${name} (-?[0-9.]+) `, 'm'));
+  if (!m) throw new Error(`native run printed no ${name} (is build/release built?)\n${out.stderr.slice(-600)}`);
+  return Number(m[1]);
+}
+
+// The browser build measured beside the native one on this machine, in one run.
+async function measure(context, base) {
+  const mb = (n) => (n / 1e6).toFixed(2);
+  for (const f of ['countersteer.wasm', 'countersteer.data', 'countersteer.js']) {
+    const file = path.join(page, f);
+    console.log(`figure: web_${f.split('.')[1]}_mb ${mb(statSync(file).size)} MB (gzipped ${mb(gzipSize(file))} MB)`);
+  }
+  const garage = await openGame(context, base, ['--seed=1'], { until: /^figure: web_load_to_garage_ms /, width: 1280, height: 720 });
+  console.log(`figure: web_load_to_garage_ms ${figure(garage, 'web_load_to_garage_ms')} ms`);
+  await garage.tab.close();
+  const drive = ['--scene=Game', '--seconds=10', '--seed=1', '--input-script=test-inputs/drive.input'];
+  const web = await openGame(context, base, drive, { width: 1280, height: 720 });
+  const nativeArgs = ['--scene', 'Game', '--seconds', '10', '--seed', '1', '--size', '1280x720', '--input-script',
+                      path.join(here, 'inputs', 'drive.input'), '--data-dir', mkdtempSync(path.join(tmpdir(), 'cs-figures-'))];
+  console.log(`figure: web_frame_ms_p50 ${figure(web, 'frame_ms_p50')} ms (headless Chromium, SwiftShader, 1280x720)`);
+  console.log(`figure: native_frame_ms_p50 ${nativeFigure(nativeArgs, 'frame_ms_p50')} ms (offscreen, llvmpipe, 1280x720)`);
+  await web.tab.close();
+  const race = ['--headless', '--ai-only', '--race', '1', '--laps', '3', '--seed', '1'];
+  const node = spawnSync(process.execPath, ['--no-experimental-fetch', path.join(here, 'node-game.mjs'), ...race], { encoding: 'utf8' });
+  const m = node.stdout.match(/^figure: race_realtime_factor ([0-9.]+) /m);
+  console.log(`figure: web_race_realtime_factor ${m ? m[1] : 'none'} x (Node)`);
+  console.log(`figure: native_race_realtime_factor ${nativeFigure(race, 'race_realtime_factor')} x`);
+  for (const line of node.stdout.split('\n').filter((l) => l.startsWith('race: '))) console.log(`web ${line}`);
+}
+
 async function main() {
   const args = process.argv.slice(2);
   let shotsDir = null;
+  const figuresMode = args.includes('--figures');
+  if (figuresMode) args.splice(args.indexOf('--figures'), 1);
   const i = args.indexOf('--screenshots');
   if (i >= 0) {
     shotsDir = path.resolve(args[i + 1] || 'build/web-screenshots');
@@ -235,14 +283,18 @@ async function main() {
   try {
     const browser = await chromium.launch({ executablePath: findChromium(), args: flags, headless: true });
     try {
-      if (shotsDir) {
+      if (figuresMode) {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        await measure(context, base);
+        await context.close();
+      } else if (shotsDir) {
         const context = await browser.newContext({ viewport: { width: 1170, height: 540 } });
         await screenshots(context, base, shotsDir);
         await context.close();
       } else {
         for (const name of chosen) {
           // A fresh profile per test: no saved game, no service worker, no cache of an earlier test.
-          const context = await browser.newContext({ viewport: { width: 1170, height: 540 }, hasTouch: true });
+          const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight }, hasTouch: true });
           const started = Date.now();
           try {
             await tests[name]({ context, base, figures });
@@ -261,7 +313,7 @@ async function main() {
     server.kill('SIGTERM');
   }
   for (const f of figures) console.log(f);
-  if (!shotsDir) console.log(failed ? `${failed} of ${chosen.length} browser tests failed` : `all ${chosen.length} browser tests passed`);
+  if (!shotsDir && !figuresMode) console.log(failed ? `${failed} of ${chosen.length} browser tests failed` : `all ${chosen.length} browser tests passed`);
   process.exit(failed ? 1 : 0);
 }
 
