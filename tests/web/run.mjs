@@ -186,6 +186,17 @@ const tests = {
     noProblems(run);
   },
 
+  // After a first visit the game starts with the network gone: the service worker has it all.
+  async offline({ context, base }) {
+    const first = await openGame(context, base, ['--scene=MainMenu', '--seconds=1']);
+    await first.tab.evaluate(() => navigator.serviceWorker.ready);
+    await first.tab.close();
+    await context.setOffline(true);
+    const again = await openGame(context, base, ['--scene=MainMenu', '--seconds=1']);
+    expect(again.lines.some((l) => /scene "MainMenu" loaded/.test(l)), 'the garage did not load offline');
+    noProblems(first, again);
+  },
+
   // A stored value survives a reload, and a tab closed while the game saves keeps the last
   // completed save and an intact store.
   async saves({ context, base }) {

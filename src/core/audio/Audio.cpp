@@ -236,7 +236,13 @@ bool Audio::start(const AudioOptions& options) {
     d.hasRadius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
     d.hasDirectChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     ++d.generation;
-    if (!d.silent) Log::info("Audio", "playing on " + d.name + " at " + std::to_string(d.rate) + " Hz");
+    if (!d.silent && d.rate <= 0) {
+        // The browser's OpenAL tells its rate only once a context is current.
+        ALCint rate = 0;
+        alcGetIntegerv(d.device, ALC_FREQUENCY, 1, &rate);
+        d.rate = rate;
+    }
+    if (!d.silent) Log::info("Audio", "playing on " + d.name + (d.rate > 0 ? " at " + std::to_string(d.rate) + " Hz" : ""));
     return true;
 }
 
