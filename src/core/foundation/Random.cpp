@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace cs {
 namespace {
@@ -52,8 +53,13 @@ float Random::range(float min, float max) {
 int Random::range(int min, int max) {
     if (max <= min) return min;
     const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
-    return static_cast<int>(min + static_cast<std::int64_t>(dist(state())));
+    // Not std::uniform_int_distribution: each standard library maps the engine's numbers its own
+    // way, and a seed must draw the same numbers in the browser build (libc++) as natively. Draws
+    // past the last whole multiple of the span are drawn again, so every value is equally likely.
+    const std::uint64_t limit = (std::numeric_limits<std::uint64_t>::max() / span) * span;
+    std::uint64_t draw = state()();
+    while (draw >= limit) draw = state()();
+    return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }
 
 Vec3 Random::insideUnitSphere() {
