@@ -186,6 +186,45 @@ const tests = {
     noProblems(run);
   },
 
+  // The motion sensor steers (tilt controls) and the browser's back pauses the race: the page
+  // tilts the phone to the right all the time, presses back once the race runs, and the input
+  // script resumes from the pause window (a click on a window that is not open fails the run).
+  async tiltAndBack({ context, base }) {
+    const tab = await context.newPage();
+    await tab.setViewportSize({ width: kWidth, height: kHeight });
+    const run = { tab, lines: [], problems: [] };
+    tab.on('console', (m) => {
+      run.lines.push(m.text());
+      if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
+    });
+    tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
+    const go = new Promise((resolve) => tab.on('console', (m) => /Game: Game Started/.test(m.text()) && resolve()));
+    const ended = new Promise((resolve) => tab.on('console', (m) => m.text() === 'run ended' && resolve()));
+    // The click at 7 s comes before the run's end at 8 s of game time only if back paused it.
+    const options = ['--scene=Game', '--seconds=8', '--pref=ControlType=int:1', '--telemetry=/tmp/tilt.csv',
+                     '--input-script=test-inputs/tilt.input'];
+    await tab.goto(`${base}/index.html?${query(options)}`);
+    // A phone held sideways, its right side tipped 17 degrees down, in whatever orientation the
+    // page reports: the reading is given in the device's own axes, as the sensor gives it.
+    await tab.evaluate(() => {
+      const g = 9.81, side = g * Math.sin(0.3), down = g * Math.cos(0.3);
+      const angle = (screen.orientation && screen.orientation.angle) || 0;
+      const reading = { 0: { x: -side, y: 0 }, 90: { x: 0, y: side }, 180: { x: side, y: 0 }, 270: { x: 0, y: -side } }[angle];
+      setInterval(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+        accelerationIncludingGravity: { x: reading.x, y: reading.y, z: down }, interval: 50 })), 50);
+    });
+    await go;
+    await tab.waitForTimeout(300);
+    await tab.goBack();
+    await ended;
+    expect(run.lines.some((l) => /motion sensor steers by tilt/.test(l)), 'the motion sensor never reached the game');
+    const csv = await tab.evaluate(() => Module.FS.readFile('/tmp/tilt.csv', { encoding: 'utf8' }));
+    const rows = csv.trim().split('\n').slice(1).map((r) => r.split(',').map(Number));
+    const steered = rows.filter((r) => r[8] > 0.9 && r[11] > 0.3);
+    expect(steered.length > 25, `tilt steered right in ${steered.length} rows only`);
+    noProblems(run);
+  },
+
   // After a first visit the game starts with the network gone: the service worker has it all.
   async offline({ context, base }) {
     const first = await openGame(context, base, ['--scene=MainMenu', '--seconds=1']);
