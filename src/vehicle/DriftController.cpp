@@ -59,6 +59,12 @@ void DriftController::describe(Fields<DriftController>& f) {
     f.add("additionalControls", &DriftController::additionalControls);
 }
 
+DriftController* DriftController::findPlayer(Scene& scene) {
+    for (SceneObject* o : scene.findObjectsWithTag(kPlayerTag))
+        if (DriftController* c = o->getComponent<DriftController>()) return c;
+    return nullptr;
+}
+
 void AdditionalControls::describe(Fields<AdditionalControls>& f) {
     f.add("mobilLeftButton", &AdditionalControls::mobilLeftButton);
     f.add("mobilRightButton", &AdditionalControls::mobilRightButton);

@@ -38,6 +38,7 @@ class HelicopterCamera;
 class LeftButton;
 class RightButton;
 class RigidBody;
+class Scene;
 class SceneObject;
 class SteeringWheel;
 class Text;
@@ -74,6 +75,8 @@ public:
     /// Tag and name suffix of the player's car, and of an opponent.
     static constexpr const char* kPlayerTag = "Player";
     static constexpr const char* kAICarTag = "AICar";
+    /// The car tagged as the player's in `scene`, or nullptr.
+    [[nodiscard]] static DriftController* findPlayer(Scene& scene);
     /// How long one collision shakes the device, ms.
     static constexpr int kCollisionVibrationMs = 80;
     /// Above this angle between the car's nose and its velocity (degrees) the car counts as going

@@ -14,12 +14,7 @@ constexpr float kLongestStep = 5.0f;  // m
 }  // namespace
 
 void PlayerOdometer::OnStart() {
-    if (!car)
-        for (SceneObject* o : scene().findObjectsWithTag(DriftController::kPlayerTag))
-            if (DriftController* c = o->getComponent<DriftController>()) {
-                car = c;
-                break;
-            }
+    if (!car) car = DriftController::findPlayer(scene());
     if (!car || !odometer) return;
     odometer->sawCar = true;
     startSequence(countSteps());

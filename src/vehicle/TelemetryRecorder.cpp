@@ -98,12 +98,7 @@ void TelemetryFile::fail(const std::string& what) {
 void TelemetryRecorder::OnCreate() { startTime_ = Time::timeAsDouble(); }
 
 void TelemetryRecorder::OnStart() {
-    if (!car)
-        for (SceneObject* o : scene().findObjectsWithTag(DriftController::kPlayerTag))
-            if (DriftController* c = o->getComponent<DriftController>()) {
-                car = c;
-                break;
-            }
+    if (!car) car = DriftController::findPlayer(scene());
     if (!car) {
         Log::info("Telemetry", "scene \"" + scene().name() + "\" has no player's car: nothing recorded");
         return;

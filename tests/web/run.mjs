@@ -69,26 +69,39 @@ function query(options) {
   return options.map((o) => o.split('=').map((part, i) => (i === 0 ? part : encodeURIComponent(part))).join('=')).join('&');
 }
 
-// Opens the page with `options` and collects its console. `until` is a pattern of a console line.
-async function openGame(context, base, options, { until = /^run ended$/, width, height } = {}) {
+// A new tab whose console is collected: every line, and the problems (console errors, uncaught
+// exceptions) that fail a test.
+async function newRun(context, width = kWidth, height = kHeight) {
   const tab = await context.newPage();
-  if (width) await tab.setViewportSize({ width, height });
+  await tab.setViewportSize({ width, height });
   const run = { tab, lines: [], problems: [] };
   tab.on('console', (m) => {
     run.lines.push(m.text());
     if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
   });
   tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
-  const reached = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no console line like ${until} within ${kTimeout} s; last lines:\n  ${run.lines.slice(-8).join('\n  ')}`)), kTimeout * 1000);
-    tab.on('console', (m) => {
-      if (until.test(m.text())) {
+  return run;
+}
+
+// Resolves once a console line of the run matches `pattern`.
+function consoleLine(run, pattern) {
+  return new Promise((resolve, reject) => {
+    if (run.lines.some((l) => pattern.test(l))) return resolve();
+    const timer = setTimeout(() => reject(new Error(`no console line like ${pattern} within ${kTimeout} s; last lines:\n  ${run.lines.slice(-8).join('\n  ')}`)), kTimeout * 1000);
+    run.tab.on('console', (m) => {
+      if (pattern.test(m.text())) {
         clearTimeout(timer);
         resolve();
       }
     });
   });
-  await tab.goto(`${base}/index.html?${query(options)}`);
+}
+
+// Opens the page with `options` and waits for a console line like `until`.
+async function openGame(context, base, options, { until = /^run ended$/, width, height } = {}) {
+  const run = await newRun(context, width, height);
+  const reached = consoleLine(run, until);
+  await run.tab.goto(`${base}/index.html?${query(options)}`);
   await reached;
   return run;
 }
@@ -108,6 +121,13 @@ function expect(condition, message) {
 function noProblems(...runs) {
   const problems = runs.flatMap((r) => r.problems);
   expect(problems.length === 0, problems.join('\n'));
+}
+
+// The rows of a --telemetry file the run wrote into the game's file system, as numbers (columns: t,
+// x, y, z, speed_kmh, heading_deg, gear, rpm, throttle, brake, handbrake, steer, ...).
+async function telemetryRows(run, file) {
+  const csv = await run.tab.evaluate((name) => Module.FS.readFile(name, { encoding: 'utf8' }), file);
+  return csv.trim().split('\n').slice(1).map((r) => r.split(',').map(Number));
 }
 
 // Waits until the page has written every save to IndexedDB.
@@ -147,14 +167,8 @@ const tests = {
   // left (the buttons layout) drive the car round a curve; the telemetry shows both at once.
   async touch({ context, base }) {
     const width = kWidth, height = kHeight;
-    const tab = await context.newPage();
-    await tab.setViewportSize({ width, height });
-    const run = { tab, lines: [], problems: [] };
-    tab.on('console', (m) => {
-      run.lines.push(m.text());
-      if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
-    });
-    tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
+    const run = await newRun(context);
+    const tab = run.tab;
     const options = ['--scene=Game', '--seconds=9', '--pref=ControlType=int:2', '--telemetry=/tmp/touch.csv'];
     await tab.goto(`${base}/index.html?${query(options)}`);
     await tab.waitForFunction(() => window.countersteerTimes && window.countersteerTimes.firstFrame, null, { timeout: kTimeout * 1000 });
@@ -164,19 +178,15 @@ const tests = {
     const gas = { x: width - 230 * kUnit, y: height - 330 * kUnit, id: 1 };
     const right = { x: 480 * kUnit, y: height - 250 * kUnit, id: 2 };
     // A tap on open road starts the countdown; the pedals count from its GO.
-    const go = new Promise((resolve) => tab.on('console', (m) => /Game: Game Started/.test(m.text()) && resolve()));
+    const go = consoleLine(run, /Game: Game Started/);
     await touch('touchStart', [{ x: width / 2, y: height / 2, id: 0 }]);
     await touch('touchEnd', []);
     await go;
     await touch('touchStart', [{ ...gas }]);
     await touch('touchStart', [{ ...gas }, { ...right }]);
-    await new Promise((resolve) => {
-      const check = () => (run.lines.includes('run ended') ? resolve() : setTimeout(check, 100));
-      check();
-    });
+    await consoleLine(run, /^run ended$/);
     await touch('touchEnd', []);
-    const csv = await tab.evaluate(() => Module.FS.readFile('/tmp/touch.csv', { encoding: 'utf8' }));
-    const rows = csv.trim().split('\n').slice(1).map((r) => r.split(',').map(Number));
+    const rows = await telemetryRows(run, '/tmp/touch.csv');
     const both = rows.filter((r) => r[8] > 0.9 && r[11] > 0.5);  // throttle and steer columns
     expect(both.length > 25, `the accelerator and the steering button were held together in ${both.length} rows only`);
     // Heading runs 0..360: add up the steps, each taken the short way round.
@@ -190,16 +200,10 @@ const tests = {
   // tilts the phone to the right all the time, presses back once the race runs, and the input
   // script resumes from the pause window (a click on a window that is not open fails the run).
   async tiltAndBack({ context, base }) {
-    const tab = await context.newPage();
-    await tab.setViewportSize({ width: kWidth, height: kHeight });
-    const run = { tab, lines: [], problems: [] };
-    tab.on('console', (m) => {
-      run.lines.push(m.text());
-      if (m.type() === 'error') run.problems.push(`console error: ${m.text()}`);
-    });
-    tab.on('pageerror', (e) => run.problems.push(`uncaught: ${e.message}`));
-    const go = new Promise((resolve) => tab.on('console', (m) => /Game: Game Started/.test(m.text()) && resolve()));
-    const ended = new Promise((resolve) => tab.on('console', (m) => m.text() === 'run ended' && resolve()));
+    const run = await newRun(context);
+    const tab = run.tab;
+    const go = consoleLine(run, /Game: Game Started/);
+    const ended = consoleLine(run, /^run ended$/);
     // The click at 7 s comes before the run's end at 8 s of game time only if back paused it.
     const options = ['--scene=Game', '--seconds=8', '--pref=ControlType=int:1', '--telemetry=/tmp/tilt.csv',
                      '--input-script=test-inputs/tilt.input'];
@@ -218,8 +222,7 @@ const tests = {
     await tab.goBack();
     await ended;
     expect(run.lines.some((l) => /motion sensor steers by tilt/.test(l)), 'the motion sensor never reached the game');
-    const csv = await tab.evaluate(() => Module.FS.readFile('/tmp/tilt.csv', { encoding: 'utf8' }));
-    const rows = csv.trim().split('\n').slice(1).map((r) => r.split(',').map(Number));
+    const rows = await telemetryRows(run, '/tmp/tilt.csv');
     const steered = rows.filter((r) => r[8] > 0.9 && r[11] > 0.3);
     expect(steered.length > 25, `tilt steered right in ${steered.length} rows only`);
     noProblems(run);
