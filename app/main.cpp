@@ -495,11 +495,17 @@ void Run::close() {
     if (audioStarted_) Audio::stop();
     audioStarted_ = false;
     Prefs::install(nullptr);
-    store_.reset();
+    if (store_) {
+        store_.reset();
+        // Closing folds SQLite's journal into the file and removes it: the page writes that too.
+        webpage::persistSaves();
+    }
 }
-}  // namespace
+// What runGame returns in the browser while the page's frames carry the run on.
+constexpr int kStillRunning = -1;
 
-int main(int argc, char** argv) {
+// The whole run: its exit status, or kStillRunning once the browser's frames have taken it over.
+int runGame(int argc, char** argv) {
     std::string error;
     std::optional<Options> parsed = parseOptions(argc, argv, error);
     if (!parsed) {
@@ -554,15 +560,27 @@ int main(int argc, char** argv) {
         delete run;
         return *status;
     }
-    int exitStatus = 0;
+    // Natively the loop runs inside runMainLoop and the status comes back through `ended`; in the
+    // browser the loop has only begun when runMainLoop returns, and the page hears the status.
+    auto ended = std::make_shared<int>(kStillRunning);
     runMainLoop([run] { return run->frame(); },
-                [run, &exitStatus] {
-                    exitStatus = run->finish();
+                [run, ended] {
+                    *ended = run->finish();
                     delete run;
                     std::printf("run ended\n");
                     std::fflush(stdout);
+                    // Natively main returns the status and says it; in the browser main is long gone.
+                    if (framesComeFromBrowser()) webpage::runEnded(*ended);
                 },
                 run->pacing());
-    // Natively the loop is over here; in the browser it has only begun (and exitStatus is not read).
-    return exitStatus;
+    return *ended;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runGame(argc, argv);
+    if (status == kStillRunning) return 0;  // the loop's end tells the page
+    webpage::runEnded(status);
+    return status;
 }

@@ -243,9 +243,21 @@
     });
   }
 
-  function runSync(waiters) {
+  // A sync lists the folder's files first and reads them a moment later, after IndexedDB has
+  // answered; a save in that moment may replace or remove one (SQLite's journal on closing, the
+  // backup's temporary copy), and the sync fails on the vanished file. Nothing was written then (the
+  // IndexedDB transaction is all or nothing): the sync is simply made again.
+  const kSyncAttempts = 3;
+
+  function runSync(waiters, attempt = 1) {
     syncInFlight = true;
     const finish = (err) => {
+      if (err && attempt < kSyncAttempts) {
+        const joined = waiters.concat(syncQueued || []);
+        syncQueued = null;
+        setTimeout(() => runSync(joined, attempt + 1), 0);
+        return;
+      }
       if (err) console.error('Countersteer: saving to IndexedDB failed: ' + describe(err));
       for (const w of waiters) (err ? w.reject(err) : w.resolve());
       const next = syncQueued;
@@ -496,6 +508,12 @@
     },
     onExit: () => {
       runtimeReady = false;
+    },
+    // The game's run is over. One that ends before its first frame could not start (a bad option
+    // in the address, say): the console has the game's own words, the panel points there.
+    countersteerRunEnded: (status) => {
+      if (status !== 0 && !firstFrameSeen)
+        fail('The game stopped before its first frame.', 'exit status ' + status + '; the console says why');
     },
     countersteerPersist: persist,
     countersteerSavesSettled: savesSettled,

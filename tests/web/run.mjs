@@ -164,7 +164,8 @@ const tests = {
   },
 
   // Two fingers at once: the accelerator held on the right and the right steering button on the
-  // left (the buttons layout) drive the car round a curve; the telemetry shows both at once.
+  // left (the buttons layout) drive the car round a curve; the telemetry shows both at once. The
+  // first tap takes the page to full screen.
   async touch({ context, base }) {
     const width = kWidth, height = kHeight;
     const run = await newRun(context);
@@ -182,6 +183,7 @@ const tests = {
     await touch('touchStart', [{ x: width / 2, y: height / 2, id: 0 }]);
     await touch('touchEnd', []);
     await go;
+    expect(await tab.evaluate(() => !!document.fullscreenElement), 'the first tap did not take the page to full screen');
     await touch('touchStart', [{ ...gas }]);
     await touch('touchStart', [{ ...gas }, { ...right }]);
     await consoleLine(run, /^run ended$/);

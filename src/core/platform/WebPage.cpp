@@ -20,12 +20,19 @@ void firstFrameDrawn() {
     });
 }
 
+void runEnded(int status) {
+    EM_ASM({
+        if (Module.countersteerRunEnded) Module.countersteerRunEnded($0);
+    }, status);
+}
+
 std::optional<double> sincePageStartMs() { return emscripten_get_now(); }  // performance.now()
 
 #else
 
 void persistSaves() {}
 void firstFrameDrawn() {}
+void runEnded(int) {}
 std::optional<double> sincePageStartMs() { return std::nullopt; }
 
 #endif

@@ -11,6 +11,9 @@ namespace cs::webpage {
 void persistSaves();
 /// The game's first frame is on the screen: the page takes its loading screen away.
 void firstFrameDrawn();
+/// The run is over with this exit status: a run that could not start (a bad option in the address)
+/// shows the page's error panel instead of a loading screen that never ends.
+void runEnded(int status);
 /// Milliseconds since the page started loading (its navigation), or nothing natively.
 [[nodiscard]] std::optional<double> sincePageStartMs();
 
