@@ -238,6 +238,9 @@ void AICar::reSpawn() {
     const Transform& pose = to->transform();
     transform().setPositionAndRotation(pose.position() - Vec3{0, kRespawnDrop, 0}, pose.rotation());
     isTurningRight = isTurningLeft = false;
+    // Straight wheels: the car now faces along the route, and the lock it had while stuck would
+    // steer it off again (on the last marker of the last lap the steering is held as it is).
+    left = right = 0;
     acc = 0;
     dcc = -1;
     ++respawns_;

@@ -41,7 +41,7 @@ public:
     /// by the race clock; restarts the route at marker 1 while laps remain, else finishes the car.
     void OnTrackFinish();
     /// Puts the car back on the route, on the marker before the current one (the next one at
-    /// marker 1), facing along the route.
+    /// marker 1), facing along the route with its wheels straight.
     void reSpawn();
 
     void OnStartDeceleration(float distance);

@@ -228,6 +228,7 @@ TEST_F(Driver, AStuckCarIsPutBackOnTheRoute) {
         car().currentNode = marker(r.from);
         const int passed = car().checkPointsCompleted;
         at(0);
+        d.left = -0.9f;  // stuck on full lock against a barrier
         d.stuckTimer = AICar::kStuckSeconds - 1.5f * Time::deltaTime();
         d.nextNode();
         EXPECT_EQ(d.getRespawnCount(), 0) << "3 s are not yet more than 3 s";
@@ -239,6 +240,7 @@ TEST_F(Driver, AStuckCarIsPutBackOnTheRoute) {
         EXPECT_LT(Vec3::distance(car().transform().position(), pose.position() - Vec3{0, 0.3f, 0}), 1e-3f);
         EXPECT_LT(Quat::angle(car().transform().rotation(), pose.rotation()), 0.01f);
         EXPECT_FLOAT_EQ(d.dcc, -1);
+        EXPECT_EQ(d.left + d.right, 0) << "put back with straight wheels";
         EXPECT_EQ(car().checkPointsCompleted, passed) << "a respawn counts no marker";
     }
 }

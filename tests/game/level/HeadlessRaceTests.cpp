@@ -30,6 +30,30 @@ TEST(HeadlessRace, BothComputerCarsFinishALapOfLevelOne) {
     EXPECT_NE(result->cars[0].name, result->cars[1].name);
 }
 
+// On level 5 the opponent of these grids was spun round by the other car a few metres short of the
+// line, stuck against the barrier, and was put back on the last markers with the full lock it had
+// there; the last marker of the last lap holds the steering, so it drove into the barrier again
+// and again and never finished.
+TEST(HeadlessRace, TheOpponentSpunNearTheLineOfLevelFiveStillFinishes) {
+    for (const unsigned long long seed : {0ull, 1ull, 2ull}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        race::RaceOptions options;
+        options.content = COUNTERSTEER_CONTENT_DIR;
+        options.level = 5;
+        options.laps = 1;
+        options.seed = seed;
+        std::string error;
+        const std::optional<race::RaceResult> result = race::runRace(options, error);
+        ASSERT_TRUE(result) << error;
+        ASSERT_EQ(result->cars.size(), 2u);
+        const race::CarResult& opponent = result->cars[1];
+        EXPECT_FALSE(opponent.player);
+        EXPECT_TRUE(opponent.finished);
+        EXPECT_EQ(opponent.laps, 1);
+        EXPECT_LE(opponent.respawns, 1);
+    }
+}
+
 TEST(HeadlessRace, OnlyRaceLevelsRace) {
     struct Row {
         int level, laps;
