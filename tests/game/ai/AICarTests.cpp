@@ -245,6 +245,26 @@ TEST_F(Driver, AStuckCarIsPutBackOnTheRoute) {
     }
 }
 
+// The last marker of the last lap holds the steering: a car stuck there on full lock and put back
+// one marker short of it must run straight on for the line, not drive the same circle again.
+TEST_F(Driver, ACarStuckNearTheLastMarkerRunsStraightForTheLineOnceRespawned) {
+    AICar& d = drive({{0, 30}, {0, 40}});
+    car().totalLaps = 2;
+    car().lapsCompleted = 1;
+    car().currentNode = marker(2);
+    d.left = -0.9f;  // against the barrier on full lock
+    at(0);
+    d.stuckTimer = AICar::kStuckSeconds;
+    for (int i = 0; i < 250; ++i) {  // 5 s
+        d.nextNode();
+        engine.frame(Time::kPhysicsStep);
+    }
+    EXPECT_EQ(d.getRespawnCount(), 1);
+    const Vec3 p = car().transform().position();
+    EXPECT_GT(p.z, 45) << "past the last marker, on for the line";
+    EXPECT_LT(std::fabs(p.x), 2) << "straight on";
+}
+
 TEST_F(Driver, OnlyTheFasterCarBrakesAfterACollision) {
     AICar& d = drive({{0, 40}, {0, 100}});
     SceneObject& other = scene().instantiate(car().object());
