@@ -101,7 +101,7 @@ void CarInputController::OnDisable() {
         letGoIfHeld(rightButton.get(), source);
     }
     padAccel_ = padBrake_ = padHandBrake_ = false;
-    keySteer_ = steer_ = 0;
+    keySteer_ = 0;
 }
 
 void CarInputController::readKeys() {
@@ -134,7 +134,7 @@ void CarInputController::readGamepads() {
 }
 
 float CarInputController::stepSteer(float dt) {
-    if (!isActiveAndEnabled() || !isPlayersCar()) return steer_ = keySteer_ = 0;
+    if (!isActiveAndEnabled() || !isPlayersCar()) return keySteer_ = 0;
     bool left = Input::getKey(Key::A) || Input::getKey(Key::Left);
     bool right = Input::getKey(Key::D) || Input::getKey(Key::Right);
     float analog = Input::getAxisAnalog("Horizontal");  // a script's stick, or a pad's
@@ -151,8 +151,7 @@ float CarInputController::stepSteer(float dt) {
     // rate first when the other way is pressed, so a counter-steer starts at once.
     if (target != 0 && keySteer_ * target >= 0) keySteer_ = mathf::moveTowards(keySteer_, target, kKeySteerRate * dt);
     else keySteer_ = mathf::moveTowards(keySteer_, 0.0f, kKeyReturnRate * dt);
-    steer_ = std::fabs(analog) > std::fabs(keySteer_) ? analog : keySteer_;
-    return steer_;
+    return std::fabs(analog) > std::fabs(keySteer_) ? analog : keySteer_;
 }
 
 void CarInputController::turnSteeringWheelModel() {

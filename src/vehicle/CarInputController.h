@@ -1,10 +1,9 @@
 #pragma once
-// The player's hands on one car: keys (W/S, the arrows' up and down, Space for the hand brake) and a
-// game pad's triggers and south button feed the same pedal controls the screen has; the steering
-// keys, the d-pad and the stick steer with their own response (stepSteer), which every layout
-// adds to its own. It also turns the steering-wheel model inside the car and switches the brake
-// lights. Every car
-// carries one; only the player's car acts on the shared controls.
+// The player's hands on one car: keys (W/S, the up and down arrows, Space for the hand brake) and
+// a game pad's triggers and south button feed the same pedal controls the screen has; the steering
+// keys, the d-pad and the stick steer with a response of their own (stepSteer), on top of every
+// layout. It also turns the steering-wheel model inside the car and switches the brake lights.
+// Every car carries one; only the player's car acts on the shared controls.
 
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
@@ -36,10 +35,8 @@ public:
     /// One physics step of the steering by hand: the keys and the d-pad (A/D, the arrows) move in
     /// to full lock in 1/kKeySteerRate s and home in 1/kKeyReturnRate s; an analog stick or the
     /// "Horizontal" axis's analog value (a script's stick) counts as it stands; the stronger wins.
-    /// −1..1, 0 while this controller is disabled. The layouts add it to their own steering.
+    /// −1..1, 0 while this controller is disabled or the car is an opponent.
     float stepSteer(float dt);
-    /// The value of the last stepSteer.
-    [[nodiscard]] float getSteer() const { return steer_; }
 
     /// The player's car: the first car of the scene that is not an opponent.
     [[nodiscard]] static DriftController* findPlayerCar(const Scene& scene);
@@ -79,7 +76,6 @@ private:
 
     bool padAccel_ = false, padBrake_ = false, padHandBrake_ = false;
     float keySteer_ = 0;  // −1..1, the keys' and d-pad's wheel
-    float steer_ = 0;
 };
 
 }  // namespace cs
