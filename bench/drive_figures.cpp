@@ -9,10 +9,14 @@
 //   drift    in each drift mode: a run-up to 80 km/h towards the pad, full steer and hand brake for
 //            0.6 s, then countersteer: peak drift amount, peak rear slip angles, heading change, and
 //            whether the drift was caught (yaw rate back under 20 deg/s with no spin past 180 deg)
+//   tailout  in the car's own drift mode, from rest and from a run-up to 45 km/h: full throttle
+//            and full lock for 3 s, no hand brake: the peak slip angle, the peak tail slip (the rear
+//            axle's velocity against the nose, which a tight turn alone leaves at 0), how long the
+//            tail slid past 10 deg, and whether the car came straight within 3 s of letting go
 //
 // Every figure is a line "figure: NAME VALUE UNIT"; a table of all cars follows. Usage:
 //
-//   drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--set FIELD=VALUE]...
+//   drive_figures [--car N|NAME]... [--test accel|brake|circle|drift|tailout]... [--set FIELD=VALUE]...
 //                 [--telemetry DIR] [--content DIR]
 //
 // --set tries a tuning value on every car without editing the templates (for example
@@ -33,6 +37,7 @@
 
 #include "core/audio/Audio.h"
 #include "core/foundation/Log.h"
+#include "core/physics/RigidBody.h"
 #include "core/physics/WheelCollider.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
@@ -442,6 +447,57 @@ DriftResult driftTest(Run& run, DriftController::DriftType mode) {
     return r;
 }
 
+struct TailOutResult {
+    float entryKmh = 0;
+    float peakSlipAngle = 0;  // deg between nose and course
+    float peakTailSlip = 0;   // deg between nose and the rear axle's velocity
+    float slidingSeconds = 0; // s with the tail slip past 10 deg
+    bool spun = false;        // the nose passed 90 deg off the course
+    bool recovered = false;   // straight again (slip under 5 deg, yaw rate under 20 deg/s) after letting go
+};
+
+TailOutResult tailOutTest(Run& run, float entryKmh) {
+    DriveSession& s = run.s();
+    DriftController& car = run.car();
+    TailOutResult r;
+    drive::Steering steering(car);
+    // A run-up from the pad's far side towards its middle, heading −z, then full lock to the right.
+    const Vec3 line{-layout.padHalf * 0.5f, 0, layout.padHalf - 10.0f};
+    s.place(line, 180);
+    s.hold(Controls{}, 0.5f);
+    for (int i = 0; i < 20 * 50 && s.speedKmh() < entryKmh; ++i) {
+        Controls c;
+        c.throttle = true;
+        c.steer = holdLine(s, steering, line, 180);
+        s.step(c);
+    }
+    r.entryKmh = s.speedKmh();
+    auto tailSlip = [&] {
+        Vec3 axle{};
+        for (size_t w = 2; w < 4; ++w)
+            if (car.m_WheelColliders[w]) axle += car.m_WheelColliders[w]->transform().position() * 0.5f;
+        const Vec3 v = s.body().pointVelocity(axle);
+        if (flatSpeed(v) < 1.0f) return 0.0f;
+        return std::fabs(wrap180(s.yaw() - headingOf(v)));
+    };
+    for (int i = 0; i < 3 * 50; ++i) {
+        s.step(Controls{true, false, false, 1.0f});
+        const float slip = std::fabs(s.slipAngle()), tail = tailSlip();
+        r.peakSlipAngle = std::max(r.peakSlipAngle, slip);
+        r.peakTailSlip = std::max(r.peakTailSlip, tail);
+        if (tail > 10.0f) r.slidingSeconds += kDt;
+        if (slip > 90.0f) r.spun = true;
+    }
+    for (int i = 0; i < 3 * 50; ++i) {
+        s.step(Controls{});
+        if (std::fabs(s.slipAngle()) < 5.0f && std::fabs(s.yawRate()) < 20.0f) {
+            r.recovered = true;
+            break;
+        }
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output
 
@@ -457,6 +513,7 @@ struct CarFigures {
     std::optional<BrakeResult> brake;
     std::optional<CircleResult> circle;
     std::map<int, DriftResult> drift;
+    std::vector<TailOutResult> tailOut;
 };
 
 const char* modeName(int m) {
@@ -490,8 +547,8 @@ std::optional<Options> parse(int argc, char** argv) {
         if (a == "--car" && (v = value())) o.cars.push_back(lower(v));
         else if (a == "--test" && (v = value())) {
             const std::string t = v;
-            if (t != "accel" && t != "brake" && t != "circle" && t != "drift") {
-                std::fprintf(stderr, "drive_figures: --test takes accel, brake, circle or drift, not \"%s\"\n", v);
+            if (t != "accel" && t != "brake" && t != "circle" && t != "drift" && t != "tailout") {
+                std::fprintf(stderr, "drive_figures: --test takes accel, brake, circle, drift or tailout, not \"%s\"\n", v);
                 return std::nullopt;
             }
             o.tests.push_back(t);
@@ -510,7 +567,7 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (a == "--content" && (v = value())) o.content = v;
         else {
             std::fprintf(stderr,
-                         "usage: drive_figures [--car N|NAME]... [--test accel|brake|circle|drift]... [--set FIELD=VALUE]... "
+                         "usage: drive_figures [--car N|NAME]... [--test accel|brake|circle|drift|tailout]... [--set FIELD=VALUE]... "
                          "[--telemetry DIR] [--content DIR]\n");
             return std::nullopt;
         }
@@ -599,13 +656,27 @@ int main(int argc, char** argv) {
                     figure(id, p + "caught", d.caught ? "1" : "0", "bool");
                     if (!d.finite) std::fprintf(stderr, "drive_figures: %s: NaN in the car's state in the drift\n", f.name.c_str());
                 }
+        if (wanted(o.tests, "tailout"))
+            for (float entry : {0.0f, 45.0f})
+                if (auto run = open("tailout_" + fixed(entry, 0))) {
+                    const TailOutResult t = tailOutTest(*run, entry);
+                    f.tailOut.push_back(t);
+                    const std::string p = "tailout_" + fixed(entry, 0) + "_";
+                    figure(id, p + "peak_slip_angle", fixed(t.peakSlipAngle, 1), "deg");
+                    figure(id, p + "peak_tail_slip", fixed(t.peakTailSlip, 1), "deg");
+                    figure(id, p + "sliding_time", fixed(t.slidingSeconds, 2), "s");
+                    figure(id, p + "recovered", t.recovered ? "1" : "0", "bool");
+                }
         all.push_back(std::move(f));
     }
 
     // The tables, for reading.
-    std::printf("\n| car | 0-100 km/h s | top km/h | wheel spin peak (s over 1) | brake 100-0 m | circle g | at km/h |\n"
+    bool straights = false;
+    for (const CarFigures& f : all) straights = straights || f.accel || f.brake || f.circle;
+    if (straights) std::printf("\n| car | 0-100 km/h s | top km/h | wheel spin peak (s over 1) | brake 100-0 m | circle g | at km/h |\n"
                 "|---|---|---|---|---|---|---|\n");
     for (const CarFigures& f : all) {
+        if (!straights) break;
         const std::string top = f.accel ? fixed(f.accel->topSpeed, 1) + (f.accel->plateau ? "" : " (rising)") : "-";
         const std::string spin = f.accel ? fixed(f.accel->peakWheelSpin, 1) + " (" + fixed(f.accel->spinSeconds, 1) + ")" : "-";
         std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", f.name.c_str(),
@@ -624,6 +695,17 @@ int main(int argc, char** argv) {
                             fixed(d.entryKmh, 0).c_str(), fixed(d.peakOffset, 2).c_str(), fixed(d.peakRearSlip, 0).c_str(),
                             fixed(d.peakSlipAngle, 0).c_str(), fixed(d.headingPeak, 0).c_str(), fixed(d.headingChange, 0).c_str(),
                             !d.finite ? "NaN" : d.spun ? "spun" : d.caught ? "yes" : "no");
+    }
+    bool tailOuts = false;
+    for (const CarFigures& f : all) tailOuts = tailOuts || !f.tailOut.empty();
+    if (tailOuts) {
+        std::printf("\n| car | full throttle + full lock from km/h | peak slip angle deg | peak tail slip deg | s past 10 deg | "
+                    "after letting go |\n|---|---|---|---|---|---|\n");
+        for (const CarFigures& f : all)
+            for (const TailOutResult& t : f.tailOut)
+                std::printf("| %s | %s | %s | %s | %s | %s |\n", f.name.c_str(), fixed(t.entryKmh, 0).c_str(),
+                            fixed(t.peakSlipAngle, 0).c_str(), fixed(t.peakTailSlip, 0).c_str(), fixed(t.slidingSeconds, 2).c_str(),
+                            t.spun ? (t.recovered ? "spun, then straight" : "spun") : t.recovered ? "straight" : "still sliding");
     }
     Audio::stop();
     return failures > 0 ? 1 : 0;

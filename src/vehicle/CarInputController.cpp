@@ -101,7 +101,7 @@ void CarInputController::OnDisable() {
         letGoIfHeld(rightButton.get(), source);
     }
     padAccel_ = padBrake_ = padHandBrake_ = false;
-    padSteer = 0;
+    keySteer_ = 0;
 }
 
 void CarInputController::readKeys() {
@@ -110,30 +110,21 @@ void CarInputController::readKeys() {
     followKey(mobilAccInp.get(), Key::Up, holder::kArrowKeys);
     followKey(mobilDccInp.get(), Key::S, holder::kLetterKeys);
     followKey(mobilDccInp.get(), Key::Down, holder::kArrowKeys);
-    followKey(leftButton.get(), Key::A, holder::kLetterKeys);
-    followKey(leftButton.get(), Key::Left, holder::kArrowKeys);
-    followKey(rightButton.get(), Key::D, holder::kLetterKeys);
-    followKey(rightButton.get(), Key::Right, holder::kArrowKeys);
     followKey(mobilHandBrake.get(), Key::Space, holder::kLetterKeys);
 }
 
 void CarInputController::readGamepads() {
     // Every connected pad drives; where two disagree the stronger input wins. A pad unplugged
     // mid-press reads as released, so nothing stays held.
-    float steer = 0, accel = 0, brake = 0;
+    float accel = 0, brake = 0;
     bool handBrake = false;
     for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
         const GamepadState& pad = Input::gamepad(slot);
         if (!pad.connected) continue;
-        float s = stickSteer(pad.axis(GamepadAxis::LeftX));
-        const bool left = pad.button(GamepadButton::DpadLeft), right = pad.button(GamepadButton::DpadRight);
-        if (left != right) s = left ? -1.0f : 1.0f;
-        if (std::fabs(s) > std::fabs(steer)) steer = s;
         accel = std::max(accel, pad.axis(GamepadAxis::RightTrigger));
         brake = std::max(brake, pad.axis(GamepadAxis::LeftTrigger));
         handBrake = handBrake || pad.button(GamepadButton::South);
     }
-    padSteer = steer;
     followTrigger(mobilAccInp.get(), accel, padAccel_);
     followTrigger(mobilDccInp.get(), brake, padBrake_);
     if (handBrake != padHandBrake_) {
@@ -142,13 +133,25 @@ void CarInputController::readGamepads() {
     }
 }
 
-float CarInputController::getPadSteer() const {
-    // Without a sensor the tilt is emulated from the "Horizontal" axis, which reads the stick and
-    // the d-pad already; adding the pad again would steer twice as hard.
-    const InputSettings& settings = Input::settings();
-    const bool tiltFollowsPad = !Input::hasAccelerometer() && settings.emulateTilt && settings.tiltEmulationAxis == "Horizontal";
-    if (tiltFollowsPad && mobilControlChange && mobilControlChange->currentSelection == 0) return 0;
-    return padSteer;
+float CarInputController::stepSteer(float dt) {
+    if (!isActiveAndEnabled() || !isPlayersCar()) return keySteer_ = 0;
+    bool left = Input::getKey(Key::A) || Input::getKey(Key::Left);
+    bool right = Input::getKey(Key::D) || Input::getKey(Key::Right);
+    float analog = Input::getAxisAnalog("Horizontal");  // a script's stick, or a pad's
+    for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
+        const GamepadState& pad = Input::gamepad(slot);
+        if (!pad.connected) continue;
+        left = left || pad.button(GamepadButton::DpadLeft);
+        right = right || pad.button(GamepadButton::DpadRight);
+        const float stick = stickSteer(pad.axis(GamepadAxis::LeftX));
+        if (std::fabs(stick) > std::fabs(analog)) analog = stick;
+    }
+    const float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+    // Towards the target from the centre or its own side; back through the centre at the return
+    // rate first when the other way is pressed, so a counter-steer starts at once.
+    if (target != 0 && keySteer_ * target >= 0) keySteer_ = mathf::moveTowards(keySteer_, target, kKeySteerRate * dt);
+    else keySteer_ = mathf::moveTowards(keySteer_, 0.0f, kKeyReturnRate * dt);
+    return std::fabs(analog) > std::fabs(keySteer_) ? analog : keySteer_;
 }
 
 void CarInputController::turnSteeringWheelModel() {

@@ -146,7 +146,7 @@ public:
     SelectPreset m_Preset = SelectPreset::Custom;  // applied on start; overrides SpeedThreshold and DriftAttackAngle
     CarDriveType m_CarDriveType = CarDriveType::FourWheelDrive;
     DriftType m_DriftType = DriftType::Assisted_Manual;
-    SpeedType m_SpeedType = SpeedType::MPH;  // replaced from the player's setting on start
+    SpeedType m_SpeedType = SpeedType::MPH;  // the dashboard's unit, from the player's setting on start
     float m_MaxTorque = 0;           // N·m of motor torque; raised by the acceleration upgrade
     float m_ReverseTorque = 0;       // N·m
     float m_MaximumSteerAngle = 0;   // degrees of front steer at full input
@@ -159,7 +159,7 @@ public:
     float m_TractionControl = 0;     // 0..1
     float m_MaxHandbrakeTorque = 0;  // N·m on the rear wheels
     float m_Downforce = 100;         // N per m/s, along the car's down axis
-    float m_Topspeed = 200;          // in the unit of m_SpeedType; raised by the top-speed upgrade
+    float m_Topspeed = 200;          // mph in either display unit; raised by the top-speed upgrade
     int NoOfGears = 5;
     float m_RevRangeBoundary = 1;    // not stored with the template
     float m_SlipLimit = 0;           // forward slip above which traction control cuts torque

@@ -145,12 +145,13 @@ void DriftController::ApplyDrive(float accel, float footbrake) {
 void DriftController::CapSpeed() {
     const float s = speedMs();
     if (!bAICar) updateSpeedLabel(s);
-    const float perMs = m_SpeedType == SpeedType::MPH ? kMph : kKph;
-    if (s * perMs <= m_Topspeed) return;
+    // The top speed is in mph, as the gears read it, whatever unit the player reads the dashboard
+    // in: reading it in km/h took a fifth off a car's top speed when the player chose km/h.
+    if (s * kMph <= m_Topspeed) return;
     const Vec3 velocity = m_Rigidbody->velocity();
     const float length = velocity.magnitude();
     const Vec3 direction = length > 1e-5f ? velocity / length : Vec3{};
-    m_Rigidbody->setVelocity(direction * (m_Topspeed / perMs));
+    m_Rigidbody->setVelocity(direction * (m_Topspeed / kMph));
 }
 
 void DriftController::CalculateGearFactor() {

@@ -1,7 +1,7 @@
 // The input processing that opens every physics step: the player's car reads the canvas controls
 // (tilt, turn buttons or the on-screen wheel, the pedals and the hand brake) and leans the chase
-// camera; an opponent reads its AI driver. Keys and the game pad reach the same controls through
-// the car's CarInputController.
+// camera; an opponent reads its AI driver. Keys and the game pad reach the pedals through the car's
+// CarInputController, which also steers by hand on top of every layout.
 
 #include <algorithm>
 #include <cmath>
@@ -30,25 +30,34 @@ void DriftController::processInput(float& handbrakeAmount) {
     else processPlayerInput(handbrakeAmount);
 }
 
+namespace {
+
+float stronger(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
+
+}  // namespace
+
 void DriftController::processPlayerInput(float& h) {
     const float dt = Time::deltaTime();
     const int selection = mobilControlChange ? mobilControlChange->currentSelection : -1;
-    const float pad = carInputController ? carInputController->getPadSteer() : 0.0f;
+    // Keys, the d-pad and the stick steer in every layout. With the arrows they add up, as two
+    // hands on the buttons would; with tilt or the on-screen wheel the stronger steers, so a tilt
+    // emulated from the same keys and stick (a desktop without a sensor) does not count twice.
+    const float hand = carInputController ? carInputController->stepSteer(dt) : 0.0f;
     float target = 0, rollLimit = 0;
     bool smoothed = false;
     if (selection == 2) {
         const SteeringWheel* wheel = additionalControls.mobilSteeringWheel.get();
-        InputTurn = (wheel ? wheel->result : 0.0f) / 200 * InputTurnSensitivity;
+        InputTurn = stronger((wheel ? wheel->result : 0.0f) / 200, hand) * InputTurnSensitivity;
     } else if (selection == 1) {
         const float left = additionalControls.mobilLeftButton ? additionalControls.mobilLeftButton->left : 0.0f;
         const float right = additionalControls.mobilRightButton ? additionalControls.mobilRightButton->right : 0.0f;
-        target = (left + right + pad) * InputTurnSensitivity;
+        target = (left + right + hand) * InputTurnSensitivity;
         rollLimit = 3;
         smoothed = true;
     } else if (selection == 0) {
         float ax = Input::acceleration().x;
         if (ax > -0.03f && ax < 0.03f) ax = 0;
-        target = InputTurnSensitivity * ax * 2 + pad * InputTurnSensitivity;
+        target = InputTurnSensitivity * stronger(ax * 2, hand);
         rollLimit = 20;
         smoothed = true;
     }

@@ -119,7 +119,9 @@ void DriveSession::step(const Controls& c) {
         // Tilt steering turns by twice the sideways tilt in g at sensitivity 1.0 (the setting 3).
         const float tilt = steer * 0.5f;
         Input::push(InputEvent::acceleration({tilt, 0.0f, -std::sqrt(1.0f - tilt * tilt)}));
-        Input::push(InputEvent::axisValue("Horizontal", steer));
+        // The axis is a stick, which the car takes as steering too (the stronger of the two):
+        // it gets the tilt's dead zone, so both steer alike.
+        Input::push(InputEvent::axisValue("Horizontal", std::fabs(steer) < 0.06f ? 0.0f : steer));
         steer_ = steer;
     }
     // Without the control switch the car steers with what is set on it: what tilt steering would

@@ -5,8 +5,8 @@
 //
 // The controls are the player's own: the accelerator, brake and hand-brake buttons of the driving
 // interface, and tilt steering, the phone's default, from a tilt reading of the device; the same
-// steering goes to the "Horizontal" axis too (the arrow keys' and a game pad's), which the car
-// smooths as its keyboard axis. So the whole pipeline of the car runs as in the game. A scene
+// steering goes to the "Horizontal" axis too (a game pad's stick), which the car smooths as its
+// keyboard axis and takes as steering where it is stronger than the tilt (it never is). So the whole pipeline of the car runs as in the game. A scene
 // without those controls gets the same values set on the car itself. One step() is one frame of
 // one physics step (0.02 s).
 

@@ -37,6 +37,7 @@ struct AxisState {
     float scripted = 0;      // held by an AxisValue event
     float value = 0;         // what getAxis reads this frame
     float raw = 0;           // what getAxisRaw reads this frame
+    float analog = 0;        // what getAxisAnalog reads this frame
 };
 
 struct State {
@@ -369,6 +370,7 @@ void updateAxis(AxisState& a, float dt) {
     const float sign = c.invert ? -1.0f : 1.0f;
     a.value = sign * (std::fabs(analog) > std::fabs(a.keyValue) ? analog : a.keyValue);
     a.raw = sign * (std::fabs(analog) > std::fabs(target) ? analog : target);
+    a.analog = sign * analog;
 }
 
 void updateEmulatedTilt(float dt) {
@@ -457,6 +459,12 @@ float Input::getAxisRaw(std::string_view name) {
     if (s().axes.empty()) addDefaultAxes(s());
     if (const AxisState* a = findAxisState(name)) return a->raw;
     return getAxis(name);
+}
+
+float Input::getAxisAnalog(std::string_view name) {
+    if (s().axes.empty()) addDefaultAxes(s());
+    const AxisState* a = findAxisState(name);
+    return a ? a->analog : 0.0f;
 }
 
 void Input::defineAxis(AxisSettings axis) {

@@ -137,6 +137,9 @@ public:
     [[nodiscard]] static float getAxis(std::string_view name);
     /// Unsmoothed: −1, 0 or 1 from keys, or the analog value when that is larger.
     [[nodiscard]] static float getAxisRaw(std::string_view name);
+    /// The analog part alone: the strongest game-pad axis past its dead zone or the scripted value,
+    /// without keys or buttons (0 for pointer axes and unknown names).
+    [[nodiscard]] static float getAxisAnalog(std::string_view name);
     /// Adds an axis or replaces the one of the same name.
     static void defineAxis(AxisSettings axis);
     [[nodiscard]] static const AxisSettings* findAxis(std::string_view name);

@@ -26,6 +26,7 @@ void WheelCollider::describe(Fields<WheelCollider>& f) {
     f.add("suspensionSpring", &WheelCollider::suspensionSpring);
     f.add("forwardFriction", &WheelCollider::forwardFriction);
     f.add("sidewaysFriction", &WheelCollider::sidewaysFriction);
+    f.add("spinGripLoss", &WheelCollider::spinGripLoss);
     f.add("motorTorque", &WheelCollider::motorTorque);
     f.add("brakeTorque", &WheelCollider::brakeTorque);
     f.add("steerAngle", &WheelCollider::steerAngle);

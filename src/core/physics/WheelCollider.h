@@ -52,6 +52,10 @@ public:
     JointSpring suspensionSpring{};
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    /// 0..1: the share of its sideways grip a wheel spinning under power gives up once its forward
+    /// slip reaches the forward curve's asymptote (none up to the extremum, linear between). 0, the
+    /// default, keeps forward and sideways grip independent.
+    float spinGripLoss = 0.0f;
     float motorTorque = 0.0f;  // N·m, signed (negative drives backwards)
     float brakeTorque = 0.0f;  // N·m, ≥ 0
     float steerAngle = 0.0f;   // degrees about the body's up axis, positive to the right

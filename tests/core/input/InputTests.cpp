@@ -192,6 +192,7 @@ TEST_F(InputTest, AnalogSourcesOfTheHorizontalAxis) {
         frame();
         EXPECT_NEAR(Input::getAxisRaw("Horizontal"), c.expected, 1e-5f);
         EXPECT_NEAR(Input::getAxis("Horizontal"), c.expected, 1e-5f);  // sticks are not smoothed
+        EXPECT_NEAR(Input::getAxisAnalog("Horizontal"), c.expected, 1e-5f);
     }
     EXPECT_EQ(Input::gamepadCount(), 1);
 
@@ -203,6 +204,16 @@ TEST_F(InputTest, AnalogSourcesOfTheHorizontalAxis) {
     frame();
     EXPECT_EQ(Input::gamepadCount(), 0);
     EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), 0.25f);
+    EXPECT_FLOAT_EQ(Input::getAxisAnalog("Horizontal"), 0.25f);
+
+    key(Key::A, true);  // a key outweighs the stick in the raw value, never in the analog part
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::getAxisAnalog("Horizontal"), 0.25f);
+    Input::push(InputEvent::axisValue("Horizontal", 0));
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisAnalog("Horizontal"), 0.0f) << "keys alone have no analog part";
+    EXPECT_FLOAT_EQ(Input::getAxisAnalog("Mouse X"), 0.0f);
 }
 
 TEST_F(InputTest, MouseAxesReadTheFirstTouchsDragWithYUp) {

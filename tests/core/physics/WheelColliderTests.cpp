@@ -235,6 +235,43 @@ TEST_F(WheelTest, CuttingRearGripInATurnMakesItOversteer) {
     EXPECT_GT(gain, 1.2f);
 }
 
+TEST_F(WheelTest, ASpinningWheelGivesUpSidewaysGripOnlyWhereItIsToldTo) {
+    // The car rolls at 5 m/s and is pushed sideways at 3 m/s; the rear tyres either roll or spin
+    // under 4,000 N·m. The sideways speed of the rear axle left after 0.3 s shows their grip.
+    struct Case {
+        const char* name;
+        float loss;
+        float rearTorque;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"independent grip, spinning", 0, 4000, false},
+        {"grip loss, rolling", 0.95f, 0, false},
+        {"grip loss, spinning", 0.95f, 4000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestCar c = spawn();
+        drive(1.0f, [](int) {});
+        for (int i = 2; i < 4; ++i) c.wheels[static_cast<size_t>(i)]->spinGripLoss = k.loss;
+        const Vec3 forward = c.root->transform().forward(), right = c.root->transform().right();
+        c.body->setVelocity(forward * 5.0f + right * 3.0f);
+        c.setMotor(0, k.rearTorque);
+        drive(0.3f, [](int) {});
+        const Vec3 rearAxle = c.root->transform().transformPoint({0, 0, -1.3f});
+        const float sideways = std::fabs(Vec3::dot(c.body->pointVelocity(rearAxle), c.root->transform().right()));
+        if (k.rearTorque > 0) {
+            EXPECT_GE(hitOf(*c.wheels[2]).forwardSlip, 0.9f) << "the rear tyres spin";
+        }
+        if (k.slides) {
+            EXPECT_GT(sideways, 1.0f) << "the rear slides on";
+        } else {
+            EXPECT_LT(sideways, 0.5f) << "the rear holds";
+        }
+        EXPECT_TRUE(finite(c.body->velocity()));
+    }
+}
+
 TEST_F(WheelTest, ADropOfOneMetreSettlesAtRideHeightWithoutBottomingTheBody) {
     TestCar c = spawn({}, {}, 1.0f);
     int touching = 0;

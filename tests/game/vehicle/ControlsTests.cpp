@@ -245,7 +245,7 @@ TEST_F(Controls, TheSettingsWindowSwitchesTheLayoutWhileTheSwitchIsShown) {
     EXPECT_EQ(on<ControlChange>("ControlChange").currentSelection, 0);
 }
 
-TEST_F(Controls, LetterKeysAndArrowsHoldTheSameControlsWithoutReleasingEachOther) {
+TEST_F(Controls, LetterKeysAndArrowsHoldTheSamePedalsWithoutReleasingEachOther) {
     start(2);
     struct Case {
         const char* name;
@@ -255,8 +255,6 @@ TEST_F(Controls, LetterKeysAndArrowsHoldTheSameControlsWithoutReleasingEachOther
     const Case cases[] = {
         {"accelerator", Key::W, Key::Up, [&] { return on<Accelerate>("Accelerate").acc == 1 && on<Accelerate>("Accelerate").pressed; }},
         {"brake", Key::S, Key::Down, [&] { return on<Decelerate>("Decelerate").dcc == -1 && on<Decelerate>("Decelerate").pressed; }},
-        {"left", Key::A, Key::Left, [&] { return on<LeftButton>("LeftButton").isTurning; }},
-        {"right", Key::D, Key::Right, [&] { return on<RightButton>("RightButton").isTurning; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,30 +328,9 @@ TEST_F(Controls, TheHandBrakeSquealsOnlyOnAMovingCarAndOncePerPull) {
     }
 }
 
-TEST_F(Controls, AGamePadSteersPastItsDeadZoneAndPressesPedalsWithHysteresis) {
+TEST_F(Controls, AGamePadPressesPedalsWithHysteresisAndLetsGoWhenUnplugged) {
     start(2);
     pad(InputEvent::Type::GamepadConnected, 0);
-    const auto& input = *player().getComponent<CarInputController>();
-    struct Steer {
-        const char* name;
-        float stick;
-        bool dpadLeft;
-        float expected;
-    };
-    const Steer steers[] = {
-        {"inside the dead zone", 0.12f, false, 0},
-        {"rescaled beyond it", 0.575f, false, 0.5f},
-        {"full left", -1, false, -1},
-        {"the d-pad wins over the stick", 0.3f, true, -1},
-    };
-    for (const Steer& s : steers) {
-        SCOPED_TRACE(s.name);
-        padButton(GamepadButton::DpadLeft, s.dpadLeft);
-        padAxis(GamepadAxis::LeftX, s.stick);
-        EXPECT_NEAR(input.getPadSteer(), s.expected, 1e-4f);
-    }
-    padButton(GamepadButton::DpadLeft, false);
-
     auto& accelerator = on<Accelerate>("Accelerate");
     const std::pair<float, float> trigger[] = {{0.3f, 0}, {0.4f, 1}, {0.25f, 1}, {0.1f, 0}};
     for (auto [value, acc] : trigger) {
@@ -372,17 +349,6 @@ TEST_F(Controls, AGamePadSteersPastItsDeadZoneAndPressesPedalsWithHysteresis) {
     EXPECT_EQ(accelerator.acc, 0) << "an unplugged pad lets go of everything";
     EXPECT_EQ(on<Decelerate>("Decelerate").dcc, 0);
     EXPECT_FALSE(on<HandBrake>("HandBrake").hb);
-    EXPECT_EQ(input.getPadSteer(), 0);
-}
-
-TEST_F(Controls, InTheEmulatedTiltLayoutThePadSteersOnlyThroughTheTilt) {
-    start(1);
-    ASSERT_FALSE(Input::hasAccelerometer());
-    pad(InputEvent::Type::GamepadConnected, 0);
-    padAxis(GamepadAxis::LeftX, 1);
-    const auto& input = *player().getComponent<CarInputController>();
-    EXPECT_EQ(input.padSteer, 1);
-    EXPECT_EQ(input.getPadSteer(), 0) << "the emulated tilt already follows the stick";
 }
 
 TEST_F(Controls, TheInCarWheelModelTurnsWithTheSteeringUpToFortyFiveDegrees) {
@@ -555,6 +521,140 @@ TEST_F(CarInput, AHeldTurnButtonBuildsPastFullLockAndComesBackSlowly) {
     EXPECT_NEAR(right.right, 1, 0.011f);
     physicsSteps(100);
     EXPECT_NEAR(right.right, 0, 0.011f);
+}
+
+// How each way of steering by hand moves the wheel in the buttons layout (the desktop's default):
+// the touch arrows keep their slow build-up and return; keys and the d-pad reach full lock in a
+// fifth of a second and come home as quickly, a counter-steer included; a stick follows at once.
+TEST_F(CarInput, EachSteeringSourceHasItsOwnResponseInTheButtonsLayout) {
+    struct Source {
+        const char* name;
+        std::function<void(bool)> press;  // right, held or let go
+        float lockMin, lockMax;           // s from pressing to full lock
+        float homeMax;                    // s from letting go to within 0.05 of the centre
+    };
+    auto keyPress = [](Key k) { return [k](bool down) { Input::push(InputEvent::keyChange(k, down)); }; };
+    auto padPress = [](GamepadButton b) {
+        return [b](bool down) {
+            InputEvent e;
+            e.type = InputEvent::Type::GamepadButtonChange;
+            e.button = b;
+            e.down = down;
+            Input::push(e);
+        };
+    };
+    const Source sources[] = {
+        {"touch arrow", [&](bool down) { down ? on<RightButton>("RightButton").OnStartTurnRight() : on<RightButton>("RightButton").OnStopTurnRight(); },
+         0.95f, 1.05f, 2.1f},
+        {"D", keyPress(Key::D), 0.15f, 0.25f, 0.2f},
+        {"right arrow key", keyPress(Key::Right), 0.15f, 0.25f, 0.2f},
+        {"d-pad", padPress(GamepadButton::DpadRight), 0.15f, 0.25f, 0.2f},
+        {"scripted stick", [](bool down) { Input::push(InputEvent::axisValue("Horizontal", down ? 1.0f : 0.0f)); }, 0, 0.05f, 0.05f},
+    };
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.name);
+        freshStore(store);
+        Input::reset();
+        start(2);
+        pad(InputEvent::Type::GamepadConnected, 0);
+        physicsSteps(1);
+        player().InputTurnSensitivity = 1;
+        auto secondsUntil = [&](const std::function<bool()>& done) {
+            for (int i = 1; i <= 150; ++i) {
+                physicsSteps(1);
+                if (done()) return static_cast<float>(i) * Time::kPhysicsStep;
+            }
+            return 99.0f;
+        };
+        src.press(true);
+        const float lock = secondsUntil([&] { return player().InputTurn >= 0.999f; });
+        EXPECT_GE(lock + 1e-4f, src.lockMin);
+        EXPECT_LE(lock, src.lockMax);
+        src.press(false);
+        const float home = secondsUntil([&] { return std::fabs(player().InputTurn) < 0.05f; });
+        EXPECT_LE(home, src.homeMax);
+        Input::reset();
+    }
+}
+
+TEST_F(CarInput, AKeyCounterSteersThroughTheCentreAtOnce) {
+    start(2);
+    player().InputTurnSensitivity = 1;
+    Input::push(InputEvent::keyChange(Key::D, true));
+    physicsSteps(20);
+    ASSERT_NEAR(player().InputTurn, 1, 1e-4f);
+    Input::push(InputEvent::keyChange(Key::D, false));
+    Input::push(InputEvent::keyChange(Key::A, true));
+    int steps = 0;
+    while (player().InputTurn > -0.999f && steps < 100) {
+        physicsSteps(1);
+        ++steps;
+    }
+    EXPECT_LE(static_cast<float>(steps) * Time::kPhysicsStep, 0.4f) << "full right to full left";
+    Input::push(InputEvent::keyChange(Key::A, false));
+    physicsSteps(10);
+    EXPECT_EQ(player().InputTurn, 0.0f) << "let go, the wheel is back in the middle within 0.2 s";
+    EXPECT_EQ(on<LeftButton>("LeftButton").left, 0.0f) << "the keys leave the touch arrows alone";
+}
+
+// The stick's path (a pad's stick, or "axis Horizontal" of an input script) steers whatever the
+// layout; where the tilt is emulated from that same axis it steers once, not twice.
+TEST_F(CarInput, TheStickSteersInEveryLayoutAndOnlyOnce) {
+    struct Case {
+        const char* name;
+        int stored;
+        bool sensor;
+    };
+    const Case cases[] = {
+        {"buttons", 2, false},
+        {"tilt emulated from the axis", 1, false},
+        {"tilt from a level phone", 1, true},
+        {"on-screen wheel", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStore(store);
+        Input::reset();
+        start(c.stored, 3);
+        if (c.sensor) tilt(0);
+        ASSERT_EQ(Input::hasAccelerometer(), c.sensor);
+        player().InputTurnSensitivity = 1.2f;
+        Input::push(InputEvent::axisValue("Horizontal", 0.6f));
+        physicsSteps(25);
+        EXPECT_NEAR(player().InputTurn, 0.72f, 1e-3f);
+        Input::push(InputEvent::axisValue("Horizontal", 0));
+        physicsSteps(25);
+        EXPECT_NEAR(player().InputTurn, 0, 1e-3f);
+        Input::reset();
+    }
+}
+
+TEST_F(CarInput, AGamePadStickSteersPastItsDeadZoneAndTheDpadWinsWhenStronger) {
+    start(2);
+    pad(InputEvent::Type::GamepadConnected, 0);
+    player().InputTurnSensitivity = 1;
+    struct Steer {
+        const char* name;
+        float stick;
+        bool dpadLeft;
+        float expected;
+    };
+    const Steer steers[] = {
+        {"inside the dead zone", 0.12f, false, 0},
+        {"rescaled beyond it", 0.575f, false, 0.5f},
+        {"full left", -1, false, -1},
+        {"the d-pad wins over a weaker stick", 0.3f, true, -1},
+    };
+    for (const Steer& st : steers) {
+        SCOPED_TRACE(st.name);
+        padButton(GamepadButton::DpadLeft, st.dpadLeft);
+        padAxis(GamepadAxis::LeftX, st.stick);
+        physicsSteps(25);
+        EXPECT_NEAR(player().InputTurn, st.expected, 1e-4f);
+    }
+    pad(InputEvent::Type::GamepadDisconnected, 0);
+    physicsSteps(25);
+    EXPECT_EQ(player().InputTurn, 0.0f) << "an unplugged pad steers no more";
 }
 
 TEST_F(CarInput, BothPedalsAtOnceAreOneHandBrakeStepAndCancelTheThrottle) {

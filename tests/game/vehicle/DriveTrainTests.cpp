@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "audio/CarSoundController.h"
 #include "core/physics/WheelCollider.h"
@@ -201,18 +203,40 @@ TEST_F(DriveTrain, BrakesActOnTheFrontAndTheHandBrakeOnTheRear) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(brake(car, i), 0.0f);
 }
 
-TEST_F(DriveTrain, TheSpeedCapHoldsInEitherUnit) {
-    for (int unit : {1, 2}) {
-        SCOPED_TRACE(unit);
+TEST_F(DriveTrain, TheDisplayUnitChangesTheLabelOnlyNotTheCar) {
+    // The shipped starter car at full throttle for 30 s, once per unit: the cap (its top speed is
+    // in mph), the speed it reaches and every gear change on the way must be the same in both.
+    struct Run {
+        float capMs = 0;
+        float topKmh = 0;
+        std::vector<std::pair<int, int>> shifts;  // (step, new gear)
+    };
+    auto run = [&](int unit) {
         Prefs::setInt(prefkeys::kSpeedType, unit);
         keepStored();
-        DriftController& car = bench();
-        car.m_Topspeed = 100;
-        stepAt(car, 150, 0);
-        // The cap runs before the world step; the tyres then change the speed a little.
-        const float cap = unit == 1 ? 100 / DriftController::kMph : 100 / DriftController::kKph;
-        EXPECT_NEAR(car.m_Rigidbody->velocity().magnitude(), cap, 0.3f);
-    }
+        Run r;
+        {
+            DriftController& car = bench();
+            car.m_Topspeed = 100;
+            stepAt(car, 150, 0);
+            r.capMs = car.m_Rigidbody->velocity().magnitude();
+        }
+        DriftController& car = spawn("Hatch.json");
+        int gear = car.getCurrentGear();
+        for (int step = 0; step < 30 * 50; ++step) {
+            drive(car, Time::kPhysicsStep, 1);
+            r.topKmh = std::max(r.topKmh, kmh(car));
+            if (car.getCurrentGear() != gear) r.shifts.emplace_back(step, gear = car.getCurrentGear());
+        }
+        return r;
+    };
+    const Run mph = run(1), kph = run(2);
+    EXPECT_NEAR(mph.capMs, 100 / DriftController::kMph, 0.3f) << "the cap runs before the world step; the tyres then move it a little";
+    EXPECT_NEAR(kph.capMs, mph.capMs, 1e-3f);
+    EXPECT_GT(mph.topKmh, 115 * DriftController::kKph / DriftController::kMph - 3) << "the Hatch reaches its 115 mph";
+    EXPECT_NEAR(kph.topKmh, mph.topKmh, 0.01f);
+    EXPECT_EQ(kph.shifts, mph.shifts);
+    EXPECT_GE(mph.shifts.size(), 4u) << "up through the gears";
 }
 
 TEST_F(DriveTrain, TractionControlTrimsTorqueWhileTheDrivenWheelsSpin) {

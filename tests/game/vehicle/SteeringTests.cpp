@@ -1,9 +1,11 @@
 // Heading, the drift reference and each drift mode, the steer helper, collision vibration and the
 // wheels' camber, on a shipped car.
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/AICar.h"
+#include "core/foundation/Mathf.h"
 #include "core/physics/WheelCollider.h"
 #include "core/platform/DeviceServices.h"
 #include "core/prefs/PreferenceStore.h"
@@ -166,6 +168,42 @@ TEST_F(Steering, CamberLeansBothWheelsOfAnAxleAboutTheCarsLength) {
         EXPECT_NEAR(fl.y, -fr.y, 1e-3) << "mirrored";
         EXPECT_GT(std::fabs(Vec3::dot(fl, right)), 0.98f) << "the lean is about the car's length, not its width";
         EXPECT_NEAR(wheels.RL->transform().right().y, 0, 0.02f) << "no rear camber";
+    }
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// Full throttle and full lock from rest, no hand brake: the drift car's spinning rear tyres let
+// its tail step out, the starter car stays on its line; both come straight once let go. The slide
+// is read at the rear axle (its velocity against the nose), which a tight turn alone leaves at 0.
+TEST_F(Steering, FullThrottleAndFullLockStepTheDriftCarsTailOutButNotTheStarters) {
+    struct Case {
+        const char* file;
+        float minPeak, maxPeak;  // deg
+    };
+    const Case cases[] = {{"DriftBox.json", 15, 90}, {"Hatch.json", 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DriftController& car = spawn(c.file);
+        auto rearSlip = [&car] {
+            const Vec3 axle = (car.m_WheelColliders[2]->transform().position() + car.m_WheelColliders[3]->transform().position()) * 0.5f;
+            const Vec3 v = car.m_Rigidbody->pointVelocity(axle), f = car.transform().forward();
+            if (std::hypot(v.x, v.z) < 1) return 0.0f;
+            return std::fabs(mathf::deltaAngle(std::atan2(f.x, f.z) * kRad2Deg, std::atan2(v.x, v.z) * kRad2Deg));
+        };
+        float peak = 0;
+        for (int i = 0; i < 150; ++i) {
+            drive(car, Time::kPhysicsStep, 1, 1);
+            peak = std::max(peak, rearSlip());
+        }
+        EXPECT_GE(peak, c.minPeak);
+        EXPECT_LE(peak, c.maxPeak);
+        drive(car, 3, 0, 0);
+        EXPECT_LT(rearSlip(), 3) << "straight again within 3 s of letting go";
     }
 }
 

@@ -209,8 +209,17 @@ void frictionBoundsAndBrake(btRigidBody& rb, WheelContact& c, float h) {
         muY = wc.sidewaysFriction.peak();
     } else {
         const float denom = std::max(std::fabs(vx), kMinSlipSpeed);
-        muX = wc.forwardFriction.evaluate((c.omega * c.radius - vx) / denom);
+        const float kappa = (c.omega * c.radius - vx) / denom;
+        muX = wc.forwardFriction.evaluate(kappa);
         muY = wc.sidewaysFriction.evaluate(std::atan2(vy, denom));
+        if (wc.spinGripLoss > 0 && kappa > 0) {
+            // A tyre spinning past its grip has little left sideways (a friction circle, kept to
+            // wheel spin under power so braking and locked wheels stay as they were).
+            const float e = wc.forwardFriction.extremumSlip;
+            const float a = std::max(wc.forwardFriction.asymptoteSlip, e + 1e-3f);
+            const float spin = std::clamp((kappa - e) / (a - e), 0.0f, 1.0f);
+            muY *= 1.0f - std::min(wc.spinGripLoss, 1.0f) * spin;
+        }
     }
     c.boundX = muX * c.load * h;
     c.boundY = muY * c.load * h;
