@@ -33,6 +33,12 @@ namespace cs {
 
 void MainMenuController::describe(Fields<MainMenuController>&) {}
 
+namespace {
+// The camber window's axle pills: the garage's accent on the axle in view, its panel on the other.
+constexpr Color kViewOn{0.12f, 0.38f, 0.84f, 1};
+constexpr Color kViewOff{0.03f, 0.05f, 0.10f, 0.72f};
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Finding interface elements
 
@@ -87,6 +93,7 @@ void MainMenuController::OnCreate() {
     for (const Ref<SceneObject>* w : {&loadingWindow, &testWindow, &confirmationDialog, &messageDialog}) setWindow(*w, false);
 
     camberCameraPosition = scene().findIncludingInactive("CamberCameraPosition");
+    camberRearCameraPosition = scene().findIncludingInactive("CamberRearCameraPosition");
     wheelTouchColliders = scene().findIncludingInactive("WheelTouchColliders");
 
     moneyText = Ref<Text>(textAt(canvasObject.get(), "TopPanel/Money/Text"));
@@ -228,14 +235,38 @@ void MainMenuController::showCamberWindow() {
         stand->resetHeading();
     }
     placeWheelTouchColliders();
+    if (RotateCamera* cam = showroomCamera()) cam->lockCamera(true);
+    showCamberView(false);
+    playClick();
+}
+
+void MainMenuController::showCamberView(bool fromBehind) {
+    if (!camberWindow || !camberWindow->activeInHierarchy()) return;
+    camberFromBehind_ = fromBehind;
+    // Only the axle in view takes taps: a ray through the body must not reach the wheels behind it.
+    if (SceneObject* targets = wheelTouchColliders.get())
+        for (int i = 0; i < targets->childCount(); ++i) {
+            SceneObject& t = targets->child(i);
+            const bool rear = t.name().find("RearWheel") != std::string::npos;
+            t.setActive(rear == fromBehind);
+        }
     if (RotateCamera* cam = showroomCamera()) {
-        cam->lockCamera(true);
-        if (SceneObject* pose = camberCameraPosition.get())
-            cam->setCameraPositionAndRotation(pose->transform().position(), pose->transform().rotation());
+        // A scene without the rear pose keeps the front one for both.
+        SceneObject* pose = fromBehind && camberRearCameraPosition ? camberRearCameraPosition.get() : camberCameraPosition.get();
+        if (pose) cam->setCameraPositionAndRotation(pose->transform().position(), pose->transform().rotation());
         cam->setCameraFOV(kCamberFov);
     }
+    if (SceneObject* w = camberWindow.get()) {
+        auto mark = [&](const char* pill, bool on) {
+            if (SceneObject* o = w->find(pill))
+                if (auto* image = o->getComponent<Image>()) image->setColor(on ? kViewOn : kViewOff);
+        };
+        mark("Values/FrontText", !fromBehind);
+        mark("Values/RearText", fromBehind);
+        for (const char* m : {"LeftMarker/Tag/Text", "RightMarker/Tag/Text"})
+            if (Text* t = textAt(w, m)) t->setText(fromBehind ? "REAR" : "FRONT");
+    }
     updateCamberLabels();
-    playClick();
 }
 
 void MainMenuController::showUpgradeWindow() {
@@ -264,13 +295,16 @@ void MainMenuController::placeWheelTouchColliders() {
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
     if (!targets || !wheels) return;
-    auto place = [&](int child, const Ref<SceneObject>& wheel) {
+    // Each target sits on the outer face of its tyre, the face the camera sees end-on.
+    auto place = [&](int child, const Ref<SceneObject>& wheel, float side) {
         if (child >= targets->childCount() || !wheel) return;
         const Transform& w = wheel->transform();
-        targets->child(child).transform().setPosition(w.position() - w.right() * 0.25f);
+        targets->child(child).transform().setPosition(w.position() + w.right() * (0.25f * side));
     };
-    place(0, wheels->FL);
-    place(2, wheels->RL);
+    place(0, wheels->FL, -1);
+    place(1, wheels->FR, 1);
+    place(2, wheels->RL, -1);
+    place(3, wheels->RR, 1);
 }
 
 void MainMenuController::placeWheelMarkers() {
@@ -286,8 +320,9 @@ void MainMenuController::placeWheelMarkers() {
         const Vec3 p = cam->worldToScreenPoint(targets->child(child).transform().position(), c->screenSize());
         r->setAnchoredPosition(c->screenToCanvas({p.x, p.y}));
     };
-    place("FrontMarker", 0);
-    place("RearMarker", 2);
+    // The rings mark the two wheels of the axle in view.
+    place("LeftMarker", camberFromBehind_ ? 2 : 0);
+    place("RightMarker", camberFromBehind_ ? 3 : 1);
 }
 
 void MainMenuController::updateCamberLabels() {
@@ -403,7 +438,7 @@ void MainMenuController::buyUpgrade(int which) {
     const int stepPrice = which == 0 ? kTopSpeedStepPrice : which == 1 ? kAccelerationStepPrice : kBrakesStepPrice;
     const int price = upgradePrice(level, stepPrice);
     if (money < price) {
-        showMessageDialog(kNotEnoughFunds);
+        showMessageDialog(notEnoughFunds(price - money));
         return;
     }
     money -= price;
@@ -431,10 +466,14 @@ void MainMenuController::OnPurchaseVehicleClicked() {
     if (!car) return;
     playClick();
     if (money < car->price) {
-        showMessageDialog(kNotEnoughFunds);
+        showMessageDialog(notEnoughFunds(car->price - money));
         return;
     }
     showConfirmationDialog(kBuyVehicle, [this] { purchaseVehicle(); }, [this] { closeConfirmationDialog(); });
+}
+
+std::string MainMenuController::notEnoughFunds(int missing) {
+    return std::string(kNotEnoughFunds) + "\nYOU NEED " + format::n0(missing) + " MORE.";
 }
 
 void MainMenuController::purchaseVehicle() {

@@ -43,6 +43,10 @@ public:
     void showSelectVehicle(bool resetCamera);
     void showPaintWindow(bool resetCamera);
     void showCamberWindow();
+    /// The camber window's view: from in front of the car (its front wheels to tap) or from behind
+    /// it (the rear wheels). Camber is a lean seen end-on; from the side it does not show.
+    void showCamberView(bool fromBehind);
+    [[nodiscard]] bool isCamberViewFromBehind() const { return camberFromBehind_; }
     void showUpgradeWindow();
     void showTrackWindow();
     void hideMainMenu();
@@ -101,6 +105,8 @@ public:
     [[nodiscard]] static int upgradePrice(float level, int stepPrice) { return (static_cast<int>(level) + 1) * stepPrice; }
 
     static constexpr const char* kNotEnoughFunds = "YOU DON'T HAVE ENOUGH FUNDS.";
+    /// The refusal of a purchase, with what the player still has to earn for it.
+    [[nodiscard]] static std::string notEnoughFunds(int missing);
     static constexpr const char* kBuyVehicle = "DO YOU WANT TO BUY THIS VEHICLE?";
     static constexpr int kTopSpeedStepPrice = 100;
     static constexpr int kAccelerationStepPrice = 100;
@@ -150,7 +156,7 @@ private:
     Ref<SceneObject> canvasObject;
     Ref<SceneObject> mainMenu, selectVehicle, paintWindow, camberWindow, upgradeWindow, trackWindow, loadingWindow, testWindow;
     Ref<SceneObject> confirmationDialog, messageDialog;
-    Ref<SceneObject> camberCameraPosition, wheelTouchColliders;
+    Ref<SceneObject> camberCameraPosition, camberRearCameraPosition, wheelTouchColliders;
     Ref<Text> moneyText, xpText;
     int money = 0;
     int xp = 0;
@@ -158,8 +164,9 @@ private:
     Vec3 clickPos{}, releasePos{}, movePos{}, previousPos{};
     int trackToLoad = 0;
     bool loading = false;
-    long long loadFrame_ = -1;
-    bool returnToSelect_ = false;  // the open paint, camber or upgrade window came from the car selection  // frame of the last scene request; a later frame here means it failed
+    long long loadFrame_ = -1;  // frame of the last scene request; a later frame here means it failed
+    bool returnToSelect_ = false;  // the open paint, camber or upgrade window came from the car selection
+    bool camberFromBehind_ = false;
 };
 
 }  // namespace cs
