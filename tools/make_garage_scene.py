@@ -221,7 +221,7 @@ def paint_window():
 
 
 def marker(name, caption, x):
-    return obj(name, rect((0, 0), (720 + x, 540), (220, 220), pivot=(0.5, 0.5)), [image(GOLD, "ring", thickness=8, raycast=False)],
+    return obj(name, rect((0, 0), (720 + x, 540), (260, 260), pivot=(0.5, 0.5)), [image(GOLD, "ring", thickness=8, raycast=False)],
                [obj("Tag", rect((0.5, 0), (0, 24), (150, 56), pivot=(0.5, 0)), [image([0, 0, 0, 0.7], "rounded", 28, raycast=False)],
                     [label("Text", caption, rect(**FILL), 34, GOLD)])])
 
@@ -241,9 +241,8 @@ def camber_window():
         obj("Hint", rect((0.5, 1), (0, -160), (1100, 84), pivot=(0.5, 1)), [image(PANEL, "rounded", 42, raycast=False)],
             [label("Text", "TAP A WHEEL TO CHANGE ITS CAMBER", rect(**FILL), 40, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=40)]),
         values,
-        # Rings over the two wheels of the axle in view; the controller keeps them on the tap targets.
-        marker("LeftMarker", "FRONT", -320),
-        marker("RightMarker", "FRONT", 320),
+        # A ring over the wheel in view; the controller keeps it on its tap target.
+        marker("WheelMarker", "FRONT", 0),
         button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("closeCustomization")], 44),
     ])
 
@@ -306,15 +305,15 @@ def track_button(i, level, caption, level_name, xp, kind):
     # reaches into another, and the pill and the TRY button share the bottom row side by side.
     # Locked, the card darkens (its name stays readable).
     locked = obj("LockedImage", rect(**FILL), [image([0.02, 0.03, 0.06, 0.55], "rounded", 30, raycast=False)], [
-        obj("Lock", rect((0, 0), (20, 14), (236, 50), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 25, raycast=False)]),
-        label("LockText", "NEED", rect((0, 0), (36, 17), (90, 44), pivot=(0, 0)), 30, MUTED, 3, wrap=False),
-        label("XpText", "0", rect((0, 0), (124, 17), (76, 44), pivot=(0, 0)), 34, GOLD, 5, wrap=False,
-              bestFit=True, minSize=26, maxSize=34),
-        label("XpCaption", "XP", rect((0, 0), (206, 17), (40, 44), pivot=(0, 0)), 30, GOLD, 3, wrap=False),
-        obj("RewardedAdsButton", rect((1, 0), (-20, 14), (144, 50), pivot=(1, 0)),
+        obj("Lock", rect((0, 0), (18, 14), (238, 50), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 25, raycast=False)]),
+        label("LockText", "NEED", rect((0, 0), (30, 17), (90, 44), pivot=(0, 0)), 30, MUTED, 3, wrap=False),
+        label("XpText", "0", rect((0, 0), (130, 17), (66, 44), pivot=(0, 0)), 34, GOLD, 5, wrap=False,
+              bestFit=True, minSize=29, maxSize=34),
+        label("XpCaption", "XP", rect((0, 0), (202, 17), (46, 44), pivot=(0, 0)), 30, GOLD, 3, wrap=False),
+        obj("RewardedAdsButton", rect((1, 0), (-18, 14), (128, 50), pivot=(1, 0)),
             [image(GOLD, "rounded", 25, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
-                obj("Icon", rect((0, 0.5), (20, 0), (28, 28), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
-                label("Text", "TRY", rect((1, 0.5), (-20, 0), (76, 44), pivot=(1, 0.5)), 32, PANEL_SOLID, 5, shadow=False),
+                obj("Icon", rect((0, 0.5), (14, 0), (24, 24), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
+                label("Text", "TRY", rect((1, 0.5), (-12, 0), (76, 44), pivot=(1, 0.5)), 32, PANEL_SOLID, 5, shadow=False),
             ], active=False),
     ], active=False)
     return obj("Track%d" % level, rect((0.5, 1), (x, y), (420, 180), pivot=(0.5, 1)), [
@@ -407,9 +406,13 @@ def canvas_children():
 
 CAR_POSITION = [0, 0, 0]
 CAMERA_POSITION = [-4.3, 1.45, 5.3]   # front left of the car, a little above the roof
-# The camber views: end-on, a little above the wheels, so the lean of each tyre shows against the floor.
-CAMBER_POSITION = [0.0, 0.75, 7.4]        # in front of the car
-CAMBER_REAR_POSITION = [0.0, 0.75, -7.4]  # behind it
+# The camber views, ahead of the front left wheel and behind the rear left one, looking back along
+# the car at it: camber leans a wheel about the car's length, which a view from the side cannot
+# show. The controller moves both onto the shown car's wheels when the window opens.
+CAMBER_POSITION = [-1.7, 0.5, 6.3]
+CAMBER_TARGET = [-0.8, 0.35, 1.3]
+CAMBER_REAR_POSITION = [-1.7, 0.5, -6.3]
+CAMBER_REAR_TARGET = [-0.8, 0.35, -1.3]
 
 
 def look_rotation(frm, to):
@@ -484,8 +487,8 @@ def showroom_world():
                 {"type": "RotateCamera"},
             ]),
         # The camber window's fixed views, from in front and from behind.
-        obj("CamberCameraPosition", position=CAMBER_POSITION, rotation=look_rotation(CAMBER_POSITION, [0, 0.5, 0])),
-        obj("CamberRearCameraPosition", position=CAMBER_REAR_POSITION, rotation=look_rotation(CAMBER_REAR_POSITION, [0, 0.5, 0])),
+        obj("CamberCameraPosition", position=CAMBER_POSITION, rotation=look_rotation(CAMBER_POSITION, CAMBER_TARGET)),
+        obj("CamberRearCameraPosition", position=CAMBER_REAR_POSITION, rotation=look_rotation(CAMBER_REAR_POSITION, CAMBER_REAR_TARGET)),
         # The wheels' tap targets (layer 6, the only layer the camber tap casts against). The
         # controller moves each onto its wheel, in this order: front left, front right, rear left, rear right.
         obj("WheelTouchColliders", active=False, children=[

@@ -243,13 +243,10 @@ void MainMenuController::showCamberWindow() {
 void MainMenuController::showCamberView(bool fromBehind) {
     if (!camberWindow || !camberWindow->activeInHierarchy()) return;
     camberFromBehind_ = fromBehind;
-    // Only the axle in view takes taps: a ray through the body must not reach the wheels behind it.
+    // Only the wheel in view takes taps: a ray through the body must not reach the wheels behind it.
     if (SceneObject* targets = wheelTouchColliders.get())
-        for (int i = 0; i < targets->childCount(); ++i) {
-            SceneObject& t = targets->child(i);
-            const bool rear = t.name().find("RearWheel") != std::string::npos;
-            t.setActive(rear == fromBehind);
-        }
+        for (int i = 0; i < targets->childCount(); ++i) targets->child(i).setActive(i == (fromBehind ? 2 : 0));
+    placeCamberCameras();
     if (RotateCamera* cam = showroomCamera()) {
         // A scene without the rear pose keeps the front one for both.
         SceneObject* pose = fromBehind && camberRearCameraPosition ? camberRearCameraPosition.get() : camberCameraPosition.get();
@@ -263,8 +260,7 @@ void MainMenuController::showCamberView(bool fromBehind) {
         };
         mark("Values/FrontText", !fromBehind);
         mark("Values/RearText", fromBehind);
-        for (const char* m : {"LeftMarker/Tag/Text", "RightMarker/Tag/Text"})
-            if (Text* t = textAt(w, m)) t->setText(fromBehind ? "REAR" : "FRONT");
+        if (Text* t = textAt(w, "WheelMarker/Tag/Text")) t->setText(fromBehind ? "REAR" : "FRONT");
     }
     updateCamberLabels();
 }
@@ -295,16 +291,37 @@ void MainMenuController::placeWheelTouchColliders() {
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
     if (!targets || !wheels) return;
-    // Each target sits on the outer face of its tyre, the face the camera sees end-on.
-    auto place = [&](int child, const Ref<SceneObject>& wheel, float side) {
+    // Each target sits on its wheel: the camber views look along the car, so the whole tyre is the
+    // place to tap.
+    auto place = [&](int child, const Ref<SceneObject>& wheel) {
         if (child >= targets->childCount() || !wheel) return;
-        const Transform& w = wheel->transform();
-        targets->child(child).transform().setPosition(w.position() + w.right() * (0.25f * side));
+        targets->child(child).transform().setPosition(wheel->transform().position());
     };
-    place(0, wheels->FL, -1);
-    place(1, wheels->FR, 1);
-    place(2, wheels->RL, -1);
-    place(3, wheels->RR, 1);
+    place(0, wheels->FL);
+    place(1, wheels->FR);
+    place(2, wheels->RL);
+    place(3, wheels->RR);
+}
+
+void MainMenuController::placeCamberCameras() {
+    // Every car has its own wheelbase and track, so each view is set up on the shown car's left
+    // wheel of its axle: low, just outside the body and a few metres ahead of (or behind) the wheel,
+    // looking back along the car at it. End-on, the lean shows; the bumper does not hide the tyre.
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
+    SceneObject* root = vs ? vs->getVehicleRoot(vs->currentVehicleIndex) : nullptr;
+    if (!wheels || !root) return;
+    const Transform& body = root->transform();
+    auto place = [&](const Ref<SceneObject>& pose, const Ref<SceneObject>& wheel, float ahead) {
+        if (!pose || !wheel) return;
+        const Vec3 w = wheel->transform().position();
+        const Vec3 eye = w - body.right() * kCamberViewOutside + Vec3::up() * kCamberViewRise + body.forward() * (ahead * kCamberViewDistance);
+        pose->transform().setPosition(eye);
+        pose->transform().setRotation(Quat::lookRotation(w - eye, Vec3::up()));
+    };
+    place(camberCameraPosition, wheels->FL, 1);
+    place(camberRearCameraPosition, wheels->RL, -1);
 }
 
 void MainMenuController::placeWheelMarkers() {
@@ -320,9 +337,8 @@ void MainMenuController::placeWheelMarkers() {
         const Vec3 p = cam->worldToScreenPoint(targets->child(child).transform().position(), c->screenSize());
         r->setAnchoredPosition(c->screenToCanvas({p.x, p.y}));
     };
-    // The rings mark the two wheels of the axle in view.
-    place("LeftMarker", camberFromBehind_ ? 2 : 0);
-    place("RightMarker", camberFromBehind_ ? 3 : 1);
+    // The ring marks the wheel in view.
+    place("WheelMarker", camberFromBehind_ ? 2 : 0);
 }
 
 void MainMenuController::updateCamberLabels() {

@@ -43,8 +43,9 @@ public:
     void showSelectVehicle(bool resetCamera);
     void showPaintWindow(bool resetCamera);
     void showCamberWindow();
-    /// The camber window's view: from in front of the car (its front wheels to tap) or from behind
-    /// it (the rear wheels). Camber is a lean seen end-on; from the side it does not show.
+    /// The camber window's view: from in front of the car at its front left wheel, or from behind it
+    /// at the rear left wheel; that wheel takes the taps. Camber is a lean seen end-on; from the side
+    /// it does not show.
     void showCamberView(bool fromBehind);
     [[nodiscard]] bool isCamberViewFromBehind() const { return camberFromBehind_; }
     void showUpgradeWindow();
@@ -115,6 +116,11 @@ public:
     static constexpr float kDefaultFov = 50;
     static constexpr float kWheelTouchDistance = 10;         // m, the camber tap's ray
     static constexpr unsigned kWheelTouchLayerMask = 1u << 6;  // the tap targets' layer
+    // The camber views from the wheel they look at (m): outside the body, above the hub, and
+    // along the car; with the 30 degree view that frames the tyre and its arch.
+    static constexpr float kCamberViewOutside = 0.9f;
+    static constexpr float kCamberViewRise = 0.15f;
+    static constexpr float kCamberViewDistance = 5.0f;
 
 private:
     // Windows and labels.
@@ -129,6 +135,7 @@ private:
     void placeWheelTouchColliders();
     void updateCamberLabels();
     void placeWheelMarkers();
+    void placeCamberCameras();
     void updateUpgradeBars();
     void setBar(const char* bar, float level, int stepPrice);
     void buyUpgrade(int which);

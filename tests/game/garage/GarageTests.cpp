@@ -158,10 +158,8 @@ TEST_F(Garage, TheCamberViewLooksAlongTheCarAndTapsCycleOnFromTheShownCamber) {
         std::vector<float> front, rear;  // after each tap
     };
     const std::vector<Case> cases{
-        {"front view, left wheel", false, "FrontWheelLeft", {16, 0, 8, 16}, {8, 8, 8, 8}},
-        {"front view, right wheel", false, "FrontWheelRight", {16, 0}, {8, 8}},
-        {"rear view, left wheel", true, "RearWheelLeft", {8, 8, 8}, {16, 0, 8}},
-        {"rear view, right wheel", true, "RearWheelRight", {8}, {16}},
+        {"from in front", false, "FrontWheelLeft", {16, 0, 8, 16}, {8, 8, 8, 8}},
+        {"from behind", true, "RearWheelLeft", {8, 8, 8}, {16, 0, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,12 +181,16 @@ TEST_F(Garage, TheCamberViewLooksAlongTheCarAndTapsCycleOnFromTheShownCamber) {
         // Camber leans a wheel about the car's length: only a view along the car shows it.
         const Transform& car = showroom().getVehicleRoot(0)->transform();
         const float along = Vec3::dot(cam.transform().forward(), car.forward());
-        EXPECT_LT(c.fromBehind ? -along : along, -0.95f) << "the camera faces the car end-on from the right end";
-        const SceneObject* targets = scene().findIncludingInactive("WheelTouchColliders");
-        for (int i = 0; i < targets->childCount(); ++i) {
-            const SceneObject& t = const_cast<SceneObject*>(targets)->child(i);
-            EXPECT_EQ(t.activeInHierarchy(), (t.name().find("Rear") != std::string::npos) == c.fromBehind) << t.name();
-        }
+        EXPECT_LT(c.fromBehind ? -along : along, -0.95f) << "the camera looks along the car from the end of the axle it changes";
+        // Only the wheel in view takes a tap, and the ring is on it.
+        SceneObject* targets = scene().findIncludingInactive("WheelTouchColliders");
+        for (int i = 0; i < targets->childCount(); ++i)
+            EXPECT_EQ(targets->child(i).activeInHierarchy(), targets->child(i).name() == c.target) << targets->child(i).name();
+        const Vec3 wheel = camera.worldToScreenPoint(scene().findIncludingInactive(std::string("WheelTouchColliders/") + c.target)->transform().position(),
+                                                     Input::screenSize());
+        EXPECT_GT(wheel.z, 0) << "in front of the camera";
+        EXPECT_NEAR(wheel.x, Input::screenSize().x / 2, Input::screenSize().x / 4) << "in the middle of the view";
+        EXPECT_EQ(label("CamberWindow/WheelMarker/Tag/Text"), c.fromBehind ? "REAR" : "FRONT");
         auto tap = [&](const char* target) {
             const Vec3 world = scene().findIncludingInactive(std::string("WheelTouchColliders/") + target)->transform().position();
             const Vec3 p = camera.worldToScreenPoint(world, Input::screenSize());
