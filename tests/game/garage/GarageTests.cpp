@@ -26,6 +26,7 @@
 #include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "services/PrimaryAds.h"
+#include "settings/SettingsManager.h"
 
 namespace cs::test {
 namespace {
@@ -311,6 +312,50 @@ TEST_F(Garage, BrowsingWrapsAndOnlyAnOwnedCarBecomesTheChoice) {
     frames(2);
     EXPECT_FALSE(menu.isLoading()) << "a scene that did not load leaves the garage usable";
     EXPECT_FALSE(shown("LoadingWindow"));
+}
+
+TEST_F(Garage, TheCarListShowsEachCarsMeasuredFiguresInThePlayersUnit) {
+    // The stored unit: 1 mph (the default), 2 km/h. The settings window can change it in the garage.
+    for (const int unit : {1, 2}) {
+        SCOPED_TRACE(unit);
+        Prefs::setInt("SpeedType", unit);
+        open();
+        press("MainMenuWindow/CarsButton");
+        VehicleSelectController& vs = showroom();
+        ASSERT_EQ(static_cast<int>(vs.figures.size()), vs.vehicleCount()) << "every car has its figures";
+        for (int i = 0; i < vs.vehicleCount(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(vs.currentVehicleIndex, i);
+            const CarFigures& f = vs.figures[static_cast<size_t>(i)];
+            EXPECT_GT(f.topSpeed, 150.0f);
+            EXPECT_GT(f.zeroTo100, f.zeroTo60Mph) << "60 mph is under 100 km/h";
+            EXPECT_TRUE(shown("SelectVehicleWindow/Figures")) << "owned or not, a car shows what it does";
+            const bool kmh = unit == 2;
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/TopSpeed/Value"),
+                      kmh ? format::f0(f.topSpeed) + " KM/H" : format::f0(f.topSpeed / 1.609344f) + " MPH");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Caption"), kmh ? "0-100 KM/H" : "0-60 MPH");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Value"), format::fixed(kmh ? f.zeroTo100 : f.zeroTo60Mph, 1) + " S");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Drive/Value"), f.drive == 1 ? "ALL WHEELS" : "REAR WHEELS");
+            vs.nextVehicle();
+        }
+        // The wedge is the one car driven on all four wheels.
+        EXPECT_EQ(vs.figures.back().drive, 1);
+        // A change of unit in the settings window shows at once.
+        SettingsManager::ins->toggleSpeedType();
+        EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Caption"), unit == 2 ? "0-60 MPH" : "0-100 KM/H");
+    }
+}
+
+TEST_F(Garage, TheChosenCarIsMarkedInUseAndTheLightsButtonSaysWhatItDoes) {
+    MainMenuController& menu = open();
+    menu.showSelectVehicle(false);
+    EXPECT_EQ(label("SelectVehicleWindow/Top/BlinkButton/Text"), "LIGHTS");
+    EXPECT_TRUE(shown("SelectVehicleWindow/BottomPanel/InUseTag"));
+    EXPECT_EQ(label("SelectVehicleWindow/BottomPanel/InUseTag/Text"), "IN USE");
+    EXPECT_FALSE(shown("SelectVehicleWindow/PurchasePanel/LockedTag"));
+    showroom().nextVehicle();  // not owned
+    EXPECT_FALSE(shown("SelectVehicleWindow/BottomPanel/InUseTag"));
+    EXPECT_TRUE(shown("SelectVehicleWindow/PurchasePanel/LockedTag"));
 }
 
 TEST_F(Garage, AStoredCarPastTheEndOfTheListOpensOnTheFirstCar) {
