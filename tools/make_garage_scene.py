@@ -30,7 +30,8 @@ SETTINGS = "@/SettingsManager"
 CANVAS = "@/Main/Canvas/"
 
 # Tracks of the track window, by level: (level number, name shown, level's levelName, XP needed,
-# kind). The window lists them in the order they open. The name must equal the level template's levelName: the best lap is stored under it.
+# kind). The window lists them in the order they open. The name must equal the level template's
+# levelName: the best lap is stored under it.
 TRACKS = [
     (1, "SUNSET OVAL", "Sunset Oval", 0, "race"),
     (2, "HARBOUR LOOP", "Harbour Loop", 0, "race"),
@@ -486,7 +487,7 @@ def showroom_world():
                 {"type": "AudioListener"},
                 {"type": "RotateCamera"},
             ]),
-        # The camber window's fixed views, from in front and from behind.
+        # The camber window's views, from in front and from behind (set on the shown car's wheels).
         obj("CamberCameraPosition", position=CAMBER_POSITION, rotation=look_rotation(CAMBER_POSITION, CAMBER_TARGET)),
         obj("CamberRearCameraPosition", position=CAMBER_REAR_POSITION, rotation=look_rotation(CAMBER_REAR_POSITION, CAMBER_REAR_TARGET)),
         # The wheels' tap targets (layer 6, the only layer the camber tap casts against). The

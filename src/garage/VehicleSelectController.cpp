@@ -141,7 +141,7 @@ void VehicleSelectController::showVehicle(int index) {
             if (Scene* s = &scene())
                 if (auto* cam = s->findObjectOfType<RotateCamera>()) cam->setTarget(root);
             showName();
-            showFigures();
+            showFigures(i);
             updateOwnedUI();
         } else {
             root->setActive(false);
@@ -181,16 +181,19 @@ void VehicleSelectController::showLastSelectedVehicle() {
 // ---------------------------------------------------------------------------------------------
 // Figures
 
-void VehicleSelectController::OnSpeedTypeChanged() { showFigures(); }
+void VehicleSelectController::OnSpeedTypeChanged() {
+    for (int i = 0; i < vehicleCount(); ++i)
+        if (carSetup && vehicles[static_cast<size_t>(i)].get() == carSetup.get()) showFigures(i);
+}
 
-void VehicleSelectController::showFigures() const {
+void VehicleSelectController::showFigures(int index) const {
     SceneObject* c = canvas ? &canvas->object() : nullptr;
     SceneObject* rows = c ? c->find("SelectVehicleWindow/Figures") : nullptr;
     if (!rows) return;
-    const bool known = currentVehicleIndex >= 0 && currentVehicleIndex < static_cast<int>(figures.size());
+    const bool known = index >= 0 && index < static_cast<int>(figures.size());
     rows->setActive(known);
     if (!known) return;
-    const CarFigures& f = figures[static_cast<size_t>(currentVehicleIndex)];
+    const CarFigures& f = figures[static_cast<size_t>(index)];
     // The unit setting is 1 for mph and 2 for km/h; the settings window can change it in the garage.
     // The settings manager holds it once it has loaded (on start, after the showroom's creation).
     const SettingsManager* settings = SettingsManager::ins;

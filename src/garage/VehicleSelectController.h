@@ -73,8 +73,7 @@ public:
     void OnVehiclePurchased(int index);
     void stopBlink();
 
-    /// The figures rows of the car list for the shown car, in the player's speed unit.
-    void showFigures() const;
+    /// The shown car's figures again, in the unit the player has just chosen.
     void OnSpeedTypeChanged();
 
     // Authored: the garage's cars in display order; a car's place here is its vehicle index.
@@ -95,6 +94,8 @@ private:
     void parkCar(SceneObject& root) const;
     /// The car's name over the showroom (main menu and car selection).
     void showName() const;
+    /// The car list's figures of car `index`, in the player's speed unit.
+    void showFigures(int index) const;
     [[nodiscard]] LensFlareBlink* currentBlink() const;
     void updateOwnedUI();
     void setSliderShown(const Ref<Slider>& s, bool shown) const;
