@@ -208,12 +208,15 @@ bool holdSpeed(DriveSession& s, float kmh) { return s.speedKmh() < kmh; }
 
 struct AccelResult {
     std::optional<float> zeroTo100;  // s
+    std::optional<float> zeroTo60Mph;  // s, for players who read mph
     float topSpeed = 0;              // km/h
     bool plateau = false;            // false: the straight ran out while the speed still rose
     bool finite = true;
     float peakWheelSpin = 0;         // the largest forward slip of a rear wheel (0.1 is a grippy launch)
     float spinSeconds = 0;           // s a rear wheel spun with a forward slip above 1 (twice the ground speed)
 };
+
+constexpr float kSixtyMphKmh = 60.0f * 1.609344f;
 
 AccelResult accelTest(Run& run) {
     DriveSession& s = run.s();
@@ -240,7 +243,10 @@ AccelResult accelTest(Run& run) {
         }
         r.peakWheelSpin = std::max(r.peakWheelSpin, spin);
         if (spin > 1.0f) r.spinSeconds += kDt;
-        if (!r.zeroTo100 && v >= 100.0f) r.zeroTo100 = prevTime + (t - prevTime) * (100.0f - prevSpeed) / std::max(v - prevSpeed, 1e-4f);
+        // The moment a speed was crossed, between the two steps on either side of it.
+        auto crossed = [&](float at) { return prevTime + (t - prevTime) * (at - prevSpeed) / std::max(v - prevSpeed, 1e-4f); };
+        if (!r.zeroTo100 && v >= 100.0f) r.zeroTo100 = crossed(100.0f);
+        if (!r.zeroTo60Mph && v >= kSixtyMphKmh) r.zeroTo60Mph = crossed(kSixtyMphKmh);
         r.topSpeed = std::max(r.topSpeed, v);
         prevSpeed = v;
         prevTime = t;
@@ -619,6 +625,7 @@ int main(int argc, char** argv) {
                 f.accel = accelTest(*run);
                 const AccelResult& a = *f.accel;
                 figure(id, "accel_0_100", a.zeroTo100 ? fixed(*a.zeroTo100, 2) : "none", "s");
+                figure(id, "accel_0_60mph", a.zeroTo60Mph ? fixed(*a.zeroTo60Mph, 2) : "none", "s");
                 figure(id, "top_speed", fixed(a.topSpeed, 1), "km/h");
                 figure(id, "accel_peak_wheel_spin", fixed(a.peakWheelSpin, 1), "slip");
                 figure(id, "accel_wheel_spin_time", fixed(a.spinSeconds, 2), "s");

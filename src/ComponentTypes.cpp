@@ -230,6 +230,7 @@ void registerComponentTypes() {
              {"MainMenuController.showMainMenu", &MainMenuController::showMainMenu},
              {"MainMenuController.showSelectVehicle", &MainMenuController::showSelectVehicle},
              {"MainMenuController.showPaintWindow", &MainMenuController::showPaintWindow},
+             {"MainMenuController.showCamberView", &MainMenuController::showCamberView},
          })
         m.add(name, method);
     for (auto [name, method] : std::initializer_list<std::pair<const char*, void (MainMenuController::*)()>>{

@@ -29,8 +29,9 @@ SHOWROOM = "@/VehicleSelectController"
 SETTINGS = "@/SettingsManager"
 CANVAS = "@/Main/Canvas/"
 
-# Tracks of the track window, in level order: (level number, name shown, level's levelName, XP
-# needed, kind). The name must equal the level template's levelName: the best lap is stored under it.
+# Tracks of the track window, by level: (level number, name shown, level's levelName, XP needed,
+# kind). The window lists them in the order they open. The name must equal the level template's
+# levelName: the best lap is stored under it.
 TRACKS = [
     (1, "SUNSET OVAL", "Sunset Oval", 0, "race"),
     (2, "HARBOUR LOOP", "Harbour Loop", 0, "race"),
@@ -106,21 +107,44 @@ def main_menu_window():
     ]))
 
 
+def figures_strip():
+    """The shown car's figures over the bottom row, measured on the proving ground; the showroom
+    fills in the values in the player's speed unit."""
+    def cell(name, caption, x):
+        return obj(name, rect((0.5, 0.5), (x, 0), (330, 110)), children=[
+            label("Caption", caption, rect((0.5, 1), (0, -6), (310, 34), pivot=(0.5, 1)), 30, MUTED),
+            label("Value", "-", rect((0.5, 0), (0, 8), (310, 54), pivot=(0.5, 0)), 42, WHITE, wrap=False, bestFit=True,
+                  minSize=32, maxSize=42),
+        ])
+    # Opaque: the captions must read over the brightest floor.
+    return obj("Figures", rect((0.5, 0), (0, 192), (1040, 122), pivot=(0.5, 0)), [image(PANEL_SOLID, "rounded", 30, raycast=False)], [
+        cell("TopSpeed", "TOP SPEED", -345),
+        cell("Sprint", "0-100 KM/H", 0),
+        cell("Drive", "DRIVE", 345),
+    ])
+
+
 def select_vehicle_window():
     arrow = lambda name, anchor, x, turn, method: obj(  # noqa: E731
         name, rect(anchor, (x, 20), (130, 170), pivot=(anchor[0], 0.5)),
         [image(PANEL, "rounded", 40), {"type": "Button", "onClick": [showroom(method)]}],
         [obj("Icon", rect((0.5, 0.5), (0, 0), (80, 80)), [image(WHITE, "play", raycast=False)], rotation=[0, 0, turn])])
-    top = obj("Top", rect((0.5, 1), (0, -150), (900, 96), pivot=(0.5, 1)), children=[
-        obj("Name", rect((0.5, 0.5), (-60, 0), (760, 96)), [image(PANEL, "rounded", 48, raycast=False)],
+    top = obj("Top", rect((0.5, 1), (0, -150), (1000, 96), pivot=(0.5, 1)), children=[
+        obj("Name", rect((0.5, 0.5), (-120, 0), (760, 96)), [image(PANEL, "rounded", 48, raycast=False)],
             [label("NameText", "", rect(**FILL), 56, WHITE, wrap=False, bestFit=True, minSize=40, maxSize=56)]),
-        # The lights button: white while the lights are still, green while they blink.
-        obj("BlinkButton", rect((1, 0.5), (0, 0), (96, 96), pivot=(1, 0.5)),
-            [image([1, 1, 1, 1], "circle"), {"type": "Button", "onClick": [showroom("blinkLights")]}],
-            [obj("Icon", rect((0.5, 0.5), (0, 0), (54, 54)), [image(PANEL_SOLID, "star", raycast=False)])]),
+        # The lights button: white while the lights are still, green while they blink. It says what
+        # it does: a bare star read as a way to pick the car.
+        obj("BlinkButton", rect((1, 0.5), (0, 0), (220, 96), pivot=(1, 0.5)),
+            [image([1, 1, 1, 1], "rounded", 48), {"type": "Button", "onClick": [showroom("blinkLights")]}],
+            [label("Text", "LIGHTS", rect(**FILL), 38, PANEL_SOLID, shadow=False)]),
     ])
     # Slot 0 of the row is the back button.
-    owned = obj("BottomPanel", rect(**FILL), children=nav_row([
+    # An owned car on display is the player's car: PLAY races it and the garage opens on it.
+    in_use = obj("InUseTag", rect((0.5, 1), (0, -262), (520, 64), pivot=(0.5, 1)), [image([0.02, 0.025, 0.04, 1], "rounded", 32, raycast=False)], [
+        obj("Icon", rect((0, 0.5), (150, 0), (40, 40), pivot=(0, 0.5)), [image(GREEN, "check", raycast=False)]),
+        label("Text", "IN USE", rect((0, 0.5), (202, 0), (200, 64), pivot=(0, 0.5)), 36, "#6BE36B", 3),
+    ])
+    owned = obj("BottomPanel", rect(**FILL), children=[in_use] + nav_row([
         ("PaintButton", "PAINT", menu("showPaintWindow", boolArg=False)),
         ("CamberButton", "CAMBER", menu("showCamberWindow")),
         ("UpgradeButton", "UPGRADE", menu("showUpgradeWindow")),
@@ -139,6 +163,7 @@ def select_vehicle_window():
     ])
     return obj("SelectVehicleWindow", rect(**FILL), active=False, children=[
         top,
+        figures_strip(),
         arrow("PreviousButton", (0, 0.5), 40, 180, "previousVehicle"),
         arrow("NextButton", (1, 0.5), -40, 0, "nextVehicle"),
         button("BackButton", "BACK", rect((0, 0), (40, 40), (220, 120), pivot=(0, 0)), PANEL, [menu("showMainMenu", boolArg=True)], 40),
@@ -197,25 +222,28 @@ def paint_window():
 
 
 def marker(name, caption, x):
-    return obj(name, rect((0, 0), (720 + x, 540), (200, 200), pivot=(0.5, 0.5)), [image(GOLD, "ring", thickness=8, raycast=False)],
+    return obj(name, rect((0, 0), (720 + x, 540), (260, 260), pivot=(0.5, 0.5)), [image(GOLD, "ring", thickness=8, raycast=False)],
                [obj("Tag", rect((0.5, 0), (0, 24), (150, 56), pivot=(0.5, 0)), [image([0, 0, 0, 0.7], "rounded", 28, raycast=False)],
                     [label("Text", caption, rect(**FILL), 34, GOLD)])])
 
 
 def camber_window():
+    # The two value pills pick the view: from in front (the front axle) or from behind (the rear).
+    def pill(name, caption, x, from_behind):
+        return obj(name, rect((0, 0), (x, 50), (300, 100), pivot=(0, 0)), [
+            image(PANEL, "rounded", 50),
+            {"type": "Button", "onClick": [menu("showCamberView", boolArg=from_behind)]},
+            text(caption, 42)])
     values = obj("Values", rect(**FILL), children=[
-        obj("FrontText", rect((0, 0), (320, 50), (300, 100), pivot=(0, 0)), [image(PANEL, "rounded", 50, raycast=False),
-                                                                          text("FRONT  8\u00b0", 42)]),
-        obj("RearText", rect((0, 0), (640, 50), (300, 100), pivot=(0, 0)), [image(PANEL, "rounded", 50, raycast=False),
-                                                                         text("REAR  8\u00b0", 42)]),
+        pill("FrontText", "FRONT  8\u00b0", 320, False),
+        pill("RearText", "REAR  8\u00b0", 640, True),
     ])
     return obj("CamberWindow", rect(**FILL), active=False, children=[
         obj("Hint", rect((0.5, 1), (0, -160), (1100, 84), pivot=(0.5, 1)), [image(PANEL, "rounded", 42, raycast=False)],
             [label("Text", "TAP A WHEEL TO CHANGE ITS CAMBER", rect(**FILL), 40, WHITE, wrap=False, bestFit=True, minSize=34, maxSize=40)]),
         values,
-        # Rings over the two wheels the camera sees; the controller keeps them on the tap targets.
-        marker("FrontMarker", "FRONT", -320),
-        marker("RearMarker", "REAR", 320),
+        # A ring over the wheel in view; the controller keeps it on its tap target.
+        marker("WheelMarker", "FRONT", 0),
         button("DoneButton", "DONE", rect((0, 0), (40, 40), (260, 120), pivot=(0, 0)), GREEN, [menu("closeCustomization")], 44),
     ])
 
@@ -273,17 +301,20 @@ def track_button(i, level, caption, level_name, xp, kind):
     y = -130 - row * 196
     mode = {"race": "RACE \u00b7 %d LAP%s" % (LAPS.get(level, 1), "S" if LAPS.get(level, 1) > 1 else ""),
             "free": "FREE RIDE", "parking": "MISSIONS"}[kind]
-    # Locked: the card darkens (its name stays readable) and the bottom line gives the experience
-    # needed, with the paid test drive beside it when a video is ready.
+    # Three rows on the card: the name, the mode, then either the best lap (open) or the experience
+    # needed with the paid test drive beside it when a video is ready (locked). Nothing of one row
+    # reaches into another, and the pill and the TRY button share the bottom row side by side.
+    # Locked, the card darkens (its name stays readable).
     locked = obj("LockedImage", rect(**FILL), [image([0.02, 0.03, 0.06, 0.55], "rounded", 30, raycast=False)], [
-        obj("Lock", rect((0, 0), (26, 18), (310, 54), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 27, raycast=False)]),
-        label("LockText", "NEED", rect((0, 0), (44, 21), (110, 48), pivot=(0, 0)), 34, MUTED, 3, wrap=False),
-        label("XpText", "0", rect((0, 0), (150, 21), (110, 48), pivot=(0, 0)), 38, GOLD, 5, wrap=False),
-        label("XpCaption", "XP", rect((0, 0), (268, 21), (60, 48), pivot=(0, 0)), 34, GOLD, 3, wrap=False),
-        obj("RewardedAdsButton", rect((1, 0), (-16, 14), (150, 64), pivot=(1, 0)),
-            [image(GOLD, "rounded", 32, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
-                obj("Icon", rect((0, 0.5), (18, 0), (34, 34), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
-                label("Text", "TRY", rect((1, 0.5), (-18, 0), (84, 50), pivot=(1, 0.5)), 34, PANEL_SOLID, 5, shadow=False),
+        obj("Lock", rect((0, 0), (18, 14), (238, 50), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 25, raycast=False)]),
+        label("LockText", "NEED", rect((0, 0), (30, 17), (90, 44), pivot=(0, 0)), 30, MUTED, 3, wrap=False),
+        label("XpText", "0", rect((0, 0), (130, 17), (66, 44), pivot=(0, 0)), 34, GOLD, 5, wrap=False,
+              bestFit=True, minSize=29, maxSize=34),
+        label("XpCaption", "XP", rect((0, 0), (202, 17), (46, 44), pivot=(0, 0)), 30, GOLD, 3, wrap=False),
+        obj("RewardedAdsButton", rect((1, 0), (-18, 14), (128, 50), pivot=(1, 0)),
+            [image(GOLD, "rounded", 25, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
+                obj("Icon", rect((0, 0.5), (14, 0), (24, 24), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
+                label("Text", "TRY", rect((1, 0.5), (-12, 0), (76, 44), pivot=(1, 0.5)), 32, PANEL_SOLID, 5, shadow=False),
             ], active=False),
     ], active=False)
     return obj("Track%d" % level, rect((0.5, 1), (x, y), (420, 180), pivot=(0.5, 1)), [
@@ -292,16 +323,17 @@ def track_button(i, level, caption, level_name, xp, kind):
         {"type": "Track", "trackName": level_name, "id": level, "requiredXP": xp,
          "freeRide": kind == "free", "parking": kind == "parking"},
     ], [
-        label("NameText", caption, rect((0, 1), (26, -16), (370, 56), pivot=(0, 1)), 40, WHITE, 3, wrap=False,
-              bestFit=True, minSize=34, maxSize=40),
-        label("ModeText", mode, rect((0, 1), (26, -72), (370, 44), pivot=(0, 1)), 34, MUTED, 3),
-        label("BestLapText", "BEST: 00:00.00", rect((0, 0), (26, 16), (370, 50), pivot=(0, 0)), 36, GOLD, 3),
+        label("NameText", caption, rect((0, 1), (26, -14), (370, 52), pivot=(0, 1)), 40, WHITE, 3, wrap=False,
+              bestFit=True, minSize=30, maxSize=40),
+        label("ModeText", mode, rect((0, 1), (26, -68), (370, 40), pivot=(0, 1)), 32, MUTED, 3),
+        label("BestLapText", "NO BEST LAP YET", rect((0, 0), (26, 14), (370, 50), pivot=(0, 0)), 34, GOLD, 3),
         locked,
     ])
 
 
 def track_window():
-    buttons = [track_button(i, *t) for i, t in enumerate(TRACKS)]
+    # In the order the tracks open: by the experience they need, then by level.
+    buttons = [track_button(i, *t) for i, t in enumerate(sorted(TRACKS, key=lambda t: (t[3], t[0])))]
     window = modal("TrackWindow", "CHOOSE A TRACK", (1360, 1000), [
         obj("Tracks", rect(**FILL), [{"type": "TrackController"}], buttons),
         button("CloseButton", "", rect((1, 1), (-30, -28), (90, 90), pivot=(1, 1)), RED, [menu("showMainMenu", boolArg=False)],
@@ -375,7 +407,13 @@ def canvas_children():
 
 CAR_POSITION = [0, 0, 0]
 CAMERA_POSITION = [-4.3, 1.45, 5.3]   # front left of the car, a little above the roof
-CAMBER_POSITION = [-7.6, 0.8, 0.0]   # level with the wheels, on the car's left
+# The camber views, ahead of the front left wheel and behind the rear left one, looking back along
+# the car at it: camber leans a wheel about the car's length, which a view from the side cannot
+# show. The controller moves both onto the shown car's wheels when the window opens.
+CAMBER_POSITION = [-1.7, 0.5, 6.3]
+CAMBER_TARGET = [-0.8, 0.35, 1.3]
+CAMBER_REAR_POSITION = [-1.7, 0.5, -6.3]
+CAMBER_REAR_TARGET = [-0.8, 0.35, -1.3]
 
 
 def look_rotation(frm, to):
@@ -449,10 +487,11 @@ def showroom_world():
                 {"type": "AudioListener"},
                 {"type": "RotateCamera"},
             ]),
-        # The camber window's fixed view: level with the wheels on the car's left side.
-        obj("CamberCameraPosition", position=CAMBER_POSITION, rotation=look_rotation(CAMBER_POSITION, [0, 0.45, 0])),
+        # The camber window's views, from in front and from behind (set on the shown car's wheels).
+        obj("CamberCameraPosition", position=CAMBER_POSITION, rotation=look_rotation(CAMBER_POSITION, CAMBER_TARGET)),
+        obj("CamberRearCameraPosition", position=CAMBER_REAR_POSITION, rotation=look_rotation(CAMBER_REAR_POSITION, CAMBER_REAR_TARGET)),
         # The wheels' tap targets (layer 6, the only layer the camber tap casts against). The
-        # controller moves child 0 to the front-left wheel and child 2 to the rear-left one.
+        # controller moves each onto its wheel, in this order: front left, front right, rear left, rear right.
         obj("WheelTouchColliders", active=False, children=[
             obj(n, layer=6, position=p, components=[{"type": "SphereCollider", "radius": 0.45, "isTrigger": True}])
             for n, p in [("FrontWheelLeft", [-0.9, 0.35, 1.3]), ("FrontWheelRight", [0.9, 0.35, 1.3]),
@@ -470,6 +509,20 @@ def showroom_world():
     ]
 
 
+def car_figures():
+    """Each car's figures in car order, from tools/car_figures.json (tools/measure_car_figures.py
+    measures them on the proving ground)."""
+    with open(os.path.join(HERE, "car_figures.json")) as f:
+        measured = {c["template"]: c for c in json.load(f)["cars"]}
+    out = []
+    for c in CARS:
+        if c not in measured:
+            sys.exit("make_garage_scene: %s has no figures in tools/car_figures.json; run tools/measure_car_figures.py" % c)
+        m = measured[c]
+        out.append({k: m[k] for k in ("topSpeed", "zeroTo100", "zeroTo60Mph", "drive")})
+    return out
+
+
 def logic():
     return [
         obj("PrimaryAds", components=[{"type": "PrimaryAds"}]),
@@ -480,7 +533,7 @@ def logic():
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
         daily_rewards_logic(CANVAS + "DailyRewardsWindow", CANVAS + "MainMenuWindow/DailyRewardsButton/Badge"),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [
-            "@/Cars/%s/Body" % os.path.splitext(os.path.basename(c))[0] for c in CARS]}]),
+            "@/Cars/%s/Body" % os.path.splitext(os.path.basename(c))[0] for c in CARS], "figures": car_figures()}]),
     ]
 
 

@@ -360,14 +360,27 @@ void CarSetup::randomizeVisuals() {
 // ---------------------------------------------------------------------------------------------
 // Camber
 
+namespace {
+
+// The step of the cycle (0, 8, 16 degrees) nearest to a shown camber; a value outside the cycle
+// (an opponent's 7 or 14, a stored 20) counts as the step it is closest to.
+int camberStepOf(float degrees) {
+    const int step = static_cast<int>(std::lround(degrees / CarSetup::kCamberStep));
+    return std::clamp(step, 0, 2);
+}
+
+}  // namespace
+
 void CarSetup::toggleCamberValue(int wheelPos) {
-    // The value comes from the index before it advances: 0, 8, 16, 0, ... from a fresh record.
+    // A tap moves on from what the wheel shows: a car loaded at 8 degrees goes to 16, then 0, then 8.
+    // The step index follows the shown value, so a camber loaded, set or randomised is never
+    // skipped back to the start of the cycle.
     if (wheelPos == 1) {
+        frontCamberValueIndex = (camberStepOf(camberValue.x) + 1) % 3;
         camberValue.x = static_cast<float>(frontCamberValueIndex) * kCamberStep;
-        frontCamberValueIndex = (frontCamberValueIndex + 1) % 3;
     } else if (wheelPos == 0) {
+        rearCamberValueIndex = (camberStepOf(camberValue.y) + 1) % 3;
         camberValue.y = static_cast<float>(rearCamberValueIndex) * kCamberStep;
-        rearCamberValueIndex = (rearCamberValueIndex + 1) % 3;
     }
     sendCamber();
 }

@@ -30,6 +30,8 @@ void ChapterButton::init() {
     Button* button = getComponent<Button>();
     if (button) button->onClick.removeAllListeners();
     if (SceneObject* disabled = object().find("DisabledImage")) disabled->setActive(!open_);
+    // A closed chapter's padlock takes the place of its sign rather than lying on top of it.
+    if (SceneObject* sign = object().find("Sign")) sign->setActive(open_);
     if (open_ && button) button->onClick.addListener(*this, [this] { OnChapterButtonClicked(); });
 
     // The stars earned: shown on an open chapter only (a closed one shows how it opens instead).

@@ -33,6 +33,12 @@ namespace cs {
 
 void MainMenuController::describe(Fields<MainMenuController>&) {}
 
+namespace {
+// The camber window's axle pills: the garage's accent on the axle in view, its panel on the other.
+constexpr Color kViewOn{0.12f, 0.38f, 0.84f, 1};
+constexpr Color kViewOff{0.03f, 0.05f, 0.10f, 0.72f};
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Finding interface elements
 
@@ -87,6 +93,7 @@ void MainMenuController::OnCreate() {
     for (const Ref<SceneObject>* w : {&loadingWindow, &testWindow, &confirmationDialog, &messageDialog}) setWindow(*w, false);
 
     camberCameraPosition = scene().findIncludingInactive("CamberCameraPosition");
+    camberRearCameraPosition = scene().findIncludingInactive("CamberRearCameraPosition");
     wheelTouchColliders = scene().findIncludingInactive("WheelTouchColliders");
 
     moneyText = Ref<Text>(textAt(canvasObject.get(), "TopPanel/Money/Text"));
@@ -228,14 +235,34 @@ void MainMenuController::showCamberWindow() {
         stand->resetHeading();
     }
     placeWheelTouchColliders();
+    if (RotateCamera* cam = showroomCamera()) cam->lockCamera(true);
+    showCamberView(false);
+    playClick();
+}
+
+void MainMenuController::showCamberView(bool fromBehind) {
+    if (!camberWindow || !camberWindow->activeInHierarchy()) return;
+    camberFromBehind_ = fromBehind;
+    // Only the wheel in view takes taps: a ray through the body must not reach the wheels behind it.
+    if (SceneObject* targets = wheelTouchColliders.get())
+        for (int i = 0; i < targets->childCount(); ++i) targets->child(i).setActive(i == (fromBehind ? 2 : 0));
+    placeCamberCameras();
     if (RotateCamera* cam = showroomCamera()) {
-        cam->lockCamera(true);
-        if (SceneObject* pose = camberCameraPosition.get())
-            cam->setCameraPositionAndRotation(pose->transform().position(), pose->transform().rotation());
+        // A scene without the rear pose keeps the front one for both.
+        SceneObject* pose = fromBehind && camberRearCameraPosition ? camberRearCameraPosition.get() : camberCameraPosition.get();
+        if (pose) cam->setCameraPositionAndRotation(pose->transform().position(), pose->transform().rotation());
         cam->setCameraFOV(kCamberFov);
     }
+    if (SceneObject* w = camberWindow.get()) {
+        auto mark = [&](const char* pill, bool on) {
+            if (SceneObject* o = w->find(pill))
+                if (auto* image = o->getComponent<Image>()) image->setColor(on ? kViewOn : kViewOff);
+        };
+        mark("Values/FrontText", !fromBehind);
+        mark("Values/RearText", fromBehind);
+        if (Text* t = textAt(w, "WheelMarker/Tag/Text")) t->setText(fromBehind ? "REAR" : "FRONT");
+    }
     updateCamberLabels();
-    playClick();
 }
 
 void MainMenuController::showUpgradeWindow() {
@@ -264,13 +291,37 @@ void MainMenuController::placeWheelTouchColliders() {
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
     if (!targets || !wheels) return;
+    // Each target sits on its wheel: the camber views look along the car, so the whole tyre is the
+    // place to tap.
     auto place = [&](int child, const Ref<SceneObject>& wheel) {
         if (child >= targets->childCount() || !wheel) return;
-        const Transform& w = wheel->transform();
-        targets->child(child).transform().setPosition(w.position() - w.right() * 0.25f);
+        targets->child(child).transform().setPosition(wheel->transform().position());
     };
     place(0, wheels->FL);
+    place(1, wheels->FR);
     place(2, wheels->RL);
+    place(3, wheels->RR);
+}
+
+void MainMenuController::placeCamberCameras() {
+    // Every car has its own wheelbase and track, so each view is set up on the shown car's left
+    // wheel of its axle: low, just outside the body and a few metres ahead of (or behind) the wheel,
+    // looking back along the car at it. End-on, the lean shows; the bumper does not hide the tyre.
+    VehicleSelectController* vs = VehicleSelectController::ins;
+    CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
+    WheelTransform* wheels = car ? car->getWheelTransformScript() : nullptr;
+    SceneObject* root = vs ? vs->getVehicleRoot(vs->currentVehicleIndex) : nullptr;
+    if (!wheels || !root) return;
+    const Transform& body = root->transform();
+    auto place = [&](const Ref<SceneObject>& pose, const Ref<SceneObject>& wheel, float ahead) {
+        if (!pose || !wheel) return;
+        const Vec3 w = wheel->transform().position();
+        const Vec3 eye = w - body.right() * kCamberViewOutside + Vec3::up() * kCamberViewRise + body.forward() * (ahead * kCamberViewDistance);
+        pose->transform().setPosition(eye);
+        pose->transform().setRotation(Quat::lookRotation(w - eye, Vec3::up()));
+    };
+    place(camberCameraPosition, wheels->FL, 1);
+    place(camberRearCameraPosition, wheels->RL, -1);
 }
 
 void MainMenuController::placeWheelMarkers() {
@@ -286,8 +337,8 @@ void MainMenuController::placeWheelMarkers() {
         const Vec3 p = cam->worldToScreenPoint(targets->child(child).transform().position(), c->screenSize());
         r->setAnchoredPosition(c->screenToCanvas({p.x, p.y}));
     };
-    place("FrontMarker", 0);
-    place("RearMarker", 2);
+    // The ring marks the wheel in view.
+    place("WheelMarker", camberFromBehind_ ? 2 : 0);
 }
 
 void MainMenuController::updateCamberLabels() {
@@ -403,7 +454,7 @@ void MainMenuController::buyUpgrade(int which) {
     const int stepPrice = which == 0 ? kTopSpeedStepPrice : which == 1 ? kAccelerationStepPrice : kBrakesStepPrice;
     const int price = upgradePrice(level, stepPrice);
     if (money < price) {
-        showMessageDialog(kNotEnoughFunds);
+        showMessageDialog(notEnoughFunds(price - money));
         return;
     }
     money -= price;
@@ -431,10 +482,14 @@ void MainMenuController::OnPurchaseVehicleClicked() {
     if (!car) return;
     playClick();
     if (money < car->price) {
-        showMessageDialog(kNotEnoughFunds);
+        showMessageDialog(notEnoughFunds(car->price - money));
         return;
     }
     showConfirmationDialog(kBuyVehicle, [this] { purchaseVehicle(); }, [this] { closeConfirmationDialog(); });
+}
+
+std::string MainMenuController::notEnoughFunds(int missing) {
+    return std::string(kNotEnoughFunds) + "\nYOU NEED " + format::n0(missing) + " MORE.";
 }
 
 void MainMenuController::purchaseVehicle() {

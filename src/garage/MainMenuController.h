@@ -43,6 +43,11 @@ public:
     void showSelectVehicle(bool resetCamera);
     void showPaintWindow(bool resetCamera);
     void showCamberWindow();
+    /// The camber window's view: from in front of the car at its front left wheel, or from behind it
+    /// at the rear left wheel; that wheel takes the taps. Camber is a lean seen end-on; from the side
+    /// it does not show.
+    void showCamberView(bool fromBehind);
+    [[nodiscard]] bool isCamberViewFromBehind() const { return camberFromBehind_; }
     void showUpgradeWindow();
     void showTrackWindow();
     void hideMainMenu();
@@ -101,6 +106,8 @@ public:
     [[nodiscard]] static int upgradePrice(float level, int stepPrice) { return (static_cast<int>(level) + 1) * stepPrice; }
 
     static constexpr const char* kNotEnoughFunds = "YOU DON'T HAVE ENOUGH FUNDS.";
+    /// The refusal of a purchase, with what the player still has to earn for it.
+    [[nodiscard]] static std::string notEnoughFunds(int missing);
     static constexpr const char* kBuyVehicle = "DO YOU WANT TO BUY THIS VEHICLE?";
     static constexpr int kTopSpeedStepPrice = 100;
     static constexpr int kAccelerationStepPrice = 100;
@@ -109,6 +116,11 @@ public:
     static constexpr float kDefaultFov = 50;
     static constexpr float kWheelTouchDistance = 10;         // m, the camber tap's ray
     static constexpr unsigned kWheelTouchLayerMask = 1u << 6;  // the tap targets' layer
+    // The camber views from the wheel they look at (m): outside the body, above the hub, and
+    // along the car; with the 30 degree view that frames the tyre and its arch.
+    static constexpr float kCamberViewOutside = 0.9f;
+    static constexpr float kCamberViewRise = 0.15f;
+    static constexpr float kCamberViewDistance = 5.0f;
 
 private:
     // Windows and labels.
@@ -123,6 +135,7 @@ private:
     void placeWheelTouchColliders();
     void updateCamberLabels();
     void placeWheelMarkers();
+    void placeCamberCameras();
     void updateUpgradeBars();
     void setBar(const char* bar, float level, int stepPrice);
     void buyUpgrade(int which);
@@ -150,7 +163,7 @@ private:
     Ref<SceneObject> canvasObject;
     Ref<SceneObject> mainMenu, selectVehicle, paintWindow, camberWindow, upgradeWindow, trackWindow, loadingWindow, testWindow;
     Ref<SceneObject> confirmationDialog, messageDialog;
-    Ref<SceneObject> camberCameraPosition, wheelTouchColliders;
+    Ref<SceneObject> camberCameraPosition, camberRearCameraPosition, wheelTouchColliders;
     Ref<Text> moneyText, xpText;
     int money = 0;
     int xp = 0;
@@ -158,8 +171,9 @@ private:
     Vec3 clickPos{}, releasePos{}, movePos{}, previousPos{};
     int trackToLoad = 0;
     bool loading = false;
-    long long loadFrame_ = -1;
-    bool returnToSelect_ = false;  // the open paint, camber or upgrade window came from the car selection  // frame of the last scene request; a later frame here means it failed
+    long long loadFrame_ = -1;  // frame of the last scene request; a later frame here means it failed
+    bool returnToSelect_ = false;  // the open paint, camber or upgrade window came from the car selection
+    bool camberFromBehind_ = false;
 };
 
 }  // namespace cs

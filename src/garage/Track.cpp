@@ -40,7 +40,9 @@ void Track::updateTrack() {
     timeSpanStr = format::lapTime(timeSpan);
     SceneObject* bestLapLabel = object().find("BestLapText");
     if (bestLapLabel)
-        if (auto* t = bestLapLabel->getComponent<Text>()) t->setText("BEST: " + timeSpanStr);
+        if (auto* t = bestLapLabel->getComponent<Text>())
+            // A track never finished keeps 0: "00:00.00" would read as a lap of no time at all.
+            t->setText(bestLap > 0 ? "BEST: " + timeSpanStr : std::string(kNoBestLap));
     if (forceUnlock) locked = 0;
 
     SceneObject* lockedImage = object().find("LockedImage");

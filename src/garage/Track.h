@@ -26,6 +26,8 @@ public:
     [[nodiscard]] Button* getButton() const { return button.get(); }
     [[nodiscard]] bool isLocked() const { return locked == 1; }
 
+    static constexpr const char* kNoBestLap = "NO BEST LAP YET";
+
     // Authored.
     std::string trackName;  // the level's name: its best lap is stored under trackName + "_BestLap"
     int id = 1;             // level number the track loads

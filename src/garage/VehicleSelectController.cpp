@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio/SoundManager.h"
+#include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
 #include "core/physics/RigidBody.h"
 #include "core/prefs/PreferenceStore.h"
@@ -22,11 +23,20 @@
 #include "garage/CarSetup.h"
 #include "garage/MainMenuController.h"
 #include "garage/RotateCamera.h"
+#include "settings/SettingsManager.h"
 
 namespace cs {
 
+void CarFigures::describe(Fields<CarFigures>& f) {
+    f.add("topSpeed", &CarFigures::topSpeed);
+    f.add("zeroTo100", &CarFigures::zeroTo100);
+    f.add("zeroTo60Mph", &CarFigures::zeroTo60Mph);
+    f.add("drive", &CarFigures::drive);
+}
+
 void VehicleSelectController::describe(Fields<VehicleSelectController>& f) {
     f.add("vehicles", &VehicleSelectController::vehicles);
+    f.add("figures", &VehicleSelectController::figures);
 }
 
 namespace {
@@ -36,6 +46,8 @@ Ref<T> componentAt(SceneObject* root, const char* path) {
     SceneObject* o = root ? root->find(path) : nullptr;
     return Ref<T>(o ? o->getComponent<T>() : nullptr);
 }
+
+constexpr float kKmhPerMph = 1.609344f;
 
 void playClick() {
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->clickSound);
@@ -81,10 +93,18 @@ void VehicleSelectController::OnCreate() {
         stored = 0;
     }
     lastSelectedVehicleIndex = selectedVehicleIndex = currentVehicleIndex = stored;
+    SettingsManager::onSpeedTypeChanged.subscribe(this, &VehicleSelectController::OnSpeedTypeChanged);
+    SettingsManager::onSettingsLoaded.subscribe(this, &VehicleSelectController::OnSpeedTypeChanged);
     showVehicle(stored);
 }
 
+void VehicleSelectController::OnDisable() {
+    SettingsManager::onSpeedTypeChanged.unsubscribeAll(*this);
+    SettingsManager::onSettingsLoaded.unsubscribeAll(*this);
+}
+
 void VehicleSelectController::OnDestroy() {
+    OnDisable();
     if (ins == this) ins = nullptr;
 }
 
@@ -121,6 +141,7 @@ void VehicleSelectController::showVehicle(int index) {
             if (Scene* s = &scene())
                 if (auto* cam = s->findObjectOfType<RotateCamera>()) cam->setTarget(root);
             showName();
+            showFigures(i);
             updateOwnedUI();
         } else {
             root->setActive(false);
@@ -151,8 +172,42 @@ void VehicleSelectController::updateOwnedUI() {
 }
 
 void VehicleSelectController::showLastSelectedVehicle() {
-    currentVehicleIndex = lastSelectedVehicleIndex;
-    showVehicle(lastSelectedVehicleIndex);
+    // The chosen car, which a purchase or a visit to an owned car may have changed since the garage
+    // opened: going back must not hand the player the car stored at the start, which PLAY would race.
+    currentVehicleIndex = selectedVehicleIndex;
+    showVehicle(selectedVehicleIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures
+
+void VehicleSelectController::OnSpeedTypeChanged() {
+    for (int i = 0; i < vehicleCount(); ++i)
+        if (carSetup && vehicles[static_cast<size_t>(i)].get() == carSetup.get()) showFigures(i);
+}
+
+void VehicleSelectController::showFigures(int index) const {
+    SceneObject* c = canvas ? &canvas->object() : nullptr;
+    SceneObject* rows = c ? c->find("SelectVehicleWindow/Figures") : nullptr;
+    if (!rows) return;
+    const bool known = index >= 0 && index < static_cast<int>(figures.size());
+    rows->setActive(known);
+    if (!known) return;
+    const CarFigures& f = figures[static_cast<size_t>(index)];
+    // The unit setting is 1 for mph and 2 for km/h; the settings window can change it in the garage.
+    // The settings manager holds it once it has loaded (on start, after the showroom's creation).
+    const SettingsManager* settings = SettingsManager::ins;
+    const int unit = settings && settings->quality != 0 ? settings->speedType : Prefs::getInt(prefkeys::kSpeedType, 1);
+    const bool kmh = unit == 2;
+    auto set = [&](const char* path, const std::string& value) {
+        if (SceneObject* o = rows->find(path))
+            if (auto* t = o->getComponent<Text>()) t->setText(value);
+    };
+    const float sprint = kmh ? f.zeroTo100 : f.zeroTo60Mph;
+    set("TopSpeed/Value", kmh ? format::f0(f.topSpeed) + " KM/H" : format::f0(f.topSpeed / kKmhPerMph) + " MPH");
+    set("Sprint/Caption", kmh ? "0-100 KM/H" : "0-60 MPH");
+    set("Sprint/Value", sprint > 0 ? format::fixed(sprint, 1) + " S" : "-");
+    set("Drive/Value", f.drive == 1 ? "ALL WHEELS" : "REAR WHEELS");
 }
 
 void VehicleSelectController::nextVehicle() {

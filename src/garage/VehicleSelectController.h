@@ -25,12 +25,24 @@ class SceneObject;
 class Slider;
 class Toggle;
 
+/// A car's figures for the car list, measured on the proving ground with the player's controls
+/// (tools/measure_car_figures.py writes them into the garage scene from the drive figures).
+struct CarFigures {
+    static void describe(Fields<CarFigures>& f);
+
+    float topSpeed = 0;     // km/h, stock car
+    float zeroTo100 = 0;    // s, 0-100 km/h; 0 = not measured
+    float zeroTo60Mph = 0;  // s, 0-60 mph; 0 = not measured
+    int drive = 0;          // the car's drive type: 0 rear wheels, 1 all four
+};
+
 class VehicleSelectController : public Component {
 public:
     static inline VehicleSelectController* ins = nullptr;
     static void describe(Fields<VehicleSelectController>& f);
 
     void OnCreate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Bound to garage controls.
@@ -44,6 +56,7 @@ public:
 
     // For the main menu controller.
     void showVehicle(int index);
+    /// Back to the player's chosen car (the main menu shows it), not the one on display.
     void showLastSelectedVehicle();
     void resetPaintUI();
     void setColorSlidersValue();
@@ -60,8 +73,13 @@ public:
     void OnVehiclePurchased(int index);
     void stopBlink();
 
+    /// The shown car's figures again, in the unit the player has just chosen.
+    void OnSpeedTypeChanged();
+
     // Authored: the garage's cars in display order; a car's place here is its vehicle index.
     std::vector<Ref<CarSetup>> vehicles;
+    // Authored: each car's figures, by the same index; a car without an entry shows none.
+    std::vector<CarFigures> figures;
 
     int lastSelectedVehicleIndex = 0;
     int selectedVehicleIndex = 0;
@@ -76,6 +94,8 @@ private:
     void parkCar(SceneObject& root) const;
     /// The car's name over the showroom (main menu and car selection).
     void showName() const;
+    /// The car list's figures of car `index`, in the player's speed unit.
+    void showFigures(int index) const;
     [[nodiscard]] LensFlareBlink* currentBlink() const;
     void updateOwnedUI();
     void setSliderShown(const Ref<Slider>& s, bool shown) const;

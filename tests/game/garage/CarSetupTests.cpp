@@ -240,26 +240,48 @@ TEST_F(CarRecord, BrakeLightsSwitchOnTheBodyOrOnTheListedObjects) {
     EXPECT_FALSE(renderer("Car/Body").hasPropertyBlock(0));
 }
 
-TEST_F(CarRecord, CamberCyclesFromTheFirstStepAndIsStoredOnlyWhenSaved) {
-    Prefs::setFloat("Tester_CamberValueFront", 16);
-    CarSetup& car = loadCar(0);
-    WheelTransform& wheels = *scene().find("Car")->getComponent<WheelTransform>();
-    EXPECT_EQ(car.getCamberValue(), (Vec2{16, 8}));
-    const float front[] = {0, 8, 16, 0, 8};
-    for (float expected : front) {
-        car.toggleCamberValue(1);
-        EXPECT_FLOAT_EQ(car.getCamberValue().x, expected);
+TEST_F(CarRecord, CamberCyclesOnFromTheShownValueAndIsStoredOnlyWhenSaved) {
+    // A tap moves to the next step after what the wheel shows, whatever the car was loaded or set with.
+    struct Case {
+        const char* name;
+        float shown;
+        std::vector<float> taps;
+    };
+    const std::vector<Case> cases{
+        {"stored default 8", 8, {16, 0, 8, 16}},
+        {"stored 0", 0, {8, 16, 0}},
+        {"stored 16", 16, {0, 8, 16}},
+        {"an opponent's 7", 7, {16, 0}},
+        {"an opponent's 14", 14, {0, 8}},
+        {"out of the cycle, 40", 40, {0, 8}},
+        {"negative", -8, {8, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::setFloat("Tester_CamberValueFront", c.shown);
+        Prefs::deleteKey("Tester_CamberValueRear");
+        CarSetup& car = loadCar(0);
+        std::vector<float> front;
+        for (size_t i = 0; i < c.taps.size(); ++i) {
+            car.toggleCamberValue(1);
+            front.push_back(car.getCamberValue().x);
+        }
+        EXPECT_EQ(front, c.taps);
+        EXPECT_FLOAT_EQ(car.getCamberValue().y, 8) << "the rear axle keeps its value";
     }
-    EXPECT_FLOAT_EQ(car.getCamberValue().y, 8) << "the rear axle keeps its value";
+    // A value set from outside (the garage's random paint, a test) is where the next tap starts.
+    CarSetup& car = loadCar(0);
+    car.setCamberValue({0, 16});
     car.toggleCamberValue(0);
-    EXPECT_EQ(car.getCamberValue(), (Vec2{8, 0}));
+    EXPECT_EQ(car.getCamberValue(), (Vec2{0, 0}));
+    WheelTransform& wheels = *scene().find("Car")->getComponent<WheelTransform>();
     wheels.setCamberValue(99, 99);
     car.toggleCamberValue(2);
-    EXPECT_EQ(car.getCamberValue(), (Vec2{8, 0})) << "any other wheel only re-sends the pair";
-    EXPECT_EQ(wheels.getCamberValue(), (Vec2{8, 0}));
-    EXPECT_FLOAT_EQ(Prefs::getFloat("Tester_CamberValueFront"), 16) << "not stored until saved";
+    EXPECT_EQ(car.getCamberValue(), (Vec2{0, 0})) << "any other wheel only re-sends the pair";
+    EXPECT_EQ(wheels.getCamberValue(), (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Tester_CamberValueFront"), -8) << "not stored until saved";
     car.saveCamberValue();
-    EXPECT_FLOAT_EQ(Prefs::getFloat("Tester_CamberValueFront"), 8);
+    EXPECT_FLOAT_EQ(Prefs::getFloat("Tester_CamberValueFront"), 0);
     EXPECT_FLOAT_EQ(Prefs::getFloat("Tester_CamberValueRear"), 0);
     EXPECT_EQ(store->pendingWrites(), 0);
 }

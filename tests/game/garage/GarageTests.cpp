@@ -13,6 +13,7 @@
 #include "core/scene/SceneManager.h"
 #include "core/ui/Button.h"
 #include "core/ui/Image.h"
+#include "core/ui/RectTransform.h"
 #include "core/ui/Slider.h"
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
@@ -25,6 +26,7 @@
 #include "garage/Turntable.h"
 #include "garage/VehicleSelectController.h"
 #include "services/PrimaryAds.h"
+#include "settings/SettingsManager.h"
 
 namespace cs::test {
 namespace {
@@ -83,7 +85,7 @@ TEST_F(Garage, ACarCostingExactlyTheMoneyIsBoughtAndOneCoinShortIsRefused) {
         press("SelectVehicleWindow/PurchasePanel/PurchaseButton");
         if (money < 12000) {
             EXPECT_TRUE(shown("MessageDialog"));
-            EXPECT_EQ(label("MessageDialog/Text"), "YOU DON'T HAVE ENOUGH FUNDS.");
+            EXPECT_EQ(label("MessageDialog/Text"), "YOU DON'T HAVE ENOUGH FUNDS.\nYOU NEED 1 MORE.") << "what is missing";
             EXPECT_FALSE(shown("ConfirmationDialog"));
             EXPECT_EQ(menu.getMoney(), money);
             EXPECT_EQ(Prefs::getInt("Kaiju_Owned", 0), 0);
@@ -139,6 +141,8 @@ TEST_F(Garage, UpgradesCostTheirStepAndStopAtTwenty) {
             EXPECT_FALSE(shown("MessageDialog"));
         } else {
             EXPECT_TRUE(shown("MessageDialog")) << "0 money left";
+            const int next = MainMenuController::upgradePrice(c.level + 1, c.price / static_cast<int>(c.level + 1));
+            EXPECT_EQ(label("MessageDialog/Text"), "YOU DON'T HAVE ENOUGH FUNDS.\nYOU NEED " + format::n0(next) + " MORE.");
             EXPECT_EQ(Prefs::getFloat(c.key, -1), c.level + 1);
         }
         Prefs::deleteKey(c.key);
@@ -146,42 +150,132 @@ TEST_F(Garage, UpgradesCostTheirStepAndStopAtTwenty) {
     }
 }
 
-TEST_F(Garage, TappingTheWheelsCyclesTheirCamberInTheLockedCamberView) {
-    MainMenuController& menu = open();
-    step(1.0f);  // the turntable has turned the car a little
-    menu.showCamberWindow();
-    frames(2);
-    Turntable& stand = *scene().findObjectOfType<Turntable>();
-    EXPECT_FALSE(stand.isSpinning());
-    EXPECT_NEAR(stand.transform().eulerAngles().y, 0.0f, 1e-3f) << "the fixed camber view needs the car's own heading";
-    RotateCamera& cam = *scene().findObjectOfType<RotateCamera>();
-    Camera& camera = *cam.getComponent<Camera>();
-    EXPECT_TRUE(cam.isLocked());
-    EXPECT_EQ(camera.fieldOfView, 30.0f);
-    auto tap = [&](const char* target) {
-        const Vec3 world = scene().findIncludingInactive(std::string("WheelTouchColliders/") + target)->transform().position();
-        const Vec3 p = camera.worldToScreenPoint(world, Input::screenSize());
-        Input::push(InputEvent::touch(InputEvent::Type::TouchDown, 0, {p.x, p.y}));
-        frames(1);
-        Input::push(InputEvent::touch(InputEvent::Type::TouchUp, 0, {p.x, p.y}));
-        frames(1);
+TEST_F(Garage, TheCamberViewLooksAlongTheCarAndTapsCycleOnFromTheShownCamber) {
+    // The car is stored at 8 degrees front and rear; a tap goes on to 16, then 0, then 8.
+    struct Case {
+        const char* name;
+        bool fromBehind;
+        const char* target;
+        std::vector<float> front, rear;  // after each tap
     };
-    CarSetup& car = *showroom().getCurrentVehicleSetup();
-    std::vector<float> front;
-    for (int i = 0; i < 4; ++i) {
-        tap("FrontWheelLeft");
-        front.push_back(car.getCamberValue().x);
+    const std::vector<Case> cases{
+        {"from in front", false, "FrontWheelLeft", {16, 0, 8, 16}, {8, 8, 8, 8}},
+        {"from behind", true, "RearWheelLeft", {8, 8, 8}, {16, 0, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::deleteKey("Kestrel_CamberValueFront");
+        Prefs::deleteKey("Kestrel_CamberValueRear");
+        keepStored();
+        MainMenuController& menu = open();
+        step(1.0f);  // the turntable has turned the car a little
+        press("MainMenuWindow/CamberButton");
+        if (c.fromBehind) press("CamberWindow/Values/RearText");
+        frames(2);
+        EXPECT_EQ(menu.isCamberViewFromBehind(), c.fromBehind);
+        Turntable& stand = *scene().findObjectOfType<Turntable>();
+        EXPECT_FALSE(stand.isSpinning());
+        RotateCamera& cam = *scene().findObjectOfType<RotateCamera>();
+        Camera& camera = *cam.getComponent<Camera>();
+        EXPECT_TRUE(cam.isLocked());
+        EXPECT_EQ(camera.fieldOfView, 30.0f);
+        // Camber leans a wheel about the car's length: only a view along the car shows it.
+        const Transform& car = showroom().getVehicleRoot(0)->transform();
+        const float along = Vec3::dot(cam.transform().forward(), car.forward());
+        EXPECT_LT(c.fromBehind ? -along : along, -0.95f) << "the camera looks along the car from the end of the axle it changes";
+        // Only the wheel in view takes a tap, and the ring is on it.
+        SceneObject* targets = scene().findIncludingInactive("WheelTouchColliders");
+        for (int i = 0; i < targets->childCount(); ++i)
+            EXPECT_EQ(targets->child(i).activeInHierarchy(), targets->child(i).name() == c.target) << targets->child(i).name();
+        const Vec3 wheel = camera.worldToScreenPoint(scene().findIncludingInactive(std::string("WheelTouchColliders/") + c.target)->transform().position(),
+                                                     Input::screenSize());
+        EXPECT_GT(wheel.z, 0) << "in front of the camera";
+        EXPECT_NEAR(wheel.x, Input::screenSize().x / 2, Input::screenSize().x / 4) << "in the middle of the view";
+        EXPECT_EQ(label("CamberWindow/WheelMarker/Tag/Text"), c.fromBehind ? "REAR" : "FRONT");
+        auto tap = [&](const char* target) {
+            const Vec3 world = scene().findIncludingInactive(std::string("WheelTouchColliders/") + target)->transform().position();
+            const Vec3 p = camera.worldToScreenPoint(world, Input::screenSize());
+            Input::push(InputEvent::touch(InputEvent::Type::TouchDown, 0, {p.x, p.y}));
+            frames(1);
+            Input::push(InputEvent::touch(InputEvent::Type::TouchUp, 0, {p.x, p.y}));
+            frames(1);
+        };
+        CarSetup& setup = *showroom().getCurrentVehicleSetup();
+        std::vector<float> front, rear;
+        for (size_t i = 0; i < c.front.size(); ++i) {
+            tap(c.target);
+            front.push_back(setup.getCamberValue().x);
+            rear.push_back(setup.getCamberValue().y);
+        }
+        EXPECT_EQ(front, c.front);
+        EXPECT_EQ(rear, c.rear);
+        EXPECT_EQ(label("CamberWindow/Values/FrontText"), "FRONT  " + format::f0(c.front.back()) + "\u00b0");
+        EXPECT_EQ(label("CamberWindow/Values/RearText"), "REAR  " + format::f0(c.rear.back()) + "\u00b0");
+        menu.showMainMenu(false);
+        EXPECT_FALSE(cam.isLocked());
+        EXPECT_TRUE(stand.isSpinning());
+        EXPECT_EQ(camera.fieldOfView, 50.0f);
+        EXPECT_EQ(Prefs::getFloat("Kestrel_CamberValueFront", -1), c.front.back()) << "leaving the window stores the camber";
+        EXPECT_EQ(Prefs::getFloat("Kestrel_CamberValueRear", -1), c.rear.back());
+        EXPECT_FALSE(active("WheelTouchColliders"));
     }
-    EXPECT_EQ(front, (std::vector<float>{0, 8, 16, 0}));
-    tap("RearWheelLeft");
-    EXPECT_EQ(car.getCamberValue(), (Vec2{0, 0}));
-    EXPECT_EQ(label("CamberWindow/Values/FrontText"), "FRONT  0\u00b0");
-    menu.showMainMenu(false);
-    EXPECT_FALSE(cam.isLocked());
-    EXPECT_TRUE(stand.isSpinning());
-    EXPECT_EQ(camera.fieldOfView, 50.0f);
-    EXPECT_EQ(Prefs::getFloat("Kestrel_CamberValueRear", -1), 0.0f) << "leaving the window stores the camber";
-    EXPECT_FALSE(active("WheelTouchColliders"));
+}
+
+TEST_F(Garage, TheMainMenuReturnsToTheChosenCarAndPlayRacesIt) {
+    // Cars: 0 Kestrel (free), 1 Kaiju 12,000, 2 Voyager 20,000, 3 Mule 30,000.
+    struct Case {
+        const char* name;
+        int stored;                             // "SelectedVehicle" when the garage opens
+        std::vector<const char*> owned;         // bought before
+        int money;
+        std::function<void()> browse;           // in the car list
+        bool escape;                            // back with the back key instead of the BACK button
+        int expected;                           // shown by the main menu, raced by PLAY
+    };
+    auto next = [](int n) { return [n] { for (int i = 0; i < n; ++i) VehicleSelectController::ins->nextVehicle(); }; };
+    auto buyNext = [this] {
+        VehicleSelectController::ins->nextVehicle();
+        press("SelectVehicleWindow/PurchasePanel/PurchaseButton");
+        press("ConfirmationDialog/YesButton");
+    };
+    const std::vector<Case> cases{
+        {"a car just bought", 0, {}, 12000,
+         buyNext,
+         false, 1},
+        {"a car just bought, back key", 0, {}, 12000,
+         buyNext,
+         true, 1},
+        {"an owned car, then an unowned one", 0, {"Voyager"}, 0, next(3), false, 2},
+        {"only unowned cars", 0, {}, 0, next(3), false, 0},
+        {"back to the first car from a stored one", 1, {"Kaiju"}, 0, [] { VehicleSelectController::ins->previousVehicle(); },
+         false, 0},
+        {"round the whole list", 1, {"Kaiju"}, 0, next(7), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* car : {"Kaiju", "Voyager", "Mule"}) Prefs::deleteKey(std::string(car) + "_Owned");
+        for (const char* car : c.owned) Prefs::setInt(std::string(car) + "_Owned", 1);
+        Prefs::setInt("SelectedVehicle", c.stored);
+        MainMenuController& menu = open(c.money);
+        press("MainMenuWindow/CarsButton");
+        c.browse();
+        if (c.escape) {
+            Input::push(InputEvent::keyChange(Key::Escape, true));
+            frames(1);
+            Input::push(InputEvent::keyChange(Key::Escape, false));
+            frames(1);
+        } else {
+            press("SelectVehicleWindow/BackButton");
+        }
+        EXPECT_TRUE(shown("MainMenuWindow"));
+        EXPECT_EQ(showroom().currentVehicleIndex, c.expected) << "the main menu shows the chosen car";
+        EXPECT_TRUE(showroom().getVehicleRoot(c.expected)->activeSelf());
+        withoutGameScenes();
+        press("BottomPanel/PlayButton");
+        press("TrackWindow/Card/Tracks/Track1");
+        EXPECT_TRUE(menu.isLoading());
+        EXPECT_EQ(Prefs::getInt("SelectedVehicle", -1), c.expected) << "PLAY races the chosen car";
+    }
 }
 
 TEST_F(Garage, BrowsingWrapsAndOnlyAnOwnedCarBecomesTheChoice) {
@@ -218,8 +312,50 @@ TEST_F(Garage, BrowsingWrapsAndOnlyAnOwnedCarBecomesTheChoice) {
     frames(2);
     EXPECT_FALSE(menu.isLoading()) << "a scene that did not load leaves the garage usable";
     EXPECT_FALSE(shown("LoadingWindow"));
-    menu.showMainMenu(false);
-    EXPECT_EQ(vs.currentVehicleIndex, 0) << "the main menu shows the car stored when the garage opened";
+}
+
+TEST_F(Garage, TheCarListShowsEachCarsMeasuredFiguresInThePlayersUnit) {
+    // The stored unit: 1 mph (the default), 2 km/h. The settings window can change it in the garage.
+    for (const int unit : {1, 2}) {
+        SCOPED_TRACE(unit);
+        Prefs::setInt("SpeedType", unit);
+        open();
+        press("MainMenuWindow/CarsButton");
+        VehicleSelectController& vs = showroom();
+        ASSERT_EQ(static_cast<int>(vs.figures.size()), vs.vehicleCount()) << "every car has its figures";
+        for (int i = 0; i < vs.vehicleCount(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(vs.currentVehicleIndex, i);
+            const CarFigures& f = vs.figures[static_cast<size_t>(i)];
+            EXPECT_GT(f.topSpeed, 150.0f);
+            EXPECT_GT(f.zeroTo100, f.zeroTo60Mph) << "60 mph is under 100 km/h";
+            EXPECT_TRUE(shown("SelectVehicleWindow/Figures")) << "owned or not, a car shows what it does";
+            const bool kmh = unit == 2;
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/TopSpeed/Value"),
+                      kmh ? format::f0(f.topSpeed) + " KM/H" : format::f0(f.topSpeed / 1.609344f) + " MPH");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Caption"), kmh ? "0-100 KM/H" : "0-60 MPH");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Value"), format::fixed(kmh ? f.zeroTo100 : f.zeroTo60Mph, 1) + " S");
+            EXPECT_EQ(label("SelectVehicleWindow/Figures/Drive/Value"), f.drive == 1 ? "ALL WHEELS" : "REAR WHEELS");
+            vs.nextVehicle();
+        }
+        // The wedge is the one car driven on all four wheels.
+        EXPECT_EQ(vs.figures.back().drive, 1);
+        // A change of unit in the settings window shows at once.
+        SettingsManager::ins->toggleSpeedType();
+        EXPECT_EQ(label("SelectVehicleWindow/Figures/Sprint/Caption"), unit == 2 ? "0-60 MPH" : "0-100 KM/H");
+    }
+}
+
+TEST_F(Garage, TheChosenCarIsMarkedInUseAndTheLightsButtonSaysWhatItDoes) {
+    MainMenuController& menu = open();
+    menu.showSelectVehicle(false);
+    EXPECT_EQ(label("SelectVehicleWindow/Top/BlinkButton/Text"), "LIGHTS");
+    EXPECT_TRUE(shown("SelectVehicleWindow/BottomPanel/InUseTag"));
+    EXPECT_EQ(label("SelectVehicleWindow/BottomPanel/InUseTag/Text"), "IN USE");
+    EXPECT_FALSE(shown("SelectVehicleWindow/PurchasePanel/LockedTag"));
+    showroom().nextVehicle();  // not owned
+    EXPECT_FALSE(shown("SelectVehicleWindow/BottomPanel/InUseTag"));
+    EXPECT_TRUE(shown("SelectVehicleWindow/PurchasePanel/LockedTag"));
 }
 
 TEST_F(Garage, AStoredCarPastTheEndOfTheListOpensOnTheFirstCar) {
@@ -291,7 +427,18 @@ TEST_F(Garage, TrackButtonsShowLocksByExperienceAndBestLaps) {
     const std::string grid = "TrackWindow/Card/Tracks/";
     auto track = [&](int n) { return at(grid + "Track" + std::to_string(n))->getComponent<Track>(); };
     EXPECT_EQ(label(grid + "Track2/BestLapText"), "BEST: 01:23.45");
-    EXPECT_EQ(label(grid + "Track1/BestLapText"), "BEST: 00:00.00");
+    EXPECT_EQ(label(grid + "Track1/BestLapText"), "NO BEST LAP YET") << "a track never finished has no time to show";
+    // The list reads in the order the tracks open: row by row, the experience needed never falls.
+    std::vector<Track*> byPlace;
+    for (Track* t : at("TrackWindow/Card/Tracks")->getComponentsInChildren<Track>(true)) byPlace.push_back(t);
+    ASSERT_EQ(byPlace.size(), 11u);
+    auto place = [](const Track* t) { return t->getComponent<RectTransform>()->anchoredPosition; };
+    std::stable_sort(byPlace.begin(), byPlace.end(), [&](const Track* a, const Track* b) {
+        const Vec2 pa = place(a), pb = place(b);
+        return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+    });
+    for (size_t i = 1; i < byPlace.size(); ++i)
+        EXPECT_LE(byPlace[i - 1]->requiredXP, byPlace[i]->requiredXP) << byPlace[i - 1]->trackName << " before " << byPlace[i]->trackName;
     EXPECT_EQ(track(2)->getButton()->onClick.listenerCount(), 1);
     EXPECT_FALSE(track(3)->isLocked()) << "20 XP needed, 25 earned";
     // 40 XP needed: locked, the requirement shown, no click action, the paid test drive offered.

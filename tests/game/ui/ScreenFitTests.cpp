@@ -1,8 +1,10 @@
 // Every screen of the shipped scenes at the shapes players have, from a 4:3 tablet to a 21:9
 // phone: nothing drawn leaves the safe area (rounded corners, notches), drawn elements side by side
-// do not cover each other, and every text is legible: big enough at 800x480 and at least 4.5:1
-// against what is behind it. At 4:3 the speed panel once sat on the turn button and the settings
-// window's close button hung off the screen; the settings hints were 8 px grey on navy.
+// do not cover each other, no pill or button drawn later lies over a text, and every text is
+// legible: big enough at 800x480 and at least 4.5:1 against what is behind it. At 4:3 the speed
+// panel once sat on the turn button and the settings window's close button hung off the screen;
+// the settings hints were 8 px grey on navy. On the track cards the experience pill reached into
+// the mode line, and the TRY button, shown once a video loads, lay over the experience needed.
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +66,28 @@ std::optional<Box> boxOf(const SceneObject& o) {
         b.x0 = std::min(b.x0, c.x), b.y0 = std::min(b.y0, c.y), b.x1 = std::max(b.x1, c.x), b.y1 = std::max(b.y1, c.y);
     }
     return b;
+}
+
+// Where a label's glyphs are, within its rect: one line at the size it is drawn, placed by its
+// alignment. A text broken over lines (or wider than its rect) counts as its whole rect.
+Box inkOf(Text& text, const Box& rect, float scale) {
+    const float size = text.resolvedFontSize();
+    const float width = text.preferredWidth() * size / text.fontSize * scale;
+    const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+    // The line from the ascent to the descent (DejaVu's 0.93 and 0.24 em): a pill touching the
+    // foot of a line of capitals reads as lying on it.
+    const float height = std::min(size * 1.17f * scale, h);
+    if (text.getText().find('\n') != std::string::npos || width > w) return rect;
+    const int a = static_cast<int>(text.alignment);
+    const float x0 = a % 3 == 0 ? rect.x0 : a % 3 == 1 ? rect.x0 + (w - width) / 2 : rect.x1 - width;
+    const float y0 = a / 3 == 0 ? rect.y0 : a / 3 == 1 ? rect.y0 + (h - height) / 2 : rect.y1 - height;
+    return {x0, y0, x0 + width, y0 + height};
+}
+
+bool isAncestor(const SceneObject& a, const SceneObject& of) {
+    for (const SceneObject* p = of.parent(); p; p = p->parent())
+        if (p == &a) return true;
+    return false;
 }
 
 std::string pathOf(const SceneObject& o) {
@@ -136,6 +160,7 @@ public:
         const float scale = canvasScaleFactor(screen, canvas->referenceResolution, canvas->matchWidthOrHeight, canvas->screenMatchMode);
         safe_ = {kSideMargin * scale, kEndMargin * scale, screen.x - kSideMargin * scale, screen.y - kEndMargin * scale};
         scale_ = scale;
+        root_ = &root;
         visit(root, nullptr);
     }
 
@@ -150,6 +175,34 @@ private:
                 if (const std::optional<Box> b = boxOf(o)) fills_.push_back({&o, *b, image->getColor()});
         }
         for (const auto& c : o.children()) listDrawn(*c);
+    }
+
+    // A pill, button or card drawn after a text and over its glyphs hides them, unless it covers the
+    // whole element the text is on (one of two buttons stacked in one place to be shown in turn) or
+    // is a see-through shade over the whole text (a locked card's).
+    void checkNotCovered(const SceneObject& o, const SceneObject* host, Text& text, const Box& rect) {
+        const Box ink = inkOf(text, rect, scale_);
+        const float slack = 2.0f * scale_;
+        const std::optional<Box> hostBox = host ? boxOf(*host) : std::nullopt;
+        bool after = false;
+        for (const SceneObject* d : drawOrder_) {
+            if (d == &o) {
+                after = true;
+                continue;
+            }
+            if (!after || isAncestor(*d, o) || (d != root_ && !isAncestor(*root_, *d))) continue;
+            for (const Fill& f : fills_) {
+                if (f.object != d) continue;
+                const Box shrunk{ink.x0 + slack, ink.y0 + slack, ink.x1 - slack, ink.y1 - slack};
+                if (f.box.overlapArea(shrunk) <= 0) continue;
+                if (hostBox && f.box.contains(*hostBox, slack)) continue;
+                if (f.color.a < 0.75f && f.box.contains(ink, slack)) continue;  // a shade the text shows through
+                std::ostringstream m;
+                m << pathOf(*d) << " [" << f.box.x0 << ", " << f.box.y0 << " .. " << f.box.x1 << ", " << f.box.y1 << "] lies over "
+                  << pathOf(o) << " \"" << text.getText() << "\" [" << ink.x0 << ", " << ink.y0 << " .. " << ink.x1 << ", " << ink.y1 << "]";
+                fault(m.str());
+            }
+        }
     }
 
     // The fills drawn before `o`.
@@ -174,7 +227,7 @@ private:
         if (!o.activeInHierarchy()) return;
         const SceneObject* next = inside;
         if (drawn(o)) {
-            checkElement(o);
+            checkElement(o, inside);
             next = &o;
         }
         // The outermost drawn elements below this one must not cover each other.
@@ -204,7 +257,7 @@ private:
         (void)isRoot;
     }
 
-    void checkElement(const SceneObject& o) {
+    void checkElement(const SceneObject& o, const SceneObject* inside) {
         const std::optional<Box> b = boxOf(o);
         if (!b) return;
         // A backdrop over the whole screen (a dimmer behind a window) may run off every edge.
@@ -214,7 +267,8 @@ private:
             s << pathOf(o) << " leaves the safe area: [" << b->x0 << ", " << b->y0 << " .. " << b->x1 << ", " << b->y1 << "]";
             fault(s.str());
         }
-        if (const auto* text = o.getComponent<Text>(); text && text->enabled() && !text->getText().empty()) {
+        if (auto* text = const_cast<SceneObject&>(o).getComponent<Text>(); text && text->enabled() && !text->getText().empty()) {
+            checkNotCovered(o, inside, *text, *b);
             const float pixels = text->fontSize * scale_;
             if (pixels < kMinTextPixels && screen_.y == 480) {
                 std::ostringstream s;
@@ -248,6 +302,7 @@ private:
     std::string state_;
     Box safe_{};
     float scale_ = 1;
+    const SceneObject* root_ = nullptr;
 };
 
 void setActive(Scene& s, const std::string& path, bool on) {
@@ -307,10 +362,23 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
         for (SceneObject* w : windows) {
             const bool was = w->activeSelf();
             w->setActive(true);
+            // What a loaded video adds (the paid test drives) is laid out with everything else.
+            std::vector<SceneObject*> offered;
+            std::vector<SceneObject*> stack{w};
+            while (!stack.empty()) {
+                SceneObject* o = stack.back();
+                stack.pop_back();
+                if ((o->name() == "RewardedAdsButton" || o->name() == "TestDriveButton") && !o->activeSelf()) {
+                    o->setActive(true);
+                    offered.push_back(o);
+                }
+                for (const auto& child : o->children()) stack.push_back(child.get());
+            }
             for (Vec2 screen : kScreens) {
                 s.system<Overlay2D>().screenSize = screen;
                 checker.check(*w, roots, screen, std::string(name) + " " + w->name());
             }
+            for (SceneObject* o : offered) o->setActive(false);
             w->setActive(was);
         }
         for (const std::string& f : checker.faults) ADD_FAILURE() << f;
