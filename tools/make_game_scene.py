@@ -161,7 +161,7 @@ def hud():
             label("Caption", "MISSION", rect((0, 0.5), (36, 0), (180, 60), pivot=(0, 0.5)), 34, MUTED, 3),
             label("MissionText", "1", rect((1, 0.5), (-36, 0), (100, 80), pivot=(1, 0.5)), 50, WHITE, 5),
         ]),
-        panel("GoalPanel", (0, 1), (40, -150), (900, 80), [
+        panel("GoalPanel", (0, 1), (40, -150), (1060, 80), [
             label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
         ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
@@ -232,9 +232,9 @@ def game_canvas():
         # After a race: the place and the gap to the winner (RaceStandings' numbers).
         obj("ResultText", rect((0.5, 1), (0, -140), (1300, 70)), [text("", 46, GOLD)], active=False),
         # After a parking mission: the stars it earned.
-        obj("Stars", rect((0.5, 1), (0, -130), (360, 100)), active=False, children=[
-            obj(str(i + 1), rect((0.5, 0.5), ((i - 1) * 120, 0), (96, 96)), [image(GOLD, "star", raycast=False)]) for i in range(3)]),
-        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -220), (900, 50)), 40, MUTED),
+        obj("Stars", rect((0.5, 1), (0, -122), (340, 88)), active=False, children=[
+            obj(str(i + 1), rect((0.5, 0.5), ((i - 1) * 112, 0), (84, 84)), [image(GOLD, "star", raycast=False)]) for i in range(3)]),
+        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -222), (900, 50)), 40, MUTED),
         obj("Coins", rect((0.5, 1), (0, -275), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
             obj("Coin", rect((0, 0.5), (30, 0), (80, 80), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
                 [label("Sign", "$", rect(**FILL), 52)]),
