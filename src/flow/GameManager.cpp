@@ -245,6 +245,7 @@ void GameManager::OnLevelCompleted() {
     }
     // After the experience is paid: this run may be what opens the next track.
     setActiveAt(window, "NextTrackButton", menu && !nextMission && nextTrack() > 0);
+    centreButtonRow();
     if (Game::ins) Game::ins->OnLevelCompleted();
     showStars();
     Log::info("Game", "Level Completed");
@@ -273,6 +274,7 @@ void GameManager::OnLevelFailed() {
     // A failed level can always be tried again, when the menu is there to leave to as well.
     setActiveAt(window, "RetryButton", mainMenuAvailable());
     if (Text* title = textAt(window, "Bg/TitleText")) title->setText(failedTitle());
+    centreButtonRow();
     showLevelEndWindow();
     if (Game::ins) Game::ins->OnLevelFailed();
     Log::info("Game", "Level Failed");
@@ -321,6 +323,7 @@ void GameManager::closeShopWindow() {
 
 void GameManager::showLevelEndWindow() {
     setActiveAt(canvas.get(), "LevelText", false);
+    setActiveAt(canvas.get(), "LevelTextBg", false);
     setActiveAt(canvas.get(), "SettingsButton", false);
     if (levelEndWindow) levelEndWindow->setActive(true);
 }

@@ -154,12 +154,15 @@ private:
     void reloadScene();
     void showResult();
     void showStars();
+    /// Spaces the card's shown ways on (again, the menu, the next) evenly about its centre.
+    void centreButtonRow();
     [[nodiscard]] std::string failedTitle() const;
     /// The build has a main menu scene to leave to.
     [[nodiscard]] bool mainMenuAvailable() const;
 
     bool shopPaused_ = false;
-    bool restartPaused_ = false;  // the restart question paused the level  // the open shop window set the state to Paused
+    bool restartPaused_ = false;  // the restart question paused the level
+    float buttonSpacing_ = 0;     // canvas units between the card's ways on, as authored  // the open shop window set the state to Paused
 };
 
 }  // namespace cs

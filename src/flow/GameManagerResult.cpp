@@ -2,11 +2,14 @@
 // mission, the failed title by kind of level), its NEXT TRACK, and the in-game restart's question.
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneManager.h"
 #include "core/scene/Time.h"
 #include "core/ui/Image.h"
+#include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
@@ -56,6 +59,30 @@ void GameManager::showStars() {
         SceneObject* star = stars->find(std::to_string(i));
         if (Image* image = star ? star->getComponent<Image>() : nullptr) image->color = i <= earned ? kGold : kStarOff;
     }
+}
+
+void GameManager::centreButtonRow() {
+    SceneObject* window = levelEndWindow.get();
+    if (!window) return;
+    // Left to right; of each pair at most one is shown.
+    const char* slots[][2] = {{"RetryButton", "RestartButton"}, {"MainMenuButton", nullptr}, {"NextLevelButton", "NextTrackButton"}};
+    std::vector<RectTransform*> shown;
+    RectTransform* menu = nullptr;
+    RectTransform* left = nullptr;
+    for (const auto& slot : slots)
+        for (const char* name : slot) {
+            SceneObject* o = name ? window->find(name) : nullptr;
+            RectTransform* rt = o ? o->getComponent<RectTransform>() : nullptr;
+            if (!rt) continue;
+            if (std::string(name) == "MainMenuButton") menu = rt;
+            if (std::string(name) == "RetryButton") left = rt;
+            if (o->activeSelf()) shown.push_back(rt);
+        }
+    if (buttonSpacing_ <= 0 && menu && left) buttonSpacing_ = menu->anchoredPosition.x - left->anchoredPosition.x;
+    if (buttonSpacing_ <= 0) return;
+    const float middle = (static_cast<float>(shown.size()) - 1) / 2;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->anchoredPosition.x = (static_cast<float>(i) - middle) * buttonSpacing_;
 }
 
 int GameManager::nextTrack() const {

@@ -67,6 +67,8 @@ void RaceStandings::OnPhysicsStep() {
     if (!routeBuilt_) buildRoute();
     if (!loop_.valid()) return;
     const float now = raceClock();
+    // The opponent's own lap time runs on after its finish, so its finish is noted here.
+    if (opponentFinish_ < 0 && Game::ins->getAICar()->trackCompleted) opponentFinish_ = now;
     player_.sample(loop_, Game::ins->getPlayerCar()->transform().position(), now);
     opponent_.sample(loop_, Game::ins->getAICar()->transform().position(), now);
     live_ = standingOf(player_, opponent_, now);
@@ -104,8 +106,7 @@ void RaceStandings::OnPlayerFinished() {
     // The same rule as the payout: second only once the opponent has driven all its laps.
     finalPlace_ = opponent->lapsCompleted < player->totalLaps ? 1 : 2;
     if (finalPlace_ == 2) {
-        // The opponent's last lap time is the race clock when it finished.
-        finalGap_ = std::max(0.0f, raceClock() - opponent->lapTime);
+        if (opponentFinish_ >= 0) finalGap_ = std::max(0.0f, raceClock() - opponentFinish_);
     } else if (loop_.valid() && player_.started()) {
         // The margin at the line, when the course agrees the player is in front (a level completed
         // from elsewhere than the line has no margin to tell).

@@ -60,6 +60,7 @@ private:
     bool finished_ = false;
     int finalPlace_ = 1;
     float finalGap_ = -1;
+    float opponentFinish_ = -1;  // race clock when the opponent finished its last lap
     float nextRefresh_ = 0;
     bool routeBuilt_ = false;
 };

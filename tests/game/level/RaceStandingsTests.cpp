@@ -152,6 +152,11 @@ protected:
         car.OnTrackFinish();
         step(1.1f);
     }
+    Vec2 rectOf(const std::string& path) {
+        SceneObject* o = scene().findIncludingInactive(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->getComponent<RectTransform>()->anchoredPosition : Vec2{};
+    }
     Button& button(const std::string& path) {
         SceneObject* o = scene().findIncludingInactive(path);
         EXPECT_NE(o, nullptr) << path;
@@ -186,10 +191,14 @@ TEST_F(ShippedRace, ThePositionPanelFollowsTheRaceLiveAndOftenEnough) {
 TEST_F(ShippedRace, SecondPlaceReadsPlainlyOnTheCardAndKeepsItsPayout) {
     play(1);
     go();
+    // The opponent finishes a minute in; its own lap time runs on after that, as in the game.
+    step(0.5f);
     DriftController& ai = *Game::ins->getAICar();
+    Timer::ins->elapsedTime = 60;
     ai.lapsCompleted = ai.totalLaps;
     ai.trackCompleted = true;
-    ai.lapTime = 60;  // the race clock when it finished
+    step(0.1f);
+    ai.lapTime = 239;
     finish(240);
     EXPECT_EQ(card("Bg/TitleText"), "LEVEL COMPLETED");
     ASSERT_TRUE(onCard("ResultText"));
@@ -260,6 +269,10 @@ TEST_F(ShippedRace, NextTrackOffersTheGaragesNextTrackOnceItIsOpen) {
         step(1.1f);
         EXPECT_EQ(onCard("NextTrackButton"), c.next > 0);
         EXPECT_EQ(gm.nextTrack(), c.next);
+        // The ways on stand evenly about the card's middle, two or three of them.
+        const float x = c.next > 0 ? -480.0f : -240.0f;
+        EXPECT_FLOAT_EQ(rectOf("GameCanvas/LevelEndWindow/RetryButton").x, x);
+        EXPECT_FLOAT_EQ(rectOf("GameCanvas/LevelEndWindow/MainMenuButton").x, x + 480);
         if (c.next == 0) continue;
         button("GameCanvas/LevelEndWindow/NextTrackButton").click();
         frames(1);
