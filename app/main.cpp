@@ -32,6 +32,7 @@
 #include "core/platform/MainLoop.h"
 #include "core/platform/WebPage.h"
 #include "core/platform/DeviceServices.h"
+#include "core/platform/Quit.h"
 #include "core/platform/Window.h"
 #include "core/render/Overlay2D.h"
 #include "core/render/Renderer.h"
@@ -410,6 +411,7 @@ std::optional<int> Run::start() {
 }
 
 bool Run::frame() {
+    if (platform::quitRequested()) return false;
     if (headless_) return headlessRun_->step();
     return windowFrame();
 }

@@ -25,9 +25,11 @@
 #include "level/Game.h"
 #include "level/Level.h"
 #include "level/Timer.h"
+#include "level/RaceStandings.h"
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackOverviewCamera.h"
 #include "services/PrimaryAds.h"
+#include "services/BannerClearance.h"
 #include "demo/DemoCarBody.h"
 #include "garage/CarSetup.h"
 #include "garage/MainMenuController.h"
@@ -124,6 +126,7 @@ void registerComponentTypes() {
     r.add<TrackOverviewCamera>("TrackOverviewCamera");
     r.add<AutoBarrier>("AutoBarrier");
     r.add<Timer>("Timer");
+    r.add<RaceStandings>("RaceStandings");
 
     // Parking missions
     r.add<ParkingLot>("ParkingLot");
@@ -162,6 +165,7 @@ void registerComponentTypes() {
     r.add<GameManager>("GameManager", -200);
     r.add<Game>("Game", -100);
     r.add<PrimaryAds>("PrimaryAds", -300);
+    r.add<BannerClearance>("BannerClearance");
     r.add<DevShortcuts>("DevShortcuts");
 
     // Car visual effects: they read what the cars did in their step.
@@ -208,6 +212,8 @@ void registerComponentTypes() {
              {"GameManager.showShopWindow", &GameManager::showShopWindow},
              {"GameManager.closeShopWindow", &GameManager::closeShopWindow},
              {"GameManager.restartLevel", &GameManager::restartLevel},
+             {"GameManager.confirmRestartLevel", &GameManager::confirmRestartLevel},
+             {"GameManager.playNextTrack", &GameManager::playNextTrack},
              {"GameManager.loadMainMenu", &GameManager::loadMainMenu},
              {"GameManager.playNextParkingLevel", &GameManager::playNextParkingLevel},
              {"GameManager.watchAdForReward", &GameManager::watchAdForReward},

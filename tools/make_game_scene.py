@@ -150,6 +150,20 @@ def hud():
             # The car writes "completed/total" here.
             label("LapsText", "0/1", rect((1, 0.5), (-36, 0), (170, 80), pivot=(1, 0.5)), 50, WHITE, 5),
         ]),
+        # The race position, live: the place, then the time to the other car at the same point of
+        # the course (+ ahead, - behind). Written by RaceStandings.
+        panel("PositionPanel", (0, 1), (40, -150), (450, 96), [
+            label("PlaceText", "1ST", rect((0, 0.5), (36, 0), (150, 80), pivot=(0, 0.5)), 56, GOLD, 3),
+            label("GapText", "+0.0 s", rect((1, 0.5), (-36, 0), (230, 80), pivot=(1, 0.5)), 46, "#6BE36B", 5),
+        ]),
+        # A parking mission's number and goal, in place of the level number and the laps.
+        panel("MissionPanel", (0, 1), (40, -36), (330, 96), [
+            label("Caption", "MISSION", rect((0, 0.5), (36, 0), (180, 60), pivot=(0, 0.5)), 34, MUTED, 3),
+            label("MissionText", "1", rect((1, 0.5), (-36, 0), (100, 80), pivot=(1, 0.5)), 50, WHITE, 5),
+        ]),
+        panel("GoalPanel", (0, 1), (40, -150), (1060, 80), [
+            label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
+        ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
             label("TimerText", "00:00.00", rect(**FILL), 54),
         ]),
@@ -160,10 +174,10 @@ def hud():
                   46, "#6BE36B", 5),
         ]),
     ])
-    # One row per lap time ("1" and "2", below the laps panel): the car writes the lap's time into
+    # One row per lap time ("1" and "2", below the laps and position panels): the car writes the lap's time into
     # "Text" as it crosses the line.
     rows = []
-    for i, anchor_y in enumerate([-150, -240], start=1):
+    for i, anchor_y in enumerate([-260, -350], start=1):
         rows.append(obj(str(i), rect((0, 1), (40, anchor_y), (450, 80)), [image(PANEL, "rounded", 40, raycast=False)], [
             label("Caption", "LAP %d" % i, rect((0, 0.5), (30, 0), (170, 60), pivot=(0, 0.5)), 36, MUTED, 3),
             label("Text", "00:00.00", rect((1, 0.5), (-30, 0), (230, 60), pivot=(1, 0.5)), 42, WHITE, 5),
@@ -186,7 +200,7 @@ def game_canvas():
         button("SettingsButton", "", rect((1, 1), (-40, -36), (96, 96), pivot=(1, 1)), PANEL,
                [call("GameManager.showPauseWindow")], icon="pause"),
         button("RestartButton", "\u21bb", rect((1, 1), (-150, -36), (96, 96), pivot=(1, 1)), PANEL,
-               [call("GameManager.restartLevel")], size=56),
+               [call("GameManager.confirmRestartLevel")], size=56),
         button("ShopButton", "", rect((1, 1), (-260, -36), (96, 96), pivot=(1, 1)), PANEL,
                [call("Game.showShopWindow", target="@/Game")], icon="star"),
         blink_button(),
@@ -215,22 +229,33 @@ def game_canvas():
 
     # Below the strip a banner ad takes at the top of the screen (120 high), so it never hides the title.
     level_end = window("LevelEndWindow", "LEVEL COMPLETED", (1500, 900), pos=(0, -60), children=[
-        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -140), (900, 60)), 42, MUTED),
-        obj("Coins", rect((0.5, 1), (0, -215), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
+        # After a race: the place and the gap to the winner (RaceStandings' numbers).
+        obj("ResultText", rect((0.5, 1), (0, -140), (1300, 70)), [text("", 46, GOLD)], active=False),
+        # After a parking mission: the stars it earned.
+        obj("Stars", rect((0.5, 1), (0, -122), (340, 88)), active=False, children=[
+            obj(str(i + 1), rect((0.5, 0.5), ((i - 1) * 112, 0), (84, 84)), [image(GOLD, "star", raycast=False)]) for i in range(3)]),
+        label("EarnedLabel", "EARNED", rect((0.5, 1), (0, -222), (900, 50)), 40, MUTED),
+        obj("Coins", rect((0.5, 1), (0, -275), (900, 140)), [image([0, 0, 0, 0.3], "rounded", 70, raycast=False)], [
             obj("Coin", rect((0, 0.5), (30, 0), (80, 80), pivot=(0, 0.5)), [image(GREEN, "circle", raycast=False)],
                 [label("Sign", "$", rect(**FILL), 52)]),
             label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(-30, 0), size=(-140, 0), pivot=(1, 0.5)), 60, "#6BE36B", 5),
             button("RewardedButton", "", rect((1, 0.5), (90, 0), (120, 120), pivot=(1, 0.5)), GOLD,
                    [call("GameManager.OnRewardedButtonClicked")], icon="play", active=False),
         ]),
-        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -370), (900, 130)), GOLD,
-               [call("GameManager.watchAdForReward")], 52, icon=None),
-        button("NextLevelButton", "NEXT", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), GREEN,
-               [call("GameManager.playNextParkingLevel")], 58),
-        button("RestartButton", "RETRY", rect((0.5, 0), (0, 230), (560, 130), pivot=(0.5, 0)), ACCENT,
-               [call("GameManager.restartLevel")], 58),
-        button("MainMenuButton", "MENU", rect((0.5, 0), (0, 60), (560, 140), pivot=(0.5, 0)), ACCENT,
-               [call("GameManager.loadMainMenu")], 60),
+        button("RewardButton", "x2  WATCH VIDEO", rect((0.5, 1), (0, -440), (900, 120)), GOLD,
+               [call("GameManager.watchAdForReward")], 50, icon=None),
+        # The way on, one row: again on the left, the menu in the middle, the next on the right.
+        # "RestartButton" stands in for RETRY in a build without the menu.
+        button("RetryButton", "RETRY", rect((0.5, 0), (-480, 60), (420, 140), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.restartLevel")], 56, active=False),
+        button("RestartButton", "RETRY", rect((0.5, 0), (-480, 60), (420, 140), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.restartLevel")], 56),
+        button("MainMenuButton", "MENU", rect((0.5, 0), (0, 60), (420, 140), pivot=(0.5, 0)), ACCENT,
+               [call("GameManager.loadMainMenu")], 56),
+        button("NextLevelButton", "NEXT", rect((0.5, 0), (480, 60), (420, 140), pivot=(0.5, 0)), GREEN,
+               [call("GameManager.playNextParkingLevel")], 56),
+        button("NextTrackButton", "NEXT TRACK", rect((0.5, 0), (480, 60), (420, 140), pivot=(0.5, 0)), GREEN,
+               [call("GameManager.playNextTrack")], 52, active=False),
         button("RateButton", "RATE US", rect((0, 1), (50, -50), (300, 90), pivot=(0, 1)), "#4A5876",
                [call("GameManager.rateGame")], 40),
     ])
@@ -459,9 +484,27 @@ def world():
     ]
 
 
+# What stands along the top edge of the screen, moved down while a banner ad shows there.
+TOP_EDGE = ["@/GameCanvas/" + n for n in ("LevelTextBg", "LevelText", "SettingsButton", "RestartButton", "ShopButton",
+                                          "BlinkButton", "Coins")] + \
+           ["@/VehicleCanvas/CameraButton", "@/VehicleCanvas/ControlChange"] + \
+           ["@/Canvas/Dashboard/" + n for n in ("LapsPanel", "TimerPanel", "MoneyPanel", "PositionPanel", "MissionPanel",
+                                                "GoalPanel")] + \
+           ["@/Canvas/Placement", "@/Canvas/WrongDirSign"]
+
+
+def track_order():
+    """The garage's track list (levels in its order, the experience each needs, which are parking),
+    so the level end card's NEXT TRACK offers what the garage would."""
+    from make_garage_scene import TRACKS  # the garage's generator imports this one: import late
+    return ([t[0] for t in TRACKS], [t[3] for t in TRACKS], [t[0] for t in TRACKS if t[4] == "parking"])
+
+
 def logic():
+    levels, xp, parking = track_order()
     return [
         obj("GameManager", components=[{"type": "GameManager", "canvas": "@/GameCanvas",
+                                        "trackLevels": levels, "trackRequiredXP": xp, "parkingLevels": parking,
                                         "androidStoreLink": "https://play.example.com/store/apps/details?id=com.countersteer.game",
                                         "appleStoreLink": "https://apps.example.com/app/countersteer",
                                         "shareLink": "https://countersteer.example.com/"}]),
@@ -478,6 +521,10 @@ def logic():
         # The sharing hook the level end window's share button hands the store link to.
         obj("FacebookManager", components=[{"type": "FacebookManager"}]),
         obj("Timer", components=[{"type": "Timer", "text": "@/Canvas/Dashboard/TimerPanel/TimerText"}]),
+        obj("RaceStandings", components=[{"type": "RaceStandings", "panel": "@/Canvas/Dashboard/PositionPanel",
+                                          "placeLabel": "@/Canvas/Dashboard/PositionPanel/PlaceText",
+                                          "gapLabel": "@/Canvas/Dashboard/PositionPanel/GapText"}]),
+        obj("BannerClearance", components=[{"type": "BannerClearance", "targets": TOP_EDGE}]),
     ]
 
 

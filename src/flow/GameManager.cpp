@@ -14,6 +14,7 @@
 #include "flow/BackNavigation.h"
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
+#include "level/RaceStandings.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
 
@@ -25,6 +26,9 @@ void GameManager::describe(Fields<GameManager>& f) {
     f.add("androidStoreLink", &GameManager::androidStoreLink);
     f.add("appleStoreLink", &GameManager::appleStoreLink);
     f.add("shareLink", &GameManager::shareLink);
+    f.add("trackLevels", &GameManager::trackLevels);
+    f.add("trackRequiredXP", &GameManager::trackRequiredXP);
+    f.add("parkingLevels", &GameManager::parkingLevels);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,6 +208,8 @@ void GameManager::OnLevelCompletedAnimation() {
     // (a parking car touching the spot as it crashes) must not turn the failure into a success.
     if (isLevelEnded()) return;
     gameState = GameState::LevelCompletedAnimation;
+    // The places are taken now, when the player crosses the line, not when the card opens.
+    if (RaceStandings::ins) RaceStandings::ins->OnPlayerFinished();
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->levelCompletedSound);
     const bool parking = Game::ins && Game::ins->isParkingMission();
     interstitialCadence(parking ? 1 : 0);
@@ -224,6 +230,8 @@ void GameManager::OnLevelCompleted() {
     setActiveAt(window, "MainMenuButton", menu);
     setActiveAt(window, "RestartButton", !menu && !nextMission);
     setActiveAt(window, "RewardButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
+    setActiveAt(window, "RetryButton", menu);
+    showResult();
     showLevelEndWindow();
 
     // Payment: the counters count up, then the run's earnings and experience are kept.
@@ -235,7 +243,11 @@ void GameManager::OnLevelCompleted() {
         xp += Game::ins->getLevelXP();
         saveXP();
     }
+    // After the experience is paid: this run may be what opens the next track.
+    setActiveAt(window, "NextTrackButton", menu && !nextMission && nextTrack() > 0);
+    centreButtonRow();
     if (Game::ins) Game::ins->OnLevelCompleted();
+    showStars();
     Log::info("Game", "Level Completed");
 }
 
@@ -256,7 +268,13 @@ void GameManager::OnLevelFailed() {
     setActiveAt(window, "Coins", false);
     setActiveAt(window, "RestartButton", false);
     setActiveAt(window, "RewardButton", false);
-    if (Text* title = textAt(window, "Bg/TitleText")) title->setText("PARKING FAILED");
+    setActiveAt(window, "NextTrackButton", false);
+    setActiveAt(window, "ResultText", false);
+    setActiveAt(window, "Stars", false);
+    // A failed level can always be tried again, when the menu is there to leave to as well.
+    setActiveAt(window, "RetryButton", mainMenuAvailable());
+    if (Text* title = textAt(window, "Bg/TitleText")) title->setText(failedTitle());
+    centreButtonRow();
     showLevelEndWindow();
     if (Game::ins) Game::ins->OnLevelFailed();
     Log::info("Game", "Level Failed");
@@ -305,6 +323,7 @@ void GameManager::closeShopWindow() {
 
 void GameManager::showLevelEndWindow() {
     setActiveAt(canvas.get(), "LevelText", false);
+    setActiveAt(canvas.get(), "LevelTextBg", false);
     setActiveAt(canvas.get(), "SettingsButton", false);
     if (levelEndWindow) levelEndWindow->setActive(true);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
@@ -72,6 +73,15 @@ public:
     /// level, and from the pause window it resumes. Returns whether the press was used.
     bool OnBack();
 
+    // The level end card (GameManagerResult.cpp).
+    /// The in-game restart button: asks first, with the level paused meanwhile.
+    void confirmRestartLevel();
+    /// The level after this one in the garage's track order (parking missions left out) that the
+    /// player's experience has opened; 0 when there is none.
+    [[nodiscard]] int nextTrack() const;
+    /// The card's NEXT TRACK: plays that level with the chosen car.
+    void playNextTrack();
+
     // Leaving the scene.
     void restartLevel();
     void loadMainMenu();
@@ -107,6 +117,10 @@ public:
     std::string androidStoreLink;     // https links (settings)
     std::string appleStoreLink;
     std::string shareLink;
+    // The garage's tracks in its order with the experience each needs, for the card's NEXT TRACK.
+    std::vector<int> trackLevels;
+    std::vector<int> trackRequiredXP;
+    std::vector<int> parkingLevels;  // track levels that are parking missions, never a next track
 
     // State (public: other components read the state and the balances).
     GameState gameState = GameState::Paused;
@@ -138,10 +152,17 @@ private:
     [[nodiscard]] Button* buttonAt(SceneObject* root, const std::string& path) const;
     void setActiveAt(SceneObject* root, const std::string& path, bool active) const;
     void reloadScene();
+    void showResult();
+    void showStars();
+    /// Spaces the card's shown ways on (again, the menu, the next) evenly about its centre.
+    void centreButtonRow();
+    [[nodiscard]] std::string failedTitle() const;
     /// The build has a main menu scene to leave to.
     [[nodiscard]] bool mainMenuAvailable() const;
 
-    bool shopPaused_ = false;  // the open shop window set the state to Paused
+    bool shopPaused_ = false;
+    bool restartPaused_ = false;  // the restart question paused the level
+    float buttonSpacing_ = 0;     // canvas units between the card's ways on, as authored  // the open shop window set the state to Paused
 };
 
 }  // namespace cs

@@ -5,6 +5,7 @@
 #include "core/foundation/Log.h"
 #include "core/input/Input.h"
 #include "core/physics/PhysicsWorld.h"
+#include "core/platform/Quit.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/render/Camera.h"
 #include "core/scene/Scene.h"
@@ -573,6 +574,18 @@ bool MainMenuController::OnBack() {
             showMainMenu(false);
             return true;
         }
+    // Back on the garage's own screen is the way out of the game: asked first, since it is one
+    // press away from every window.
+    if (open(mainMenu)) {
+        showConfirmationDialog(
+            "DO YOU WANT TO QUIT THE GAME?",
+            [this] {
+                closeConfirmationDialog();
+                platform::requestQuit();
+            },
+            [this] { closeConfirmationDialog(); });
+        return true;
+    }
     return false;
 }
 

@@ -168,6 +168,7 @@ void Game::OnStart() {
         for (SceneObject* panel : {speedPanel.get(), lapsPanel.get(), timerPanel.get(), moneyPanel.get()})
             if (panel) panel->setActive(false);
     }
+    showMissionPanels();
     placement = hud ? hud->find("Placement") : nullptr;
     if (placement) {
         if (SceneObject* row = placement->find("1")) row->setActive(false);
@@ -216,6 +217,8 @@ void Game::OnGameStarted() {
     }
     for (SceneObject* panel : {speedPanel.get(), lapsPanel.get(), timerPanel.get(), moneyPanel.get()})
         if (panel) panel->setActive(true);
+    // A mission has no laps: its number and goal stand where the lap count would.
+    if (bParkingMission && lapsPanel) lapsPanel->setActive(false);
     if (Timer::ins) Timer::ins->startTimer();
     if (playerCar) playerCar->lapTime = 0;
 }

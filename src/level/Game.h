@@ -127,6 +127,8 @@ private:
     void placeCars();
     void hideDrivingControls();
     void recordParkingSuccess();
+    /// A mission's number and goal on the dashboard in place of the level number and the laps.
+    void showMissionPanels();
     // Shop (GameShop.cpp).
     void collectShopItems();
     void showSelectedItemOnCar();

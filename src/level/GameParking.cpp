@@ -7,6 +7,7 @@
 #include "core/foundation/Log.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
+#include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
@@ -40,6 +41,23 @@ bool Game::nextParkingLevelAvailabile() const {
 }
 
 int Game::getNextParkingLevel() const { return bParkingMission ? currentParkingLevelIndex + 1 : -1; }
+
+void Game::showMissionPanels() {
+    SceneObject* mission = dashBoard ? dashBoard->find("MissionPanel") : nullptr;
+    SceneObject* goal = dashBoard ? dashBoard->find("GoalPanel") : nullptr;
+    for (SceneObject* panel : {mission, goal})
+        if (panel) panel->setActive(bParkingMission);
+    if (!bParkingMission) return;
+    // The level number is the parking level's own ("L: 6"), the same for every mission: the
+    // mission's number says which one this is.
+    if (mission) {
+        SceneObject* label = mission->find("MissionText");
+        if (Text* t = label ? label->getComponent<Text>() : nullptr) t->setText(std::to_string(currentParkingLevelIndex));
+        if (SceneObject* gmCanvas = GameManager::ins ? GameManager::ins->getCanvas() : nullptr)
+            for (const char* name : {"LevelText", "LevelTextBg"})
+                if (SceneObject* o = gmCanvas->find(name)) o->setActive(false);
+    }
+}
 
 void Game::recordParkingSuccess() {
     if (!bParkingMission || !GameManager::ins || GameManager::ins->gameState != GameState::LevelCompleted) return;

@@ -26,7 +26,8 @@ void ParkChecker::OnTriggerEnter(Collider& other) {
     // Only an entry parks: a car already inside both volumes when the mission starts has to move.
     GameManager* gm = GameManager::ins;
     if (parkingSpots == kSpotsToPark && gm && gm->gameState == GameState::Running) {
-        Log::info("Game", "Level Completed");
+        // "Level Completed" is logged once, by the flow, when the level end window opens.
+        Log::info("Game", "Parked");
         gm->addEarnedMoney(kParkingMoney);
         gm->updateEarnedTextAnimated();
         gm->OnLevelCompletedAnimation();

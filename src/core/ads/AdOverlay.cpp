@@ -67,6 +67,11 @@ void AdOverlay::attach(Scene& scene, ads::OfflineAdNetwork& net) {
 
 void AdOverlay::OnCreate() { build(); }
 
+float AdOverlay::bannerHeightPixels(Vec2 screen) {
+    // The overlay's canvas keeps a canvas's defaults: the 2340x1080 reference, scaled by the height.
+    return kBannerHeight * canvasScaleFactor(screen, Vec2{2340, 1080}, 1.0f);
+}
+
 void AdOverlay::build() {
     SceneObject& root = object();
     // Above every canvas of the game, and a full-screen backdrop that takes every tap.
@@ -116,7 +121,7 @@ void AdOverlay::build() {
     closeButton = close;
 
     SceneObject& strip = scene().createObject("Banner", &root);
-    rect(strip, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1200, 120});
+    rect(strip, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1200, kBannerHeight});
     image(strip, {0.08f, 0.1f, 0.16f, 0.95f}, "rounded", 20);
     SceneObject& stripText = scene().createObject("Text", &strip);
     rect(stripText, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});

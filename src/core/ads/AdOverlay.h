@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/foundation/Vec.h"
 #include "core/scene/Component.h"
 
 namespace cs {
@@ -23,6 +24,11 @@ public:
 
     void OnCreate() override;
     void OnLateFrame() override;
+
+    /// The banner strip's height in the overlay's canvas units, and in pixels on a screen: what a
+    /// game's own interface keeps clear of at the top while a banner shows.
+    static constexpr float kBannerHeight = 120;
+    [[nodiscard]] static float bannerHeightPixels(Vec2 screen);
 
     ads::OfflineAdNetwork* network = nullptr;
 

@@ -257,7 +257,7 @@ TEST_F(GameFlow, TheLevelEndWindowAfterSuccessAndAfterFailure) {
     EXPECT_FALSE(active("GameCanvas/RestartButton"));
     step(1.1f);
     EXPECT_EQ(again.gameState, GameState::LevelFailed);
-    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "PARKING FAILED");
+    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "RACE FAILED");
     for (const char* hidden : {"NextLevelButton", "Coins", "RestartButton", "RewardButton"})
         EXPECT_FALSE(active(std::string("GameCanvas/LevelEndWindow/") + hidden)) << hidden;
 }
@@ -298,7 +298,7 @@ TEST_F(GameFlow, ALevelThatHasFailedCannotAlsoComplete) {
     EXPECT_EQ(gm.gameState, GameState::LevelFailed);
     gm.OnLevelCompleted();
     EXPECT_EQ(gm.gameState, GameState::LevelFailed);
-    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "PARKING FAILED");
+    EXPECT_EQ(textOf("GameCanvas/LevelEndWindow/Bg/TitleText"), "RACE FAILED");
     EXPECT_EQ(Prefs::getInt("Money", 0), 300);
     EXPECT_EQ(Prefs::getInt("XP", 0), 0);
 }

@@ -8,6 +8,7 @@
 #include "core/ads/OfflineAdNetwork.h"
 #include "core/foundation/Format.h"
 #include "core/input/Input.h"
+#include "core/platform/Quit.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/render/Camera.h"
 #include "core/scene/SceneManager.h"
@@ -511,7 +512,24 @@ TEST_F(Garage, TheBackKeyClosesTheTopDialogThenGoesBackOneWindow) {
     back();
     EXPECT_FALSE(shown("PaintWindow"));
     EXPECT_TRUE(shown("MainMenuWindow"));
-    EXPECT_FALSE(menu.OnBack()) << "the main menu is the garage's first screen";
+}
+
+TEST_F(Garage, BackOnTheMainScreenAsksBeforeQuitting) {
+    MainMenuController& menu = open();
+    ASSERT_TRUE(shown("MainMenuWindow"));
+    ASSERT_TRUE(menu.OnBack());
+    ASSERT_TRUE(shown("ConfirmationDialog"));
+    EXPECT_EQ(label("ConfirmationDialog/Text"), "DO YOU WANT TO QUIT THE GAME?");
+    EXPECT_TRUE(menu.OnBack()) << "back again answers no";
+    EXPECT_FALSE(shown("ConfirmationDialog"));
+    EXPECT_TRUE(shown("MainMenuWindow"));
+    EXPECT_FALSE(platform::quitRequested());
+
+    menu.OnBack();
+    press("ConfirmationDialog/YesButton");
+    EXPECT_FALSE(shown("ConfirmationDialog"));
+    EXPECT_EQ(platform::quitRequested(), platform::quitSupported()) << "natively yes ends the run";
+    platform::quitFlag() = false;
 }
 
 // The showroom camera in a scene of its own: a target and a camera, a finger dragged over it.
