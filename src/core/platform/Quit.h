@@ -3,15 +3,11 @@
 // asked for. A browser page cannot close its own tab, so there the request is refused and the
 // caller stays where it is.
 
+#include "core/platform/MainLoop.h"
+
 namespace cs::platform {
 
-[[nodiscard]] constexpr bool quitSupported() {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
-    return true;
-#endif
-}
+[[nodiscard]] constexpr bool quitSupported() { return !framesComeFromBrowser(); }
 
 inline bool& quitFlag() {
     static bool requested = false;
