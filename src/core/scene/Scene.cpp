@@ -377,13 +377,13 @@ void Scene::dispatch(F&& hook, bool requireStarted) {
 }
 
 void Scene::beginFrame() {
-    for (auto& [id, s] : systems_) s->beginFrame();
+    eachSystem([](SceneSystem& s) { s.beginFrame(); });
 }
 
 void Scene::physicsStep(float dt) {
     dispatch([](Component& c) { c.OnPhysicsStep(); }, true);
-    for (auto& [id, s] : systems_) s->stepPhysics(dt);
-    for (auto& [id, s] : systems_) s->afterPhysicsStep();
+    eachSystem([dt](SceneSystem& s) { s.stepPhysics(dt); });
+    eachSystem([](SceneSystem& s) { s.afterPhysicsStep(); });
     resumeSequences(WaitKind::NextPhysicsStep);
 }
 
@@ -396,7 +396,13 @@ void Scene::frame() {
 
 void Scene::lateFrame() {
     dispatch([](Component& c) { c.OnLateFrame(); }, true);
-    for (auto& [id, s] : systems_) s->lateFrame();
+    eachSystem([](SceneSystem& s) { s.lateFrame(); });
+}
+
+void Scene::eachSystem(const std::function<void(SceneSystem&)>& call) {
+    // By index: a system may ask for another one (the interface asks for the 2D overlay), which
+    // appends to the list under the loop; the new one takes its turn in the same pass.
+    for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].second);
 }
 
 // ---------------------------------------------------------------------------------------------

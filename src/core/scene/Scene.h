@@ -150,6 +150,7 @@ private:
     void destroyComponentNow(Component& c);
     std::unique_ptr<SceneObject> takeRoot(SceneObject& object);
     void addRoot(std::unique_ptr<SceneObject> object);
+    void eachSystem(const std::function<void(SceneSystem&)>& call);
 
     std::string name_;
     int buildIndex_;

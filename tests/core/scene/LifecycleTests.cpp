@@ -189,5 +189,27 @@ TEST_F(Lifecycle, SceneLoadsHappenAtTheEndOfTheFrameAndUnknownScenesKeepTheCurre
     EXPECT_EQ(engine.scenes().activeSceneName(), "First");
 }
 
+// A system that asks for another during the frame's pass over the systems (as the interface asks
+// for the 2D overlay): the list grows under the loop, and the new system takes its turn at once.
+struct LateSystem : SceneSystem {
+    int lateFrames = 0;
+    void lateFrame() override { ++lateFrames; }
+};
+struct AskingSystem : SceneSystem {
+    explicit AskingSystem(Scene& s) : scene(s) {}
+    void lateFrame() override { scene.system<LateSystem>(); }
+    Scene& scene;
+};
+
+TEST(SceneSystems, ASystemMadeDuringThePassRunsInTheSamePass) {
+    Scene scene;
+    scene.system<AskingSystem>();
+    scene.lateFrame();
+    ASSERT_NE(scene.findSystem<LateSystem>(), nullptr);
+    EXPECT_EQ(scene.findSystem<LateSystem>()->lateFrames, 1);
+    scene.lateFrame();
+    EXPECT_EQ(scene.findSystem<LateSystem>()->lateFrames, 2);
+}
+
 }  // namespace
 }  // namespace cs::test
