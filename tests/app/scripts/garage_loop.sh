@@ -4,6 +4,7 @@
 # and the level end leads back to the garage. The store must then hold exactly what the garage and
 # the race wrote.
 #   garage_loop.sh COUNTERSTEER_EXE
+# A cross-built game runs under the emulator named in COUNTERSTEER_EMULATOR (CTest sets it).
 set -euo pipefail
 exe="${1:?usage: garage_loop.sh COUNTERSTEER_EXE}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -12,7 +13,8 @@ trap 'rm -rf "$data"' EXIT
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 status=0
-"$exe" --headless --scene MainMenu --data-dir "$data" --pref Money=int:13000 --dev \
+# shellcheck disable=SC2086  # the emulator's words are separate arguments
+${COUNTERSTEER_EMULATOR:-} "$exe" --headless --scene MainMenu --data-dir "$data" --pref Money=int:13000 --dev \
   --input-script "$here/garage_loop.input" --seconds 22 --dump-prefs >"$data/out.txt" 2>"$data/log.txt" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the run ended with status $status (a click found nothing to press?):" >&2
