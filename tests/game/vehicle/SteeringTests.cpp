@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ai/AICar.h"
 #include "core/foundation/Mathf.h"
@@ -177,18 +178,29 @@ TEST_F(Steering, CamberLeansBothWheelsOfAnAxleAboutTheCarsLength) {
 namespace cs::test {
 namespace {
 
-// Full throttle and full lock from rest, no hand brake: the drift car's spinning rear tyres let
-// its tail step out, the starter car stays on its line; both come straight once let go. The slide
-// is read at the rear axle (its velocity against the nose), which a tight turn alone leaves at 0.
+// Full throttle and full lock, no hand brake, from rest and from a town speed: the drift car's
+// spinning rear tyres let its tail step out, the starter car stays on its line; both come straight
+// once let go. The slide is read at the rear axle (its velocity against the nose), which a tight
+// turn alone leaves at 0.
 TEST_F(Steering, FullThrottleAndFullLockStepTheDriftCarsTailOutButNotTheStarters) {
     struct Case {
         const char* file;
+        float startKmh;
         float minPeak, maxPeak;  // deg
     };
-    const Case cases[] = {{"DriftBox.json", 15, 90}, {"Hatch.json", 0, 6}};
+    const Case cases[] = {
+        {"DriftBox.json", 0, 15, 90},
+        {"DriftBox.json", 45, 15, 90},
+        {"Hatch.json", 0, 0, 6},
+        {"Hatch.json", 45, 0, 6},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(static_cast<int>(c.startKmh)) + " km/h");
         DriftController& car = spawn(c.file);
+        if (c.startKmh > 0) {
+            setSpeed(car, c.startKmh / 3.6f);
+            drive(car, 0.2f, 1, 0);
+        }
         auto rearSlip = [&car] {
             const Vec3 axle = (car.m_WheelColliders[2]->transform().position() + car.m_WheelColliders[3]->transform().position()) * 0.5f;
             const Vec3 v = car.m_Rigidbody->pointVelocity(axle), f = car.transform().forward();
