@@ -42,6 +42,7 @@ void AICar::OnStart() {
     if (const Level* level = Game::ins ? Game::ins->getLevel() : nullptr) {
         nextNodeThreshold = level->nextNodeThreshold;
         recklessness = level->recklessness;
+        bendThrottleFrom = std::clamp(level->bendThrottleFrom, 0.0f, 0.95f);
     }
     rigidBody = getComponent<RigidBody>();
     DriftController* car = driftController.get();
@@ -171,8 +172,17 @@ void AICar::nextNode() {
         dcc = 0;
     }
 
-    // Throttle: less in turns at speed; full where the marker sets no limit.
-    if (dcc == 0) acc = speed < 30 ? 1.0f : 1.0f - 3.0f * ax;
+    // Throttle: less in turns at speed; full where the marker sets no limit. On a level of long
+    // sweeping bends the lift only grows from `bendThrottleFrom` of the marker's limit to the limit,
+    // so a curve taken well under its limit is driven on the throttle instead of coasting to a crawl.
+    if (dcc == 0) {
+        float lift = 3.0f * ax;
+        if (limit > 0 && bendThrottleFrom > 0) {
+            const float reach = limit * recklessness;
+            lift *= mathf::clamp01((speed - bendThrottleFrom * reach) / std::max((1.0f - bendThrottleFrom) * reach, 1.0f));
+        }
+        acc = speed < 30 ? 1.0f : 1.0f - lift;
+    }
     if (limit == 0) {
         release();
         acc = 1;

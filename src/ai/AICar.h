@@ -80,6 +80,7 @@ public:
     float turnLeftStart = 0;
     float stuckTimer = 0;
     float recklessness = 1;  // replaced from the level on start
+    float bendThrottleFrom = 0;  // share of a marker's limit above which bends take a lift; from the level
     Vec3 angleVector{};      // towards the marker, car's frame, after the step's damping
     Ref<DriftController> driftController;
     Ref<CarInputController> carInputController;

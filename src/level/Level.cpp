@@ -7,6 +7,7 @@ void Level::describe(Fields<Level>& f) {
     f.add("lapCount", &Level::lapCount);
     f.add("nextNodeThreshold", &Level::nextNodeThreshold);
     f.add("recklessness", &Level::recklessness);
+    f.add("bendThrottleFrom", &Level::bendThrottleFrom);
     f.add("levelXP", &Level::levelXP);
     f.add("freeRide", &Level::freeRide);
 }

@@ -16,6 +16,7 @@ public:
     int lapCount = 1;              // laps of a race
     float nextNodeThreshold = 12;  // m; handed to the computer driver
     float recklessness = 1;        // the computer driver's multiplier on every speed limit (difficulty)
+    float bendThrottleFrom = 0;    // 0..0.95: the driver lifts in bends only above this share of the limit (0: always)
     int levelXP = 10;              // experience paid on completion
     bool freeRide = false;         // no opponent, no countdown; ends at the track exit
 };

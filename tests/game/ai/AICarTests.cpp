@@ -119,6 +119,25 @@ TEST_F(Driver, SharpTurnsTapTheHandBrakeUnlessTheMarkerHasNoLimit) {
     }
 }
 
+// A bend well under the marker's limit: the Part's driver lifts whatever its speed; on a level of
+// long sweeping bends the lift only starts near the limit, so the curve is driven on the throttle.
+TEST_F(Driver, ALevelOfLongBendsLiftsOnlyNearTheLimit) {
+    struct Case {
+        float from, mph;
+        bool fullThrottle;
+    };
+    const Case cases[] = {{0, 50, false}, {0.7f, 50, true}, {0.7f, 78, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " at " << c.mph << " mph");
+        AICar& d = drive({{12, 45, R"({"speedLimit": 80, "speedLimitDistance": 40})"}, {30, 90}});
+        d.bendThrottleFrom = c.from;
+        at(c.mph);
+        d.nextNode();
+        if (c.fullThrottle) EXPECT_FLOAT_EQ(d.acc, 1);
+        else EXPECT_LT(d.acc, 0.6f);
+    }
+}
+
 TEST_F(Driver, AMarkerHandBrakeHoldsWhileCloseAndFast) {
     const std::string hint = R"({"speedLimit": 90, "speedLimitDistance": 40, "handBrake": true,
                                  "handBrakeDistance": 20, "handBrakeDuration": 0.4})";
