@@ -281,8 +281,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                              : "--laps needs a whole number from 1 to 99, got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
-            if (race) o.raceLevel = static_cast<int>(n);
-            else o.raceLaps = static_cast<int>(n), o.lapsGiven = true;
+            if (race) {
+                o.raceLevel = static_cast<int>(n);
+            } else {
+                o.raceLaps = static_cast<int>(n);
+                o.lapsGiven = true;
+            }
         } else if (arg == "--ai-only") {
             o.aiOnly = true;
         } else if (arg == "--pref") {
