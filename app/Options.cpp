@@ -32,8 +32,8 @@ const char* usageText() {
            "  --second-ads-fail STEP  the same for the second ad network (its own offline instance)\n"
            "  --race LEVEL          with --headless --ai-only: race two computer drivers on LEVEL and print\n"
            "                        one result line per car (exit 0 when both finish)\n"
-           "  --laps N              laps of that race (1 to 99, default 3)\n"
-           "  --ai-only             a computer driver in the player's car too\n"
+           "  --laps N              laps of that race (1 to 99, default 3); only with --race\n"
+           "  --ai-only             a computer driver in the player's car too; only with --race\n"
            "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
            "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
            "  --frames N            frames to run before the screenshot (default 60)\n"
@@ -111,9 +111,15 @@ std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::
     errno = 0;
     char* end = nullptr;
     if (type == "int") {
-        const long v = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+        const long long v = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0') {
             error = "--pref " + a.key + ": \"" + value + "\" is not a whole number";
+            return std::nullopt;
+        }
+        // A whole number that does not fit the store's 32-bit ints is not "not a number": say the range.
+        if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+            error = "--pref " + a.key + ": " + value + " is out of range for an int (" + std::to_string(INT_MIN) + " to " +
+                    std::to_string(INT_MAX) + ")";
             return std::nullopt;
         }
         a.type = PrefAssignment::Type::Int;
@@ -275,8 +281,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                              : "--laps needs a whole number from 1 to 99, got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
-            if (race) o.raceLevel = static_cast<int>(n);
-            else o.raceLaps = static_cast<int>(n);
+            if (race) {
+                o.raceLevel = static_cast<int>(n);
+            } else {
+                o.raceLaps = static_cast<int>(n);
+                o.lapsGiven = true;
+            }
         } else if (arg == "--ai-only") {
             o.aiOnly = true;
         } else if (arg == "--pref") {
@@ -289,6 +299,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option \"" + arg + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    // An option that would change nothing is refused rather than ignored: a player's race takes its
+    // laps from the level and has the player at the wheel, so these mean something only for a --race.
+    if (!o.raceLevel && (o.lapsGiven || o.aiOnly)) {
+        error = std::string(o.lapsGiven ? "--laps sets the laps" : "--ai-only puts a computer driver in the player's car") +
+                " of a headless --race LEVEL only; without --race it would change nothing";
+        return std::nullopt;
     }
     if (o.raceLevel && (!o.headless || !o.aiOnly)) {
         error = "--race runs only with --headless --ai-only (a race with a player at the keys starts from the garage)";

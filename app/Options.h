@@ -44,6 +44,7 @@ struct Options {
     std::string secondAdsFail;         // the same for the second ad network
     std::optional<int> raceLevel;      // --race LEVEL: a headless race of two computer drivers
     int raceLaps = 3;                  // --laps N
+    bool lapsGiven = false;            // --laps was given (it needs a --race)
     bool aiOnly = false;               // --ai-only: both cars driven by the computer
 };
 

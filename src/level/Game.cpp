@@ -58,6 +58,11 @@ void Game::buildLevel() {
     if (test >= 0) n = test;
 
     if (n > count) {
+        // Past the last level the game plays its random levels ("PlayRandomLevel"); without one the
+        // stored number names no level, and the last one is played instead: say so, as for 0.
+        if (Prefs::getInt(prefkeys::kPlayRandomLevel, 0) <= 0)
+            Log::warning("Game", "level " + std::to_string(n) + " does not exist (" + std::to_string(count) +
+                                     " levels); playing level " + std::to_string(count));
         n = count;
         if (gm) gm->setCurrentLevel(n);
     } else {

@@ -106,7 +106,12 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     }
     Level* level = game->getLevel();
     if (!level || game->isFreeRide() || game->isParkingMission()) {
-        error = "level " + std::to_string(o.level) + " is not a race" + (game->isFreeRide() ? " (it is a free ride)" : "");
+        // A parking level is marked a free ride too (it has no opponent): its missions say what it is.
+        const std::string kind = !level                    ? "it built nothing"
+                                 : game->isParkingMission() ? "it is the parking missions' level"
+                                                            : "it is a free ride, with no opponent";
+        error = "level " + std::to_string(o.level) + " is not a race (" + kind +
+                (level && !level->levelName.empty() ? ", \"" + level->levelName + "\"" : std::string()) + ")";
         return std::nullopt;
     }
     DriftController* player = game->getPlayerCar();

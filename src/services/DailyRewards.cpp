@@ -20,18 +20,29 @@ namespace {
 
 constexpr std::string_view kLastRewardTime = "LastRewardTime";
 constexpr std::string_view kLastReward = "LastReward";
+constexpr std::string_view kLastRewardInstant = "LastRewardInstant";
 constexpr std::string_view kDebugTime = "DebugTime";
 constexpr int kMaxDebugShift = 36500;  // days; a century either way is plenty for trying things out
+// How far a last claim may lie ahead of the clock and still be waited for. A zone moved west shows a
+// date up to a day behind the claim's; a clock corrected after the claim is minutes out. Beyond
+// this the clock was wrong when the claim was made.
+constexpr std::chrono::days kMaxDateLead{2};
+constexpr std::chrono::hours kMaxInstantLead{48};
+// Offsets from UTC a zone can have (the widest in use are -12:00 and +14:00).
+constexpr std::chrono::hours kMaxZoneOffset{18};
 constexpr const char* kTag = "DailyRewards";
 
-// The local date: the day the player sees on the device, which is what "one claim a day" means
-// to them. Held as a day count (sys_days) only for the arithmetic.
-std::chrono::sys_days deviceToday() {
+// The device's clock and zone: the local date is the day the player sees on the device, which is
+// what "one claim a day" means to them; the instant is what no zone change moves.
+DailyRewards::Moment deviceNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+    return {std::chrono::sys_seconds{std::chrono::seconds{now}}, std::chrono::seconds{local.tm_gmtoff}};
+}
+
+std::chrono::sys_days localDate(const DailyRewards::Moment& m) {
+    return std::chrono::floor<std::chrono::days>(m.utc + m.offset);
 }
 
 std::string formatDate(std::chrono::sys_days date) {
@@ -55,12 +66,46 @@ std::optional<std::chrono::sys_days> parseDate(const std::string& text) {
     return std::chrono::sys_days{ymd};
 }
 
-// A stored text as it may appear in a log line: short and printable.
-std::string quoted(const std::string& text) {
-    std::string out;
-    for (char c : text.substr(0, 40)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-    if (text.size() > 40) out += "...";
-    return "\"" + out + "\"";
+// The moment of a claim as stored: its local time and the zone's offset, "2026-12-25T20:00:00-12:00".
+std::string formatInstant(const DailyRewards::Moment& m) {
+    using namespace std::chrono;
+    const sys_seconds local = m.utc + m.offset;
+    const hh_mm_ss<seconds> time{local - floor<days>(local)};
+    const long long offsetMinutes = duration_cast<minutes>(m.offset).count();
+    const long long absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char text[40];
+    std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d%c%02lld:%02lld", formatDate(floor<days>(local)).c_str(),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), offsetMinutes < 0 ? '-' : '+', absMinutes / 60, absMinutes % 60);
+    return text;
+}
+
+// formatInstant's form and nothing else: a real date, a time of day, an offset a zone can have.
+std::optional<DailyRewards::Moment> parseInstant(const std::string& text) {
+    using namespace std::chrono;
+    if (text.size() != 25 || text[10] != 'T' || text[13] != ':' || text[16] != ':' || (text[19] != '+' && text[19] != '-') ||
+        text[22] != ':')
+        return std::nullopt;
+    for (size_t i : {11, 12, 14, 15, 17, 18, 20, 21, 23, 24})
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    const std::optional<sys_days> date = parseDate(text.substr(0, 10));
+    const auto two = [&](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    const int h = two(11), m = two(14), sec = two(17), oh = two(20), om = two(23);
+    if (!date || h > 23 || m > 59 || sec > 59 || om > 59) return std::nullopt;
+    const seconds offset = (text[19] == '-' ? -1 : 1) * (hours{oh} + minutes{om});
+    if (abs(offset) > kMaxZoneOffset) return std::nullopt;
+    const sys_seconds local = sys_seconds{*date} + hours{h} + minutes{m} + seconds{sec};
+    return DailyRewards::Moment{local - offset, offset};
+}
+
+// An instant for a log line, in UTC: "2026-12-26 12:00 UTC".
+std::string formatUtc(std::chrono::sys_seconds t) {
+    using namespace std::chrono;
+    const hh_mm_ss<seconds> time{t - floor<days>(t)};
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02d:%02d UTC", formatDate(floor<days>(t)).c_str(), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()));
+    return text;
 }
 
 std::string upper(std::string s) {
@@ -105,8 +150,9 @@ void DailyRewards::OnStart() {
 void DailyRewards::OnFrame() {
     if (!isWindowOpen()) return;
     BackNavigation::poll();
-    // Left open past midnight, the window turns to the new day.
-    if (today() != shownDate_) updateWindow();
+    // Left open past midnight (or until the claim's day has ended in the zone it was made in), the
+    // window turns to the new day.
+    if (today() != shownDate_ || (shownOpensAt_ && now().utc >= *shownOpensAt_)) updateWindow();
 }
 
 void DailyRewards::OnDestroy() {
@@ -116,11 +162,14 @@ void DailyRewards::OnDestroy() {
 
 void DailyRewards::setClock(Clock clock) { clock_ = std::move(clock); }
 
-std::chrono::sys_days DailyRewards::today() {
-    const std::chrono::sys_days date = clock_ ? clock_() : deviceToday();
+DailyRewards::Moment DailyRewards::now() {
+    Moment m = clock_ ? clock_() : deviceNow();
     const int shift = std::clamp(Prefs::getInt(kDebugTime, 0), -kMaxDebugShift, kMaxDebugShift);
-    return date + std::chrono::days{shift};
+    m.utc += std::chrono::days{shift};
+    return m;
 }
+
+std::chrono::sys_days DailyRewards::today() { return localDate(now()); }
 
 int DailyRewards::GetAvailableRewards() { return evaluate().available; }
 
@@ -139,12 +188,13 @@ int DailyRewards::claimedDays() { return evaluate().claimedDays; }
 void DailyRewards::restartCycle() {
     Prefs::deleteKey(kLastRewardTime);
     Prefs::deleteKey(kLastReward);
+    Prefs::deleteKey(kLastRewardInstant);
     Prefs::save();
 }
 
 DailyRewards::Status DailyRewards::evaluate() {
     const int cycle = static_cast<int>(rewards.size());
-    const Status fresh{1, 1, 0};
+    const Status fresh{1, 1, 0, {}};
     if (cycle == 0) return {};
     if (!Prefs::hasKey(kLastRewardTime)) return fresh;
 
@@ -152,7 +202,7 @@ DailyRewards::Status DailyRewards::evaluate() {
     const std::string text = Prefs::getString(kLastRewardTime, "");
     const std::optional<std::chrono::sys_days> last = parseDate(text);
     if (!last) {
-        Log::warning(kTag, "the date of the last claim, " + quoted(text) + ", cannot be read; the cycle starts again at day 1");
+        Log::warning(kTag, "the date of the last claim, " + format::quoted(text) + ", cannot be read; the cycle starts again at day 1");
         restartCycle();
         return fresh;
     }
@@ -164,26 +214,62 @@ DailyRewards::Status DailyRewards::evaluate() {
         return fresh;
     }
 
-    const std::chrono::sys_days now = today();
-    const auto gap = (now - *last).count();
-    if (gap == 0) return {0, lastDay, lastDay};
-    if (gap == 1) {
-        const int next = lastDay % cycle + 1;
-        return {1, next, next == 1 ? 0 : lastDay};
+    // The moment of the last claim, when this build made it. A save from before it has only the
+    // date; one whose moment is of another day was claimed since by a build that did not keep it.
+    std::optional<Moment> claimed;
+    if (Prefs::hasKey(kLastRewardInstant)) {
+        const std::string stored = Prefs::getString(kLastRewardInstant, "");
+        claimed = parseInstant(stored);
+        if (!claimed) {
+            Log::warning(kTag, "the moment of the last claim, " + format::quoted(stored) + ", cannot be read; its date " + text +
+                                   " alone counts");
+            Prefs::deleteKey(kLastRewardInstant);
+            Prefs::save();
+        } else if (localDate(*claimed) != *last) {
+            claimed.reset();
+        }
     }
-    if (gap > 1) {
-        Log::info(kTag, "no claim since " + text + "; the cycle starts again at day 1");
+
+    const Moment m = now();
+    const std::chrono::sys_days date = localDate(m);
+    if (*last - date > kMaxDateLead || (claimed && claimed->utc - m.utc > kMaxInstantLead)) {
+        Log::warning(kTag, "the last claim, on " + text + ", is more than two days ahead of the device's date " + formatDate(date) +
+                               ": the clock was wrong when it was made; the cycle starts again at day 1");
         restartCycle();
         return fresh;
     }
-    // The device says it is earlier than the last claim: the clock was set back (or the player
-    // crossed the date line westwards). Nothing until the day after that claim.
-    if (!reportedClockBehind_) {
-        Log::warning(kTag, "the device's date " + formatDate(now) + " is before the last claim on " + text +
-                               "; the next reward waits until " + formatDate(*last + std::chrono::days{1}));
-        reportedClockBehind_ = true;
+    const auto gap = (date - *last).count();
+    if (gap < 0) {
+        // The device says it is earlier than the last claim: the clock was set back (or the player
+        // crossed the date line westwards). Nothing until the day after that claim.
+        if (!reportedClockBehind_) {
+            Log::warning(kTag, "the device's date " + formatDate(date) + " is before the last claim on " + text +
+                                   "; the next reward waits until " + formatDate(*last + std::chrono::days{1}));
+            reportedClockBehind_ = true;
+        }
+        return {0, 0, lastDay, {}};
     }
-    return {0, 0, lastDay};
+    // The midnight that ended the claim's day where it was made; for a save with only the date, the
+    // device's own midnight, as it always was.
+    const std::chrono::sys_seconds dayEnds =
+        std::chrono::sys_seconds{*last + std::chrono::days{1}} - (claimed ? claimed->offset : m.offset);
+    if (gap == 0) return {0, lastDay, lastDay, {}};
+    if (m.utc < dayEnds) {
+        if (!reportedZoneAhead_) {
+            Log::info(kTag, "the device's date " + formatDate(date) + " is ahead of the zone of the last claim on " + text +
+                                ", where that day is not over: the next reward opens at " + formatUtc(dayEnds));
+            reportedZoneAhead_ = true;
+        }
+        return {0, lastDay, lastDay, dayEnds};
+    }
+    // A new day. The cycle goes on when it is the day after the claim's, locally or where it was made.
+    if (gap == 1 || m.utc < dayEnds + std::chrono::days{1}) {
+        const int next = lastDay % cycle + 1;
+        return {1, next, next == 1 ? 0 : lastDay, {}};
+    }
+    Log::info(kTag, "no claim since " + text + "; the cycle starts again at day 1");
+    restartCycle();
+    return fresh;
 }
 
 bool DailyRewards::claimPrize() {
@@ -194,12 +280,14 @@ bool DailyRewards::claimPrize() {
         updateWindow();
         return false;
     }
-    const std::chrono::sys_days now = today();
-    Prefs::setString(kLastRewardTime, formatDate(now));
+    const Moment moment = now();
+    const std::chrono::sys_days date = localDate(moment);
+    Prefs::setString(kLastRewardTime, formatDate(date));
+    Prefs::setString(kLastRewardInstant, formatInstant(moment));
     Prefs::setInt(kLastReward, s.todaysDay);
     Prefs::save();
     const Reward r = GetReward(s.todaysDay);
-    Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(now) + ": " +
+    Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(date) + ": " +
                         std::to_string(r.reward) + " " + r.unit);
     claimedDay_ = s.todaysDay;
     onClaimPrize.invoke();
@@ -260,6 +348,7 @@ void DailyRewards::updateWindow() {
     if (!window) return;
     shownDate_ = today();
     const Status s = evaluate();
+    shownOpensAt_ = s.opensAt;
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const int day = static_cast<int>(i) + 1;
         const Reward& r = rewards[i];

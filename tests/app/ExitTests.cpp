@@ -70,6 +70,7 @@ TEST_F(GameExecutable, EarlyErrorExitsCloseTheAudioDevice) {
     } const cases[] = {
         {"a folder as the input script", "--input-script '" + (dir_ / "script-folder").string() + "'", 2,
          "script-folder: is a folder, not a script file"},
+        {"a device as the input script", "--input-script /dev/zero", 2, "/dev/zero: is a device, not a regular file"},
         {"a bad line in the input script", "--input-script '" + (dir_ / "binary.script").string() + "'", 2,
          "line 1: unknown event \"\\x1b[31m\\xff\""},
         {"a scene that is not in the build list", "--scene NoSuchScene", 1,
@@ -100,7 +101,7 @@ TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
     const Outcome r = run(dir_, "--data-dir '" + (dir_ / "data").string() + "' --scene Game --seconds 0.5 --input-script '" +
                                     (dir_ / "click.script").string() + "'");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object \"NoSuchButton\" in the scene \"Game\""),
+    EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object of that name in the scene \"Game\""),
               std::string::npos) << r.err;
 }
 

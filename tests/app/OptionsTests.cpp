@@ -64,5 +64,57 @@ TEST(Options, FloatPrefsOutOfRangeSayWhichWay) {
     }
 }
 
+TEST(Options, IntPrefsOutsideThirtyTwoBitsAreOutOfRangeNotNonNumbers) {
+    struct Case {
+        const char* value;
+        const char* error;  // nullptr: accepted
+        int stored;
+    } const cases[] = {
+        {"2147483647", nullptr, 2147483647},
+        {"-2147483648", nullptr, -2147483647 - 1},
+        {"2147483648", "2147483648 is out of range for an int (-2147483648 to 2147483647)", 0},
+        {"-2147483649", "-2147483649 is out of range for an int (-2147483648 to 2147483647)", 0},
+        {"99999999999999999999999", "is out of range for an int", 0},
+        {"12k", "\"12k\" is not a whole number", 0},
+        {"", "\"\" is not a whole number", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string error;
+        std::optional<PrefAssignment> a = parsePrefAssignment(std::string("Money=int:") + c.value, error);
+        if (!c.error) {
+            ASSERT_TRUE(a) << error;
+            EXPECT_EQ(a->intValue, c.stored);
+        } else {
+            EXPECT_FALSE(a);
+            EXPECT_EQ(error.rfind("--pref Money: ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(Options, RaceOptionsWithoutARaceAreRefusedNotIgnored) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // nullptr: accepted
+    } const cases[] = {
+        {{"--laps", "3"}, "--laps sets the laps of a headless --race LEVEL only; without --race it would change nothing"},
+        {{"--headless", "--laps", "1", "--seconds", "5"}, "--laps sets the laps"},
+        {{"--ai-only"}, "--ai-only puts a computer driver in the player's car of a headless --race LEVEL only"},
+        {{"--headless", "--ai-only", "--race", "1", "--laps", "2"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+        std::string error;
+        std::optional<Options> o = parse(c.args, error);
+        EXPECT_EQ(o.has_value(), c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else if (o) {
+            EXPECT_EQ(o->raceLaps, 2);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cs

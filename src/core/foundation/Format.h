@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cs::format {
 
@@ -15,5 +16,10 @@ namespace cs::format {
 /// Lap and race times as "mm:ss.ff": rounded to the millisecond first, then minutes of the hour and
 /// truncated hundredths (83.456 → "01:23.45", 3600 → "00:00.00"). Negative or non-finite times read "00:00.00".
 [[nodiscard]] std::string lapTime(double seconds);
+
+/// Outside text (a script's word, a stored value) as a message quotes it: in double quotes, with `"` and `\`
+/// escaped and control bytes and bytes outside ASCII as \xNN, so nothing it holds reaches the terminal
+/// as a control sequence. Past `longest` bytes it is cut: `"ABC"... (1048576 bytes)`.
+[[nodiscard]] std::string quoted(std::string_view text, size_t longest = 40);
 
 }  // namespace cs::format

@@ -23,6 +23,8 @@ constexpr int kMouseButtons = 3;
 constexpr std::int64_t kMouseTouchSource = -0x4d4f555345;  // "MOUSE"
 // Pointer axes read pixels of drag per frame times this: a 10 px drag reads 1.
 constexpr float kPointerAxisSensitivity = 0.1f;
+// Bytes of a scripted click's name that a message shows; the paths of the game's interface are shorter.
+constexpr size_t kLongestEchoedName = 120;
 
 struct TouchRecord {
     Touch touch;
@@ -231,7 +233,7 @@ void apply(const InputEvent& e) {
         case T::KeyChange: setKey(e.key, e.down); break;
         case T::AxisValue:
             if (AxisState* a = findAxisState(e.name)) a->scripted = std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
-            else Log::warning("Input", "a value for the unknown axis \"" + e.name + "\" was ignored");
+            else Log::warning("Input", "a value for the unknown axis " + format::quoted(e.name) + " was ignored");
             break;
         case T::Acceleration:
             if (e.vector.isFinite()) st.reading = e.vector;
@@ -287,7 +289,7 @@ void releaseScripted(const InputEvent& e) {
     if (!at) {
         if (st.scriptError.empty()) {
             st.scriptError = "input script at " + format::fixed(st.scriptClock, 2) +
-                             " s: click \"" + e.name + "\": " + why;
+                             " s: click " + format::quoted(e.name, kLongestEchoedName) + ": " + why;
             Log::error("Input", st.scriptError + "; the script stops here");
         }
         return;

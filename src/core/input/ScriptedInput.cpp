@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+
+#include "core/foundation/Format.h"
 
 namespace cs {
 
@@ -44,28 +47,9 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
     return true;
 }
 
-// A word of a bad line as an error message shows it: quoted, with control bytes and bytes outside
-// ASCII as \xNN, so a binary file cannot send escape sequences to the terminal.
-std::string quotedWord(std::string_view word) {
-    constexpr size_t kLongest = 40;
-    std::string out = "\"";
-    for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (word.size() > kLongest) out += "...";
-    return out + "\"";
-}
+// A word of a bad line as an error message shows it: quoted and escaped, so a binary file cannot
+// send escape sequences to the terminal.
+std::string quotedWord(std::string_view word) { return format::quoted(word); }
 
 bool number(const std::string& word, float& out) {
     const char* first = word.data();
@@ -84,6 +68,13 @@ bool number(const std::string& word, float& out) {
     out = std::strtof(text.c_str(), &end);
     return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
 #endif
+}
+
+// Why a script file did not open, in the words of the other messages.
+std::string openFailure(int e) {
+    if (e == ENOENT || e == ENOTDIR) return "no such file";
+    if (e == EACCES) return "permission denied";
+    return e ? std::strerror(e) : "unknown reason";
 }
 
 }  // namespace
@@ -223,23 +214,43 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
 }
 
 std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, std::string& error) {
-    // A folder opens as a stream that reads nothing, which would run the game with no input.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + (std::filesystem::is_directory(path, ec) ? ": is a folder, not a script file" : ": cannot be opened");
+    // What the path names is checked before it is opened: a folder opens as a stream that reads
+    // nothing (a run with no input), a pipe or a device may never end (/dev/zero reads zeros for
+    // ever, a FIFO blocks until someone writes), and a huge file is refused by its size, unread.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = path + ": cannot be opened (" + openFailure(errno) + ")";
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = path + ": is a folder, not a script file";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISFIFO(st.st_mode)                     ? "a pipe"
+                           : S_ISSOCK(st.st_mode)                     ? "a socket"
+                                                                      : "something other than a file";
+        error = path + ": is " + std::string(what) + ", not a regular file; an input script is read from a file";
+        return std::nullopt;
+    }
+    const std::string limit = "larger than the " + std::to_string(kMaxScriptBytes >> 20) + " MiB an input script may be";
+    if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes) {
+        error = path + ": is " + std::to_string(st.st_size) + " bytes, " + limit;
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be opened";
+        error = path + ": cannot be opened (" + openFailure(errno) + ")";
         return std::nullopt;
     }
+    // The size may change between the check and the read: never more than the limit and one byte.
     std::string text;
     text.resize(kMaxScriptBytes + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) {
-        error = path + ": larger than 4 MiB";
+        error = path + ": " + limit;
         return std::nullopt;
     }
     std::optional<ScriptedInput> s = parse(text, error);

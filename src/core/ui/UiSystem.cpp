@@ -83,14 +83,14 @@ std::optional<Vec2> UiSystem::centreOf(std::string_view namePath, std::string& e
         const UiFrame& f = it->second;
         const Vec2 size = f.size();
         if (!(size.x > 0 && size.y > 0)) {
-            error = "the interface object \"" + std::string(namePath) + "\" has no size to tap";
+            error = "the interface object of that name has no size to tap";
             return std::nullopt;
         }
         return f.toScreenPoint((f.rectMin + f.rectMax) * 0.5f);
     }
     bool exists = false;
     for (const auto& root : scene_.roots()) exists = exists || anyNamed(*root, namePath);
-    error = "no active interface object \"" + std::string(namePath) + "\" in the scene \"" + scene_.name() + "\"" +
+    error = "no active interface object of that name in the scene \"" + scene_.name() + "\"" +
             (exists ? " (there is one, but it or a parent is inactive, or it is not on an active canvas)" : " (no object has that name)");
     return std::nullopt;
 }

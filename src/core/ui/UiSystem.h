@@ -60,7 +60,8 @@ public:
 
     /// The centre (window pixels) of the topmost active interface object named `namePath`: an
     /// object's name, or the end of its path ("LevelPanel/CloseButton"). On failure returns nothing
-    /// and `error` says whether no object has that name or why none of them can be tapped.
+    /// and `error` says whether no object has that name or why none of them can be tapped (without
+    /// the name, which the caller quotes once as it sees fit).
     [[nodiscard]] std::optional<Vec2> centreOf(std::string_view namePath, std::string& error) const;
 
     /// Draws into `overlay` now (lateFrame does this with the scene's own).

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/input/Input.h"
 #include "core/input/ScriptedInput.h"
@@ -101,14 +105,37 @@ TEST_F(ScriptedInputTest, BuildersKeepTimeOrderWhateverTheOrderOfCalls) {
     EXPECT_TRUE(s.finished());
 }
 
-TEST_F(ScriptedInputTest, MissingFileOrAFolderIsRefused) {
-    std::string error;
-    EXPECT_FALSE(ScriptedInput::load("/nonexistent/countersteer.script", error));
-    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
-    const std::string folder = ::testing::TempDir();
-    error.clear();
-    EXPECT_FALSE(ScriptedInput::load(folder, error)) << "a folder reads as an empty script";
-    EXPECT_EQ(error, folder + ": is a folder, not a script file");
+// Whatever a path names, loading says what is wrong with it, at once and without reading a device
+// or a pipe (/dev/zero never ends, a FIFO blocks) or a huge file into memory.
+TEST_F(ScriptedInputTest, APathThatIsNotAScriptFileSaysWhatItIs) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("cs-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (dir / "huge.script").string();
+    std::ofstream{huge}.close();
+    std::filesystem::resize_file(huge, 8ull << 30);  // sparse: 8 GiB that take no disk
+    const std::string big = (dir / "big.script").string();
+    std::ofstream(big) << std::string((4u << 20) + 1, '#');
+    struct Case {
+        std::string path;
+        std::string message;
+    } const cases[] = {
+        {"/nonexistent/countersteer.script", "/nonexistent/countersteer.script: cannot be opened (no such file)"},
+        {(dir / "folder").string(), (dir / "folder").string() + ": is a folder, not a script file"},
+        {"/dev/zero", "/dev/zero: is a device, not a regular file; an input script is read from a file"},
+        {fifo, fifo + ": is a pipe, not a regular file; an input script is read from a file"},
+        {huge, huge + ": is 8589934592 bytes, larger than the 4 MiB an input script may be"},
+        {big, big + ": is 4194305 bytes, larger than the 4 MiB an input script may be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::load(c.path, error));
+        EXPECT_EQ(error, c.message);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -176,23 +176,31 @@ TEST_F(ScriptedClicks, AClickTapsTheCentreOfTheNamedButtonByNameOrPathEnd) {
 
 TEST_F(ScriptedClicks, AClickOnNothingActiveStopsTheScriptWithAnErrorNamingIt) {
     struct Case {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
     };
+    const std::string huge(1u << 20, 'A');
     const Case cases[] = {
-        {"0 click QualityButton\n0.2 click YesButton\n", "click \"QualityButton\": no active interface object \"QualityButton\" in the scene"},
-        {"0 click QualityButton\n0.2 click YesButton\n", "(there is one, but it or a parent is inactive"},
-        {"0 click \"Start Button\"\n0.2 click YesButton\n", "no active interface object \"Start Button\" in the scene"},
-        {"0 click Other/YesButton\n0.2 click YesButton\n", "(no object has that name)"},
+        {"0 click QualityButton\n0.2 click YesButton\n",
+         "click \"QualityButton\": no active interface object of that name in the scene \"Test\" (there is one, but it or a parent is inactive"},
+        {"0 click \"Start Button\"\n0.2 click YesButton\n", "click \"Start Button\": no active interface object of that name in the scene"},
+        {"0 click Other/YesButton\n0.2 click YesButton\n", "click \"Other/YesButton\": no active interface object of that name in the scene \"Test\" (no object has that name)"},
+        // A name from the script reaches the log escaped, and a long one cut, once.
+        {"0 click Bad\x1b[31mName\x07\n", "click \"Bad\\x1b[31mName\\x07\": no active interface object of that name"},
+        {"0 click " + huge + "\n", "click \"" + huge.substr(0, 120) + "\"... (1048576 bytes): no active interface object of that name"},
     };
     object("Canvas/QualityButton").setActive(false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 40));
         target().calls.clear();
         LogCapture log;
-        play(c.script);
+        play(c.script.c_str());
         frames(30);
-        EXPECT_NE(Input::scriptError().find(c.message), std::string::npos) << Input::scriptError();
+        const std::string& error = Input::scriptError();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 400);
+        EXPECT_LT(error.size(), 400u) << "the name is cut";
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << "no control byte reaches the terminal";
+        EXPECT_EQ(error.find("Name"), error.rfind("Name")) << "the name is said once: " << error.substr(0, 400);
         EXPECT_TRUE(target().calls.empty()) << "nothing after the failed click runs";
         EXPECT_FALSE(Input::scriptRunning());
         EXPECT_TRUE(log.contains("the script stops here", LogLevel::Error));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ads/OfflineAdNetwork.h"
+#include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
 #include "core/input/Input.h"
 #include "core/input/ScriptedInput.h"
@@ -69,15 +70,19 @@ TEST_F(GameFlow, StoredNumbersChooseTheLevelAndTheCar) {
         int level;
         const char* label;
         const char* car;
+        const char* warning = nullptr;  // a number that names no level says which one it plays instead
     };
     const Case cases[] = {
-        {"level beyond the last is clamped", {{"CurrentLevel", 99}}, 10, "L: 10", "Car0"},
+        {"level beyond the last is clamped", {{"CurrentLevel", 99}}, 10, "L: 10", "Car0", "level 99 does not exist (10 levels); playing level 10"},
+        {"one beyond the last", {{"CurrentLevel", 11}}, 10, "L: 10", "Car0", "level 11 does not exist (10 levels); playing level 10"},
+        {"level 0", {{"CurrentLevel", 0}}, 1, "L: 0", "Car0", "level 0 does not exist (10 levels); playing level 1"},
         {"test level takes over", {{"CurrentLevel", 2}, {"CurrentTestLevel", 4}}, 4, "L: 2", "Car0"},
         {"test car takes over", {{"SelectedVehicle", 3}, {"SelectedTestVehicle", 0}}, 1, "L: 1", "Car0"},
         {"selected car", {{"SelectedVehicle", 3}}, 1, "L: 1", "Car3"},
         {"random level only past the last", {{"CurrentLevel", 2}, {"PlayRandomLevel", 7}}, 2, "L: 2", "Car0"},
         {"random level past the last", {{"CurrentLevel", 11}, {"PlayRandomLevel", 7}}, 7, "L: 10+", "Car0"},
-        {"random level that does not exist", {{"CurrentLevel", 11}, {"PlayRandomLevel", 23}}, 10, "L: 10+", "Car0"},
+        {"random level that does not exist", {{"CurrentLevel", 11}, {"PlayRandomLevel", 23}}, 10, "L: 10+", "Car0",
+         "level 23 does not exist (10 levels); playing level 10"},
         {"car that does not exist", {{"SelectedVehicle", 9}}, 1, "L: 1", "Car0"},
     };
     for (const Case& c : cases) {
@@ -85,11 +90,16 @@ TEST_F(GameFlow, StoredNumbersChooseTheLevelAndTheCar) {
         store = PreferenceStore::openInMemory();
         Prefs::install(store.get());
         for (const auto& [key, value] : c.prefs) Prefs::setInt(key, value);
+        LogCapture log;
         start(10, 4);
         EXPECT_EQ(Game::ins->getLevelToLoad(), c.level);
         EXPECT_EQ(textOf("GameCanvas/LevelText"), c.label);
         ASSERT_NE(Game::ins->getPlayerCar(), nullptr);
         EXPECT_EQ(Game::ins->getPlayerCar()->object().name(), std::string(c.car) + "_Player");
+        EXPECT_EQ(log.count("levels); playing level", LogLevel::Warning), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning, LogLevel::Warning)) << c.warning;
+        }
     }
     // The level number is left alone when it fits, and the random level is switched off then.
     EXPECT_EQ(Prefs::getInt("PlayRandomLevel", -1), 0);

@@ -59,8 +59,10 @@ TEST(HeadlessRace, OnlyRaceLevelsRace) {
         int level, laps;
         const char* says;
     };
-    for (const Row& r : {Row{6, 3, "free ride"}, Row{0, 3, "does not exist"}, Row{99, 3, "does not exist"},
-                         Row{1, 0, "laps"}}) {
+    // Level 6 is marked a free ride too, but it is where the parking missions are.
+    for (const Row& r : {Row{6, 3, "level 6 is not a race (it is the parking missions' level, \"Parking Lot\")"},
+                         Row{7, 3, "level 7 is not a race (it is a free ride, with no opponent, \"Coastal Highway\")"},
+                         Row{0, 3, "does not exist"}, Row{99, 3, "does not exist"}, Row{1, 0, "laps"}}) {
         race::RaceOptions options;
         options.content = COUNTERSTEER_CONTENT_DIR;
         options.level = r.level;

@@ -53,7 +53,7 @@ class DailyRewardsTest : public GameScene {
 protected:
     DailyRewardsTest() {
         writeContent("templates/ui/DailyRewardsWindow.json", shippedFile("templates/ui/DailyRewardsWindow.json"));
-        DailyRewards::setClock([this] { return date; });
+        DailyRewards::setClock([this] { return moment ? *moment : DailyRewards::Moment{sys_seconds{date} + 12h, 0s}; });
         claims = DailyRewards::onClaimPrize.subscribe([this] { claimedDays.push_back(DailyRewards::claimedDay()); });
     }
     ~DailyRewardsTest() override {
@@ -76,7 +76,8 @@ protected:
         }
     }
 
-    sys_days date = kChristmas;
+    sys_days date = kChristmas;                   // noon UTC of this date, in UTC
+    std::optional<DailyRewards::Moment> moment;  // set: this instant and zone instead
     std::vector<int> claimedDays;
     Event::Handle claims = 0;
 };
@@ -142,6 +143,82 @@ TEST_F(DailyRewardsTest, AClockSetBackGrantsNothingUntilTheDayAfterTheLastClaim)
     date = kChristmas + days{2};  // the clock is right again: the cycle goes on
     ASSERT_TRUE(open().claimPrize());
     EXPECT_EQ(claimedDays, (std::vector<int>{1, 2, 3}));
+}
+
+// UTC-12 to UTC+14 shows tomorrow's date in the same instant: the claim's own day has not ended
+// where it was made, so nothing opens until its midnight there, and the cycle goes on from it.
+TEST_F(DailyRewardsTest, ATimeZoneMovedEastOpensNoSecondClaimBeforeTheClaimsDayHasEnded) {
+    const sys_seconds claimedAt = sys_days{kChristmas} + 32h;  // 08:00 UTC on the 26th: 20:00 on the 25th at UTC-12
+    moment = DailyRewards::Moment{claimedAt, -12h};
+    ASSERT_TRUE(open().claimPrize());
+    EXPECT_EQ(Prefs::getString("LastRewardTime"), "2026-12-25");
+    EXPECT_EQ(Prefs::getString("LastRewardInstant"), "2026-12-25T20:00:00-12:00");
+
+    moment = DailyRewards::Moment{claimedAt + 1min, 14h};  // 22:01 on the 26th at UTC+14
+    DailyRewards& calendar = open();
+    EXPECT_EQ(calendar.GetAvailableRewards(), 0);
+    EXPECT_FALSE(calendar.claimPrize());
+    EXPECT_EQ(calendar.todaysDay(), 1) << "the day claimed is still today's";
+    moment = DailyRewards::Moment{claimedAt + 4h - 1s, 14h};  // 01:59:59 on the 27th there, 23:59:59 on the 25th at UTC-12
+    DailyRewards& later = open();
+    EXPECT_FALSE(later.claimPrize());
+    EXPECT_EQ(claimedDays.size(), 1u);
+
+    later.showWindow();
+    EXPECT_TRUE(active("Canvas/DailyRewardsWindow/NextText"));
+    moment = DailyRewards::Moment{claimedAt + 4h, 14h};  // midnight at UTC-12: the claim's day is over
+    frames(1);
+    EXPECT_TRUE(active("Canvas/DailyRewardsWindow/ClaimButton")) << "the open window turns at that midnight";
+    EXPECT_EQ(later.todaysDay(), 2) << "two local dates on, but the day after the claim's: the cycle goes on";
+    ASSERT_TRUE(later.claimPrize());
+    EXPECT_EQ(claimedDays, (std::vector<int>{1, 2}));
+}
+
+// Saves from before the claim's moment was kept read as they did; a moment of another date (claimed
+// since by a build without it) or one that cannot be read leaves the date to count alone; a claim
+// far ahead of the clock was made on a wrong clock and restarts the cycle instead of locking it.
+TEST_F(DailyRewardsTest, StoredClaimsOldFarAheadOrOddReadSafely) {
+    struct Case {
+        const char* name;
+        const char* date;
+        const char* instant;  // nullptr: not stored
+        int available, todaysDay;
+        const char* log;      // nullptr: nothing at warning level
+    } const cases[] = {
+        {"a save with only the date", "2026-12-24", nullptr, 1, 4, nullptr},
+        {"claimed today in an old save", "2026-12-25", nullptr, 0, 3, nullptr},
+        {"a moment of an older claim", "2026-12-24", "2026-12-20T23:00:00+14:00", 1, 4, nullptr},
+        {"a moment that cannot be read", "2026-12-24", "2026-12-24T25:00:00+00:00", 1, 4, "its date 2026-12-24 alone counts"},
+        {"a zone no clock has", "2026-12-24", "2026-12-24T10:00:00+19:00", 1, 4, "cannot be read"},
+        {"a day ahead: waited for", "2026-12-26", nullptr, 0, 0, "is before the last claim"},
+        {"three days ahead", "2026-12-28", nullptr, 1, 1, "more than two days ahead of the device's date 2026-12-25"},
+        {"the end of time", "9999-12-31", "9999-12-31T23:59:59+00:00", 1, 1, "the clock was wrong when it was made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::setString("LastRewardTime", c.date);
+        Prefs::setInt("LastReward", 3);
+        Prefs::deleteKey("LastRewardInstant");
+        if (c.instant) Prefs::setString("LastRewardInstant", c.instant);
+        LogCapture log;
+        DailyRewards& calendar = open();
+        EXPECT_EQ(calendar.GetAvailableRewards(), c.available);
+        EXPECT_EQ(calendar.todaysDay(), c.todaysDay);
+        if (c.log) {
+            EXPECT_TRUE(log.contains(c.log, LogLevel::Warning)) << c.log;
+        } else {
+            EXPECT_FALSE(log.contains("", LogLevel::Warning));
+        }
+        if (c.todaysDay == 1) {
+            EXPECT_FALSE(Prefs::hasKey("LastRewardTime")) << "the cycle starts again";
+            expectSaved("the restart");
+        }
+        if (c.available == 1) {
+            ASSERT_TRUE(calendar.claimPrize());
+            EXPECT_EQ(claimedDays.back(), c.todaysDay);
+            EXPECT_EQ(Prefs::getString("LastRewardTime"), "2026-12-25");
+        }
+    }
 }
 
 TEST_F(DailyRewardsTest, UnreadableBookkeepingRestartsTheCycleWithALogLine) {
