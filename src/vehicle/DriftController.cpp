@@ -48,8 +48,6 @@ void DriftController::describe(Fields<DriftController>& f) {
     f.add("m_Topspeed", &DriftController::m_Topspeed);
     f.add("NoOfGears", &DriftController::NoOfGears);
     f.add("m_SlipLimit", &DriftController::m_SlipLimit);
-    f.add("PowerSlideSpeed", &DriftController::PowerSlideSpeed);
-    f.add("LimitedSlip", &DriftController::LimitedSlip);
     f.add("m_BrakeTorque", &DriftController::m_BrakeTorque);
     f.add("DriftAttackAngle", &DriftController::DriftAttackAngle);
     f.add("CounterSteerOffset", &DriftController::CounterSteerOffset);

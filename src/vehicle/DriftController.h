@@ -138,6 +138,7 @@ public:
     static constexpr int kBestLapMoney = 500, kFirstPlaceMoney = 1000, kSecondPlaceMoney = 500;
     static constexpr float kFinishMessageSeconds = 5;  // s the lap and placement messages show
     static constexpr float kFinishBrakeSeconds = 5;    // s the car brakes itself after the finish
+    static constexpr float kPowerOverShare = 0.5f;     // of a full drift, what the throttle alone builds
 
     /// "Sensitivity" setting 1..5 → steering multiplier 0.8..1.2; anything else 1.
     [[nodiscard]] static float sensitivityFor(int setting);
@@ -163,8 +164,6 @@ public:
     int NoOfGears = 5;
     float m_RevRangeBoundary = 1;    // not stored with the template
     float m_SlipLimit = 0;           // forward slip above which traction control cuts torque
-    float PowerSlideSpeed = 20;      // mph below which full throttle at full lock doubles the rear torque
-    float LimitedSlip = 0;           // 0 open rear differential .. 1 all of a spinning wheel's torque to the other
     float m_BrakeTorque = 0;         // N·m per wheel; raised by the brakes upgrade
     float DriftAttackAngle = 0;      // degrees of rear steer at full input
     float CounterSteerOffset = 0;    // 0..1 weight of grip kept while a drift begins

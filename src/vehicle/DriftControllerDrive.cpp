@@ -99,29 +99,15 @@ void DriftController::ApplyDrive(float accel, float footbrake) {
         const float mph = getCurrentSpeed();
         const float turn = std::fabs(horizontalInput);
         const float throttle = verticalInput;
-        if (!bAICar && turn > 0.5f && throttle > 0.8f && mph < PowerSlideSpeed) t *= handBrake > 0 ? 1.5f : 2.0f;
+        if (!bAICar && turn > 0.5f && throttle > 0.8f && mph < 20) t *= handBrake > 0 ? 1.5f : 2.0f;
         else if (mph < 50 && throttle > 0.1f && turn <= 0.1f) t *= 2;
         else if (bAICar && mph < 20 && throttle > 0.1f && turn >= 0.1f) t *= 0.5f;
         else if (!bAICar && mph < 20 && throttle > 0.1f && turn > 0.1f && turn < 0.5f) t *= 0.5f;
         if (mph > 30)
             for (int i = 0; i < 2; ++i)
                 if (WheelCollider* w = wheel(i)) w->motorTorque = t * 0.25f;
-        // A limited-slip differential: what a spinning rear wheel cannot put down goes to the other
-        // one, so the loaded outer wheel of a bend spins up too and the tail can step out.
-        float shift = 0;
-        if (LimitedSlip > 0) {
-            float spin[2];
-            for (int j = 0; j < 2; ++j) {
-                WheelHit hit;
-                WheelCollider* w = wheel(2 + j);
-                const bool grounded = w && w->GetGroundHit(hit);
-                const float limit = std::max(m_SlipLimit, 0.05f);
-                spin[j] = grounded ? std::clamp((hit.forwardSlip - limit) / limit, 0.0f, 1.0f) : 1.0f;
-            }
-            shift = std::min(LimitedSlip, 1.0f) * t * (spin[0] - spin[1]);
-        }
-        if (WheelCollider* w = wheel(2)) w->motorTorque = t - shift;
-        if (WheelCollider* w = wheel(3)) w->motorTorque = t + shift;
+        for (int i = 2; i < 4; ++i)
+            if (WheelCollider* w = wheel(i)) w->motorTorque = t;
     } else {
         for (int i = 0; i < 4; ++i)
             if (WheelCollider* w = wheel(i)) w->motorTorque = m_CurrentTorque * 0.25f * accel;

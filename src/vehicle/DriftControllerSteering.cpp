@@ -104,9 +104,16 @@ void DriftController::calculateDriftAttackAngleAndSpeed(float handbrake) {
 
 void DriftController::assistedManualDrift(float v) {
     const float dt = Time::deltaTime();
+    // A drift car also kicks its tail out on the throttle: full power at nearly full lock builds half a
+    // drift, as the hand brake would but without its slowing, and holds it while the lock is held.
+    // Below 20 mph the full-lock torque doubling already spins the rear tyres.
+    const bool powerOver = !bAICar && m_Preset == SelectPreset::Drift && m_CarDriveType == CarDriveType::RearWheelDrive &&
+                           verticalInput > 0.8f && std::fabs(InputTurn) > 0.7f && getCurrentSpeed() >= 20;
     if (isBreaking && v > SpeedThreshold) {
         speedoffset += 3 * dt;
         if (speedoffset > TractionThreshold * 0.5f) scaleVelocity(0.993f);
+    } else if (powerOver && v > SpeedThreshold && speedoffset < kPowerOverShare * TractionThreshold) {
+        speedoffset = std::min(speedoffset + 3 * dt, kPowerOverShare * TractionThreshold);
     }
     if (speedoffset > TractionThreshold) speedoffset = TractionThreshold;
     if (speedoffset > 0) {

@@ -212,17 +212,13 @@ void frictionBoundsAndBrake(btRigidBody& rb, WheelContact& c, float h) {
         const float kappa = (c.omega * c.radius - vx) / denom;
         muX = wc.forwardFriction.evaluate(kappa);
         muY = wc.sidewaysFriction.evaluate(std::atan2(vy, denom));
-        if (wc.spinGripLoss > 0 && c.motor > 0) {
-            // A driven tyre has only what the friction circle leaves sideways: the share of its
-            // grip the motor asks for along the road, or all of it once the tyre spins past its
-            // grip. Kept to drive, so braking and locked wheels stay as they were.
-            const float grip = std::max(wc.forwardFriction.peak() * c.load, 1.0f);
-            const float asked = std::clamp(c.motor / std::max(c.radius, 0.05f) / grip, 0.0f, 1.0f);
-            float used = 1.0f - std::sqrt(1.0f - asked * asked);
+        if (wc.spinGripLoss > 0 && kappa > 0) {
+            // A tyre spinning past its grip has little left sideways (a friction circle, kept to
+            // wheel spin under power so braking and locked wheels stay as they were).
             const float e = wc.forwardFriction.extremumSlip;
             const float a = std::max(wc.forwardFriction.asymptoteSlip, e + 1e-3f);
-            used = std::max(used, std::clamp((kappa - e) / (a - e), 0.0f, 1.0f));
-            muY *= 1.0f - std::min(wc.spinGripLoss, 1.0f) * used;
+            const float spin = std::clamp((kappa - e) / (a - e), 0.0f, 1.0f);
+            muY *= 1.0f - std::min(wc.spinGripLoss, 1.0f) * spin;
         }
     }
     c.boundX = muX * c.load * h;
