@@ -1,5 +1,7 @@
 // The headless race of two computer drivers on the shipped gameplay scene.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "level/HeadlessRace.h"
@@ -53,6 +55,32 @@ TEST(HeadlessRace, TheOpponentSpunNearTheLineOfLevelFiveStillFinishes) {
         EXPECT_LE(opponent.respawns, 1);
     }
 }
+
+// Every race track, one lap from each grid the seeds draw: both computer drivers finish, and
+// neither needs putting back on the route more than twice.
+class EveryTrack : public testing::TestWithParam<int> {};
+
+TEST_P(EveryTrack, BothCarsFinishALapFromEverySeedWithFewRespawns) {
+    for (unsigned long long seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE(testing::Message() << "level " << GetParam() << " seed " << seed);
+        race::RaceOptions options;
+        options.content = COUNTERSTEER_CONTENT_DIR;
+        options.level = GetParam();
+        options.laps = 1;
+        options.seed = seed;
+        std::string error;
+        const std::optional<race::RaceResult> result = race::runRace(options, error);
+        ASSERT_TRUE(result) << error;
+        for (const race::CarResult& car : result->cars) {
+            SCOPED_TRACE(car.name);
+            EXPECT_TRUE(car.finished);
+            EXPECT_LE(car.respawns, 2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadlessRace, EveryTrack, testing::Values(1, 2, 3, 4, 5, 8, 9, 11),
+                         [](const testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
 
 TEST(HeadlessRace, OnlyRaceLevelsRace) {
     struct Row {
