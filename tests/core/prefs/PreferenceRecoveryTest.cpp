@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <random>
 #include <set>
@@ -309,6 +310,38 @@ TEST(PreferenceStore, DamagedCopiesAreKeptToTheNewestFew) {
     ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
     EXPECT_TRUE(fs::is_directory(dir / "prefs.db.damaged-19990101-000000"));
     EXPECT_EQ(test::filesStartingWith(dir.path(), "prefs.db.damaged-").size(), 4u);
+}
+
+TEST(PreferenceStore, PruningKeepsTheCopyJustMovedAsideAndGoesByAgeNotByName) {
+    // Copies whose names claim a later time than now (a clock that was set ahead, or files put
+    // there by hand): by name the copy just made would look the oldest.
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int daysOld;
+    } others[] = {{"prefs.db.damaged-20990101-000000", 1}, {"prefs.db.damaged-20990101-000001", 3},
+                  {"prefs.db.damaged-20990101-000002", 2}};
+    for (const auto& other : others) {
+        test::writeFile(dir / other.name, "an older damaged copy");
+        fs::last_write_time(dir / other.name, now - std::chrono::hours(24 * other.daysOld));
+    }
+    test::writeFile(file, "damaged now");
+
+    LogCapture cap;
+    ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
+    std::string warning;
+    for (const LogLine& line : cap.lines())
+        if (line.level == LogLevel::Warning) warning = line.message;
+    const size_t at = warning.find("moved it aside to ");
+    ASSERT_NE(at, std::string::npos) << warning;
+    const std::string named = warning.substr(at + 18, warning.find_first_of(" ,", at + 18) - at - 18);
+    EXPECT_EQ(test::readFile(named), "damaged now") << "the log names the copy that is on the disk: " << warning;
+    EXPECT_NE(warning.find("removed the older damaged copy prefs.db.damaged-20990101-000001,"), std::string::npos) << warning;
+    EXPECT_EQ(test::filesStartingWith(dir.path(), "prefs.db.damaged-"),
+              (std::vector<std::string>{fs::path(named).filename().string(), "prefs.db.damaged-20990101-000000",
+                                        "prefs.db.damaged-20990101-000002"}));
 }
 
 }  // namespace
