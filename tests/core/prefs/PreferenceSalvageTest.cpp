@@ -1,0 +1,104 @@
+#include "core/prefs/PreferenceStore.h"
+
+#include "PrefsTestSupport.h"
+#include "core/foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace cs {
+namespace {
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// A garage's worth of values, as a player's store holds after a few purchases: 54 rows, which fit
+// on the table's one page (page 2) after the schema's (page 1).
+void writeGarage(const fs::path& file) {
+    auto store = PreferenceStore::open(file);
+    store->setInt("Money", 9750);
+    store->setInt("XP", 12);
+    store->setInt("CurrentLevel", 2);
+    store->setInt("SelectedVehicle", 1);
+    store->setInt("CurrentTestLevel", -1);
+    store->setInt("SelectedTestVehicle", -1);
+    store->setInt("PlayRandomLevel", 0);
+    store->setInt("AdsCounter", 3);
+    store->setInt("Coins", 40);
+    store->setFloat("Harbour Loop_BestLap", 71.25f);
+    for (const char* car : {"Kaiju", "Kestrel"}) {
+        const std::string prefix = std::string(car) + "_";
+        store->setInt(prefix + "Owned", 1);
+        store->setInt(prefix + "Stock", 0);
+        store->setFloat(prefix + "BodyGloss", 0.95f);
+        store->setFloat(prefix + "CamberValueFront", 8);
+        store->setFloat(prefix + "CamberValueRear", 8);
+        for (const char* part : {"BodyColor", "BodyColor2", "CalipersColor", "RimsColor", "WindowsColor"})
+            for (const char* channel : {"_R", "_G", "_B"}) store->setFloat(prefix + part + channel, 0.25f);
+        store->setFloat(prefix + "WindowsColor_A", 0.72f);
+    }
+    store->setString("LastRewardTime", "2026-12-31 23:59:00");
+    store->setString("PlayerName", "Ren");
+    ASSERT_TRUE(store->save());
+    ASSERT_EQ(store->entries().size(), 54u);
+}
+
+TEST(PreferenceStore, ADamagedHeaderOrSchemaRowLosesNoValueWhenTheRowsAreIntact) {
+    // One byte of the first page wrong keeps SQLite from reading any row; the rows on page 2 are
+    // read from the page itself. Offsets in the layout of the store's file: the header (0-99),
+    // the first page's own header (100-107) and the table's row in the schema at its end.
+    const struct {
+        const char* name;
+        size_t offset;
+    } flips[] = {
+        {"the file's magic text", 0},
+        {"the page size", 16},
+        {"the version needed to read it", 19},
+        {"the first page's type", 100},
+        {"the first page's count of cells", 103},
+        {"the kind of the schema row (\"table\")", 3989},
+        {"the table's root page", 4004},
+        {"the table's CREATE statement", 4010},
+        {"the name of the \"type\" column", 4056},
+    };
+    TempDir dir;
+    const fs::path original = dir / "original.db";
+    writeGarage(original);
+    const std::string bytes = test::readFile(original);
+    std::vector<PreferenceStore::Entry> expected = PreferenceStore::open(original)->entries();
+    ASSERT_EQ(bytes.size(), 8192u) << "the layout these offsets describe";
+    ASSERT_NE(bytes.substr(3986, 110).find("CREATE TABLE prefs"), std::string::npos);
+
+    for (const auto& flip : flips) {
+        SCOPED_TRACE(flip.name);
+        const fs::path folder = dir / ("flip-" + std::to_string(flip.offset));
+        fs::create_directories(folder);
+        const fs::path file = folder / "prefs.db";
+        std::string damaged = bytes;
+        damaged[flip.offset] = static_cast<char>(damaged[flip.offset] ^ 0xff);
+        test::writeFile(file, damaged);  // with no backup beside it
+
+        LogCapture cap;
+        auto store = PreferenceStore::open(file);
+        ASSERT_TRUE(store->isPersistent());
+        std::string lines;
+        for (const LogLine& line : cap.lines()) lines += line.message + "\n";
+        EXPECT_EQ(cap.count("", LogLevel::Warning), 1) << lines;
+        EXPECT_EQ(cap.count("kept the 54 values that could still be read in a fresh store", LogLevel::Warning), 1) << lines;
+        EXPECT_FALSE(cap.contains("lost")) << lines;
+        const std::vector<PreferenceStore::Entry> got = store->entries();
+        if (got.size() != expected.size()) {
+            ADD_FAILURE() << got.size() << " of " << expected.size() << " values kept";
+            continue;
+        }
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].key, expected[i].key);
+            EXPECT_EQ(got[i].type, expected[i].type);
+            EXPECT_EQ(got[i].intValue, expected[i].intValue);
+            EXPECT_EQ(got[i].floatValue, expected[i].floatValue);
+            EXPECT_EQ(got[i].stringValue, expected[i].stringValue);
+        }
+        EXPECT_EQ(test::lookAt(file, folder / "look", "Money").counter, 9750) << "and they are saved in a sound file";
+    }
+}
+
+}  // namespace
+}  // namespace cs
