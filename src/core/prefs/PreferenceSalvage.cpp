@@ -1,5 +1,7 @@
 #include "core/prefs/PreferenceSalvage.h"
 
+#include "core/prefs/PreferenceFiles.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -327,6 +329,55 @@ bool readThroughVfs(PreferenceDisk& disk, const fs::path& file, std::string& byt
     return ok;
 }
 
+// The saves a log (the -wal file beside a database) holds and the file does not yet: each frame is
+// a page's new image, valid while its salt matches the log's header and the running checksum
+// holds, and counted only up to the last frame that ends a transaction. Lays them over `bytes`.
+void applyLog(std::string& bytes, std::string_view log) {
+    constexpr size_t kLogHeaderSize = 32, kFrameHeaderSize = 24;
+    constexpr std::uint32_t kMagic = 0x377f0682;
+    if (log.size() < kLogHeaderSize) return;
+    Bytes header = reinterpret_cast<Bytes>(log.data());
+    const std::uint32_t magic = bigEndian(header, 4);
+    const size_t pageSize = bigEndian(header + 8, 4);
+    if ((magic & ~1u) != kMagic || pageSize < kSmallestPage || pageSize > kLargestPage || (pageSize & (pageSize - 1)))
+        return;
+    const bool bigEndianSums = magic & 1;
+    std::uint32_t sum[2] = {0, 0};
+    auto addToSum = [&](Bytes p, size_t size) {
+        for (size_t i = 0; i + 8 <= size; i += 8) {
+            const std::uint32_t a = bigEndianSums ? bigEndian(p + i, 4) : p[i] | p[i + 1] << 8 | p[i + 2] << 16 | std::uint32_t(p[i + 3]) << 24;
+            const std::uint32_t b = bigEndianSums ? bigEndian(p + i + 4, 4)
+                                                  : p[i + 4] | p[i + 5] << 8 | p[i + 6] << 16 | std::uint32_t(p[i + 7]) << 24;
+            sum[0] += a + sum[1];
+            sum[1] += b + sum[0];
+        }
+    };
+    addToSum(header, kLogHeaderSize - 8);
+    if (sum[0] != bigEndian(header + 24, 4) || sum[1] != bigEndian(header + 28, 4)) return;
+
+    std::map<std::uint32_t, Bytes> pending, committed;
+    std::uint32_t committedPages = 0;
+    for (size_t at = kLogHeaderSize; at + kFrameHeaderSize + pageSize <= log.size(); at += kFrameHeaderSize + pageSize) {
+        Bytes frame = reinterpret_cast<Bytes>(log.data()) + at;
+        const std::uint32_t pageNumber = bigEndian(frame, 4);
+        if (pageNumber == 0 || std::memcmp(frame + 8, header + 16, 8) != 0) break;
+        addToSum(frame, 8);
+        addToSum(frame + kFrameHeaderSize, pageSize);
+        if (sum[0] != bigEndian(frame + 16, 4) || sum[1] != bigEndian(frame + 20, 4)) break;
+        pending[pageNumber] = frame + kFrameHeaderSize;
+        if (const std::uint32_t pages = bigEndian(frame + 4, 4); pages != 0) {
+            for (const auto& [n, image] : pending) committed[n] = image;
+            pending.clear();
+            committedPages = pages;
+        }
+    }
+    if (committed.empty()) return;
+    if (committedPages * pageSize > kLargestFileRead) return;
+    bytes.resize(committedPages * pageSize, '\0');  // a transaction can grow the file, or shrink it
+    for (const auto& [n, image] : committed)
+        if (n <= committedPages) std::memcpy(bytes.data() + (n - 1) * pageSize, image, pageSize);
+}
+
 }  // namespace
 
 Salvage readRowsFromPages(std::string_view bytes) {
@@ -391,8 +442,15 @@ Salvage readRowsFromPages(PreferenceDisk& disk, const fs::path& file) {
         nothing.unreadableRows = true;
         return nothing;
     }
+    const bool cut = bytes.size() == kLargestFileRead;  // what lies beyond was not read
+    // Saves that reached only the log are read as SQLite would read them.
+    const fs::path logFile = sidecar(file, "-wal");
+    PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+    std::string log, ignored;
+    if (disk.kind(logFile, kind, ignored) && kind == PreferenceDisk::Kind::File && readThroughVfs(disk, logFile, log))
+        applyLog(bytes, log);
     Salvage salvage = readRowsFromPages(bytes);
-    if (bytes.size() == kLargestFileRead) salvage.unreadableRows = true;  // what lies beyond was not read
+    if (cut) salvage.unreadableRows = true;
     return salvage;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PrefsTestSupport.h"
 #include "core/foundation/Log.h"
+#include "core/prefs/PreferenceSalvage.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,51 @@ TEST(PreferenceStore, ADamagedHeaderOrSchemaRowLosesNoValueWhenTheRowsAreIntact)
         }
         EXPECT_EQ(test::lookAt(file, folder / "look", "Money").counter, 9750) << "and they are saved in a sound file";
     }
+}
+
+TEST(PreferenceStore, ASaveThatReachedOnlyTheLogIsSalvagedWithTheRows) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    writeGarage(file);
+    // A later save still in the log, as after a crash, and then a bad first byte in the file.
+    ASSERT_TRUE(test::commitDirectly(file, "UPDATE prefs SET value = 12000 WHERE key = 'Money'", test::WalOnClose::Keep));
+    ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
+    fs::remove(fs::path(file) += ".backup");
+    std::string bytes = test::readFile(file);
+    bytes[0] = 'X';
+    test::writeFile(file, bytes);
+
+    LogCapture cap;
+    auto store = PreferenceStore::open(file);
+    EXPECT_TRUE(cap.contains("kept the 54 values", LogLevel::Warning));
+    EXPECT_EQ(store->getInt("Money"), 12000);
+    EXPECT_EQ(store->getInt("XP"), 12);
+}
+
+TEST(PreferenceSalvage, AKeyOnTwoPagesWithDifferentValuesIsReportedNotGuessed) {
+    // Two saves' table pages in one file, the header that would say which is current unreadable.
+    TempDir dir;
+    std::string pages[2];
+    for (int money : {100, 200}) {
+        const fs::path file = dir / ("money-" + std::to_string(money) + ".db");
+        auto store = PreferenceStore::open(file);
+        store->setInt("Money", money);
+        store->setInt("XP", 12);
+        ASSERT_TRUE(store->save());
+        store.reset();
+        pages[money / 100 - 1] = test::readFile(file);
+        ASSERT_EQ(pages[money / 100 - 1].size(), 8192u);
+    }
+    std::string bytes = pages[0] + pages[1].substr(4096);
+    bytes[0] = 'X';
+
+    const prefs_detail::Salvage salvage = prefs_detail::readRowsFromPages(bytes);
+    EXPECT_EQ(salvage.values.size(), 1u);
+    ASSERT_TRUE(salvage.values.count("XP"));
+    EXPECT_EQ(std::get<int>(salvage.values.at("XP")), 12);
+    ASSERT_EQ(salvage.unusable.size(), 1u);
+    EXPECT_EQ(salvage.unusable[0].key, "Money");
+    EXPECT_NE(salvage.unusable[0].found.find("found twice with different values"), std::string::npos);
 }
 
 }  // namespace
