@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -303,20 +304,26 @@ bool copyDatabase(PreferenceDisk& disk, sqlite3* source, const fs::path& target,
 }
 
 // Runs a scan of the table forwards until the first unreadable page, then backwards from the end
-// until the same, so one damaged page in the middle costs only the rows on it. `row` returns
-// false for a row the other direction has already seen. False when some rows could not be reached.
+// until the same or until it meets a key the forward scan read, so one damaged page in the middle
+// costs only the rows on it. A key read twice in one direction is a damaged cell that points into
+// another one: it is passed over, and the scan goes on. `row` sees each key once, in column 0.
+// False when some rows could not be reached.
 template <typename Row>
 bool scanBothWays(sqlite3* db, const char* forwards, const char* backwards, Row&& row) {
-    auto scan = [&](const char* sql) {
+    std::map<std::string, bool, std::less<>> seen;  // key: read by the backward scan
+    auto scan = [&](const char* sql, bool back) {
         Statement s;
         int rc = sqlite3_prepare_v2(db, sql, -1, &s.statement, nullptr);
         if (rc != SQLITE_OK) return rc;
-        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW)
-            if (!row(s.statement)) return SQLITE_DONE;  // met the other scan
+        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW) {
+            auto [it, fresh] = seen.try_emplace(std::string(columnText(s.statement, 0)), back);
+            if (fresh) row(s.statement);
+            else if (back && !it->second) return SQLITE_DONE;  // met the forward scan
+        }
         return rc;
     };
-    if (scan(forwards) == SQLITE_DONE) return true;
-    scan(backwards);
+    if (scan(forwards, false) == SQLITE_DONE) return true;
+    scan(backwards, true);
     return false;
 }
 
@@ -458,19 +465,18 @@ Salvage PreferenceDatabase::salvageRows(PreferenceDisk& disk, const fs::path& fi
     const bool complete = scanBothWays(connection.db, "SELECT key, type, value FROM prefs ORDER BY key ASC",
                                        "SELECT key, type, value FROM prefs ORDER BY key DESC", [&](sqlite3_stmt* s) {
         std::string key(columnText(s, 0));
-        if (!seen.insert(key).second) return false;
+        seen.insert(key);
         Value value;
         std::string found;
         if (readValue(columnText(s, 1), columnValue(s, 2), value, found)) result.values.insert_or_assign(std::move(key), std::move(value));
         else result.unusable.push_back({std::move(key), std::move(found)});
-        return true;
     });
     if (complete) return result;
     // Keys alone read further (they sit at the start of a row), which names the rows that are lost.
     std::set<std::string> keys;
     result.unreadableRows = !scanBothWays(connection.db, "SELECT key FROM prefs ORDER BY key ASC",
                                           "SELECT key FROM prefs ORDER BY key DESC",
-                                          [&](sqlite3_stmt* s) { return keys.emplace(columnText(s, 0)).second; });
+                                          [&](sqlite3_stmt* s) { keys.emplace(columnText(s, 0)); });
     for (const std::string& key : keys)
         if (!seen.count(key)) result.unusable.push_back({key, std::string(kCannotBeRead)});
     return result;

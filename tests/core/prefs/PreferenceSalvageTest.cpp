@@ -101,6 +101,32 @@ TEST(PreferenceStore, ADamagedHeaderOrSchemaRowLosesNoValueWhenTheRowsAreIntact)
     }
 }
 
+TEST(PreferenceStore, ACellPointingIntoAnotherCostsOneRowNotTheRowsAfterIt) {
+    // A cell's offset one bit wrong: it points into the middle of another row, where SQLite reads
+    // a key it meets again further on. Reading on past the second sight keeps every row but that one.
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    writeGarage(file);
+    std::vector<PreferenceStore::Entry> expected = PreferenceStore::open(file)->entries();
+    fs::remove(fs::path(file) += ".backup");
+    std::string bytes = test::readFile(file);
+    // Page 2's header, then its cells' offsets: the high byte of the 35th (found by a sweep).
+    constexpr size_t kCellOffset = 4096 + 8 + 2 * 34;
+    bytes[kCellOffset] = static_cast<char>(bytes[kCellOffset] ^ 0x01);
+    test::writeFile(file, bytes);
+
+    LogCapture cap;
+    const std::vector<PreferenceStore::Entry> got = PreferenceStore::open(file)->entries();
+    EXPECT_EQ(got.size(), expected.size() - 1);
+    size_t same = 0;
+    for (const PreferenceStore::Entry& entry : got)
+        for (const PreferenceStore::Entry& want : expected)
+            if (entry.key == want.key && entry.type == want.type && entry.intValue == want.intValue &&
+                entry.floatValue == want.floatValue && entry.stringValue == want.stringValue)
+                ++same;
+    EXPECT_EQ(same, expected.size() - 1) << "every row but the damaged one, as it was";
+}
+
 TEST(PreferenceStore, ASaveThatReachedOnlyTheLogIsSalvagedWithTheRows) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
