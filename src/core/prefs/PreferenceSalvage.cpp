@@ -157,6 +157,14 @@ public:
     }
 
     [[nodiscard]] size_t rowsFound() const { return rows_.size() + conflicting_.size(); }
+    /// Pages after the first, and how many of them are the table's, free or the schema's.
+    [[nodiscard]] size_t pagesAfterFirst() const { return pages_ > 1 ? pages_ - 1 : 0; }
+    /// Whether the header's list of free pages holds together under this layout.
+    [[nodiscard]] bool freeListSound() const { return freeListSound_; }
+    [[nodiscard]] size_t pagesKnown() const {
+        return static_cast<size_t>(std::count_if(roles_.begin() + std::min<size_t>(2, roles_.size()), roles_.end(),
+                                                 [](Role role) { return role != Role::Unknown; }));
+    }
 
     [[nodiscard]] Salvage result() const {
         Salvage salvage;
@@ -203,6 +211,7 @@ private:
         }
         if (free.size() != count) return;
         for (std::uint32_t n : free) roles_[n] = Role::Free;
+        freeListSound_ = true;
     }
 
     // The payload of one cell, its overflow pages followed. False for a cell that does not hold together.
@@ -302,6 +311,7 @@ private:
     std::map<std::string, RawRow> rows_;
     std::set<std::string> conflicting_;
     bool damaged_ = false;
+    bool freeListSound_ = false;
 };
 
 bool readThroughVfs(PreferenceDisk& disk, const fs::path& file, std::string& bytes) {
@@ -382,8 +392,11 @@ void applyLog(std::string& bytes, std::string_view log) {
 
 Salvage readRowsFromPages(std::string_view bytes) {
     // The page size and the bytes reserved per page come from the header, which may be what is
-    // damaged: every page size is tried, and the one that reads the most rows wins (a wrong size
-    // cuts pages in the wrong places, so it reads fewer). Ties go to the header, then to the order below.
+    // damaged: every page size is tried. The one under which the header's list of free pages holds
+    // together wins, then the one under which the most of the file makes sense, then the one that
+    // reads the most rows; ties go to the header, then to the order below. Rows alone would not
+    // do: a size of twice the real one still reads every other page whole, the free pages among
+    // them with their stale rows (when deletes do not wipe them), as the list makes no sense then.
     std::vector<Layout> layouts;
     if (bytes.size() >= kFileHeaderSize) {
         const auto* header = reinterpret_cast<Bytes>(bytes.data());
@@ -401,13 +414,23 @@ Salvage readRowsFromPages(std::string_view bytes) {
 
     Salvage best;
     best.unreadableRows = true;
-    size_t bestRows = 0;
+    size_t bestRows = 0, bestKnown = 0, bestPages = 1;
+    bool bestFreeListSound = false;
     for (const Layout& layout : layouts) {
-        if (bytes.size() < layout.pageSize) continue;
+        if (bytes.size() < 2 * layout.pageSize) continue;  // no page after the schema's
         PageScan scan(bytes, layout);
         scan.run();
-        if (scan.rowsFound() > bestRows) {
-            bestRows = scan.rowsFound();
+        const size_t known = scan.pagesKnown(), pages = scan.pagesAfterFirst(), rows = scan.rowsFound();
+        // known / pages against bestKnown / bestPages, without division.
+        const size_t share = known * bestPages, bestShare = bestKnown * pages;
+        const bool better = scan.freeListSound() != bestFreeListSound
+                                ? scan.freeListSound()
+                                : share != bestShare ? share > bestShare : rows > bestRows;
+        if (rows > 0 && (bestRows == 0 || better)) {
+            bestFreeListSound = scan.freeListSound();
+            bestRows = rows;
+            bestKnown = known;
+            bestPages = pages;
             best = scan.result();
         }
     }

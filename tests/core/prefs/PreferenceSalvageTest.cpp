@@ -146,6 +146,35 @@ TEST(PreferenceStore, ASaveThatReachedOnlyTheLogIsSalvagedWithTheRows) {
     EXPECT_EQ(store->getInt("XP"), 12);
 }
 
+TEST(PreferenceStore, DeletedRowsOnFreePagesStayDeletedInASalvage) {
+    // Where deletes leave freed pages as they were (SQLite built without secure delete, as in the
+    // browser), those pages still hold the old rows; the header's list of free pages keeps them out.
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        auto store = PreferenceStore::open(file);
+        store->setInt("Money", 9750);
+        for (int n = 0; n < 200; ++n) store->setString("garage/" + std::to_string(n), std::string(100, 'a' + n % 26));
+        ASSERT_TRUE(store->save());
+    }
+    ASSERT_TRUE(test::commitDirectly(file, "PRAGMA secure_delete = OFF; DELETE FROM prefs WHERE key >= 'garage/1'",
+                                     test::WalOnClose::Fold));
+    std::vector<PreferenceStore::Entry> expected = PreferenceStore::open(file)->entries();
+    ASSERT_EQ(expected.size(), 2u);  // Money and garage/0; the other rows are on free pages now
+    fs::remove(fs::path(file) += ".backup");
+    std::string bytes = test::readFile(file);
+    bytes[0] = 'X';
+    test::writeFile(file, bytes);
+
+    LogCapture cap;
+    const std::vector<PreferenceStore::Entry> got = PreferenceStore::open(file)->entries();
+    std::vector<std::string> keys;
+    for (const PreferenceStore::Entry& entry : got) keys.push_back(entry.key);
+    std::vector<std::string> wanted;
+    for (const PreferenceStore::Entry& entry : expected) wanted.push_back(entry.key);
+    EXPECT_EQ(keys, wanted);
+}
+
 TEST(PreferenceSalvage, AKeyOnTwoPagesWithDifferentValuesIsReportedNotGuessed) {
     // Two saves' table pages in one file, the header that would say which is current unreadable.
     TempDir dir;
