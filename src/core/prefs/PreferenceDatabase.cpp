@@ -245,6 +245,11 @@ CheckResult openChecked(PreferenceDisk& disk, const fs::path& file, bool forUse,
         // FULL makes every commit flush the log, so a save that returned survives a power cut.
         rc = queryText(connection.db, "PRAGMA synchronous = FULL", nullptr);
         if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot set synchronous=FULL");
+        // Deleted rows and freed pages are wiped (Debian's SQLite does so by default, the
+        // browser build's does not), so the salvage of a damaged file never meets an old value
+        // where a row used to be.
+        rc = queryText(connection.db, "PRAGMA secure_delete = ON", nullptr);
+        if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot set secure_delete=ON");
     }
 
     ValueMap loaded;

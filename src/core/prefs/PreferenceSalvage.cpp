@@ -246,6 +246,22 @@ private:
         return true;
     }
 
+    // The page's free blocks inside its cell content area, as (offset, size): a chain in rising
+    // order from the page header's offset 1. Empty where the chain does not hold together.
+    [[nodiscard]] std::vector<std::pair<size_t, size_t>> freeBlocks(Bytes p, size_t contentStart) const {
+        std::vector<std::pair<size_t, size_t>> blocks;
+        size_t next = bigEndian(p + 1, 2);
+        while (next != 0) {
+            const size_t lowest = blocks.empty() ? contentStart : blocks.back().first + blocks.back().second;
+            if (next < lowest || next + 4 > layout_.usable) return {};
+            const size_t size = bigEndian(p + next + 2, 2);
+            if (size < 4 || next + size > layout_.usable) return {};
+            blocks.emplace_back(next, size);
+            next = bigEndian(p + next, 2);
+        }
+        return blocks;
+    }
+
     // Reads the cells of one page of the table. With `strict` (a page whose type byte is not to be
     // trusted) the page counts only if it has cells and all of them read; otherwise the cells that
     // read are kept and the rest make the salvage incomplete.
@@ -256,7 +272,9 @@ private:
         const size_t headerSize = interior ? 12 : 8;
         size_t cells = bigEndian(p + at + 3, 2);
         // The cells' offsets end before the first cell's contents: a count that runs past them
-        // is damaged, and the offsets up to there are tried one by one.
+        // is damaged. The offsets after the real ones are those of cells deleted from the page
+        // (the list shrinks without being wiped), whose rows are stale: so the offsets are read
+        // only up to the first that does not lead to a live cell.
         const size_t contentStart = std::min<size_t>(bigEndian(p + at + 5, 2) ? bigEndian(p + at + 5, 2) : kLargestPage,
                                                      layout_.usable);
         bool countDamaged = false;
@@ -266,6 +284,11 @@ private:
             countDamaged = true;
         }
         const size_t firstCell = at + headerSize + 2 * cells;
+        const std::vector<std::pair<size_t, size_t>> freeSpace = countDamaged ? freeBlocks(p, contentStart) : decltype(freeSpace){};
+        const auto inFreeSpace = [&](size_t offset) {
+            return std::any_of(freeSpace.begin(), freeSpace.end(),
+                               [&](const auto& block) { return offset >= block.first && offset < block.first + block.second; });
+        };
         std::vector<RawRow> rows;
         std::vector<std::uint32_t> overflow;
         size_t bad = 0;
@@ -275,9 +298,11 @@ private:
             std::vector<std::uint32_t> chain;
             RawRow row;
             const size_t skip = interior ? 4 : 0;  // the child page's number
-            if (offset < firstCell || offset + skip >= layout_.usable ||
+            const bool live = !countDamaged || (offset >= contentStart && !inFreeSpace(offset));
+            if (!live || offset < firstCell || offset + skip >= layout_.usable ||
                 !readPayload(p + offset + skip, end, payload, chain) || !parseRecord(payload, row)) {
                 ++bad;
+                if (countDamaged) break;
                 continue;
             }
             rows.push_back(std::move(row));
