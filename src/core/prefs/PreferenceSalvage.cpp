@@ -27,6 +27,7 @@ constexpr unsigned char kIndexInterior = 2, kTableInterior = 5, kIndexLeaf = 10,
 // A store holds a few hundred short rows; a damaged file bigger than this is read this far.
 constexpr size_t kLargestFileRead = size_t(64) << 20;
 constexpr size_t kReadChunk = size_t(1) << 20;
+constexpr std::uint64_t kChainStepsPerPage = 4;
 constexpr const char* kFoundTwice = "found twice with different values (one of them on a stale page)";
 
 using Bytes = const unsigned char*;
@@ -137,7 +138,11 @@ struct Layout {
 class PageScan {
 public:
     PageScan(std::string_view file, Layout layout)
-        : file_(file), layout_(layout), pages_(file.size() / layout.pageSize), roles_(pages_ + 1, Role::Unknown) {}
+        : file_(file),
+          layout_(layout),
+          pages_(file.size() / layout.pageSize),
+          roles_(pages_ + 1, Role::Unknown),
+          chainMarks_(pages_ + 1, 0) {}
 
     void run() {
         roles_[1] = Role::Other;  // the schema's root, whatever its bytes say
@@ -215,7 +220,7 @@ private:
     }
 
     // The payload of one cell, its overflow pages followed. False for a cell that does not hold together.
-    bool readPayload(Bytes cell, Bytes end, std::string& payload, std::vector<std::uint32_t>& chain) const {
+    bool readPayload(Bytes cell, Bytes end, std::string& payload, std::vector<std::uint32_t>& chain) {
         std::uint64_t size = 0;
         if (!readVarint(cell, end, size) || size > pages_ * layout_.usable) return false;
         // How much of a payload an index page keeps on the page itself.
@@ -232,10 +237,14 @@ private:
         if (end - cell - static_cast<std::ptrdiff_t>(local) < 4) return false;
         std::uint32_t next = bigEndian(cell + local, 4);
         std::uint64_t remaining = size - local;
+        ++chainNumber_;
         while (remaining > 0) {
-            if (!isPage(next) || roles_[next] != Role::Unknown ||
-                std::find(chain.begin(), chain.end(), next) != chain.end())
+            // Chains that fail can be walked again from other cells: all of them together may
+            // visit each page a few times, so a damaged file cannot make the scan take long.
+            if (!isPage(next) || roles_[next] != Role::Unknown || chainMarks_[next] == chainNumber_ ||
+                ++chainSteps_ > kChainStepsPerPage * pages_)
                 return false;
+            chainMarks_[next] = chainNumber_;
             chain.push_back(next);
             Bytes p = page(next);
             const std::uint64_t take = std::min<std::uint64_t>(remaining, usable - 4);
@@ -337,6 +346,9 @@ private:
     std::set<std::string> conflicting_;
     bool damaged_ = false;
     bool freeListSound_ = false;
+    std::vector<std::uint32_t> chainMarks_;  // by page number: the last chain of overflow pages that passed it
+    std::uint32_t chainNumber_ = 0;
+    std::uint64_t chainSteps_ = 0;
 };
 
 bool readThroughVfs(PreferenceDisk& disk, const fs::path& file, std::string& bytes) {
