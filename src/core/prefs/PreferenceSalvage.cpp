@@ -91,7 +91,8 @@ bool parseRecord(const std::string& payload, RawRow& row) {
     std::uint64_t bodySize = 0;
     int columns = 0;
     while (p < headerEnd) {
-        if (columns == 3 || !readVarint(p, headerEnd, types[columns]) || !columnSize(types[columns], sizes[columns]))
+        if (columns == 3 || !readVarint(p, headerEnd, types[columns]) || !columnSize(types[columns], sizes[columns]) ||
+            sizes[columns] > payload.size())  // nor can the sum wrap around then
             return false;
         bodySize += sizes[columns++];
     }
