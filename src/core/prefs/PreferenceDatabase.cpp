@@ -2,13 +2,16 @@
 
 #include "core/foundation/Log.h"
 #include "core/prefs/PreferenceFiles.h"
+#include "core/prefs/PreferenceSalvage.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -123,55 +126,45 @@ std::string oneLine(std::string_view report) {
     return line;
 }
 
-// What a value column holds, for a log line: "text \"abc\"", "a float 2.5".
-std::string describeColumn(sqlite3_stmt* statement, int column) {
+StoredValue columnValue(sqlite3_stmt* statement, int column) {
+    StoredValue stored;
     switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER: return "an int " + std::to_string(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT: {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.9g", sqlite3_column_double(statement, column));
-            return std::string("a float ") + text;
-        }
-        case SQLITE_TEXT: return "text " + quoted(columnText(statement, column));
-        case SQLITE_BLOB: return "binary data of " + std::to_string(sqlite3_column_bytes(statement, column)) + " bytes";
-        default: return "no value";
+        case SQLITE_INTEGER:
+            stored.storage = StoredValue::Storage::Integer;
+            stored.integer = sqlite3_column_int64(statement, column);
+            break;
+        case SQLITE_FLOAT:
+            stored.storage = StoredValue::Storage::Float;
+            stored.real = sqlite3_column_double(statement, column);
+            break;
+        case SQLITE_TEXT:
+            stored.storage = StoredValue::Storage::Text;
+            stored.bytes = columnText(statement, column);
+            break;
+        case SQLITE_BLOB:
+            stored.storage = StoredValue::Storage::Blob;
+            stored.bytes = {static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                            static_cast<size_t>(sqlite3_column_bytes(statement, column))};
+            break;
+        default: break;
     }
+    return stored;
 }
 
-// Checks a row's value against its type; false (with what was found) for a value that cannot be that type.
-bool readValue(std::string_view type, sqlite3_stmt* statement, int column, Value& value, std::string& found) {
-    int storage = sqlite3_column_type(statement, column);
-    if (type == kTypeNames[0]) {
-        sqlite3_int64 v = sqlite3_column_int64(statement, column);
-        if (storage == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-            value.emplace<0>(static_cast<int>(v));
-            return true;
+// What a value column holds, for a log line: "text \"abc\"", "a float 2.5".
+std::string describeStored(const StoredValue& stored) {
+    switch (stored.storage) {
+        case StoredValue::Storage::Integer: return "an int " + std::to_string(stored.integer);
+        case StoredValue::Storage::Float: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", stored.real);
+            return std::string("a float ") + text;
         }
-        found = "stored as an int but holds " + describeColumn(statement, column) +
-                (storage == SQLITE_INTEGER ? " (beyond 32 bits)" : "");
-        return false;
+        case StoredValue::Storage::Text: return "text " + quoted(stored.bytes);
+        case StoredValue::Storage::Blob: return "binary data of " + std::to_string(stored.bytes.size()) + " bytes";
+        case StoredValue::Storage::Null: break;
     }
-    if (type == kTypeNames[1]) {
-        // SQLite stores a bound NaN as NULL.
-        if (storage == SQLITE_NULL) value.emplace<1>(std::numeric_limits<float>::quiet_NaN());
-        else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-            value.emplace<1>(static_cast<float>(sqlite3_column_double(statement, column)));
-        else {
-            found = "stored as a float but holds " + describeColumn(statement, column);
-            return false;
-        }
-        return true;
-    }
-    if (type == kTypeNames[2]) {
-        if (storage == SQLITE_TEXT) {
-            value.emplace<2>(columnText(statement, column));
-            return true;
-        }
-        found = "stored as a string but holds " + describeColumn(statement, column);
-        return false;
-    }
-    found = "of unknown type " + quoted(type);
-    return false;
+    return "no value";
 }
 
 int loadRows(sqlite3* db, ValueMap& values, std::vector<UnusableRow>& unusable) {
@@ -182,7 +175,7 @@ int loadRows(sqlite3* db, ValueMap& values, std::vector<UnusableRow>& unusable) 
         Value value;
         std::string found;
         std::string key(columnText(s.statement, 0));
-        if (readValue(columnText(s.statement, 1), s.statement, 2, value, found))
+        if (readValue(columnText(s.statement, 1), columnValue(s.statement, 2), value, found))
             values.insert_or_assign(std::move(key), std::move(value));
         else
             unusable.push_back({std::move(key), std::move(found)});
@@ -252,6 +245,11 @@ CheckResult openChecked(PreferenceDisk& disk, const fs::path& file, bool forUse,
         // FULL makes every commit flush the log, so a save that returned survives a power cut.
         rc = queryText(connection.db, "PRAGMA synchronous = FULL", nullptr);
         if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot set synchronous=FULL");
+        // Deleted rows and freed pages are wiped (Debian's SQLite does so by default, the
+        // browser build's does not), so the salvage of a damaged file never meets an old value
+        // where a row used to be.
+        rc = queryText(connection.db, "PRAGMA secure_delete = ON", nullptr);
+        if (rc != SQLITE_OK) return failure(connection.db, rc, "cannot set secure_delete=ON");
     }
 
     ValueMap loaded;
@@ -311,20 +309,26 @@ bool copyDatabase(PreferenceDisk& disk, sqlite3* source, const fs::path& target,
 }
 
 // Runs a scan of the table forwards until the first unreadable page, then backwards from the end
-// until the same, so one damaged page in the middle costs only the rows on it. `row` returns
-// false for a row the other direction has already seen. False when some rows could not be reached.
+// until the same or until it meets a key the forward scan read, so one damaged page in the middle
+// costs only the rows on it. A key read twice in one direction is a damaged cell that points into
+// another one: it is passed over, and the scan goes on. `row` sees each key once, in column 0.
+// False when some rows could not be reached.
 template <typename Row>
 bool scanBothWays(sqlite3* db, const char* forwards, const char* backwards, Row&& row) {
-    auto scan = [&](const char* sql) {
+    std::map<std::string, bool, std::less<>> seen;  // key: read by the backward scan
+    auto scan = [&](const char* sql, bool back) {
         Statement s;
         int rc = sqlite3_prepare_v2(db, sql, -1, &s.statement, nullptr);
         if (rc != SQLITE_OK) return rc;
-        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW)
-            if (!row(s.statement)) return SQLITE_DONE;  // met the other scan
+        while ((rc = sqlite3_step(s.statement)) == SQLITE_ROW) {
+            auto [it, fresh] = seen.try_emplace(std::string(columnText(s.statement, 0)), back);
+            if (fresh) row(s.statement);
+            else if (back && !it->second) return SQLITE_DONE;  // met the forward scan
+        }
         return rc;
     };
-    if (scan(forwards) == SQLITE_DONE) return true;
-    scan(backwards);
+    if (scan(forwards, false) == SQLITE_DONE) return true;
+    scan(backwards, true);
     return false;
 }
 
@@ -348,6 +352,41 @@ std::string quoted(std::string_view text) {
     }
     if (text.size() > kLongest) out += "...";
     return out + "\"";
+}
+
+bool readValue(std::string_view type, const StoredValue& stored, Value& value, std::string& found) {
+    using Storage = StoredValue::Storage;
+    if (type == kTypeNames[0]) {
+        if (stored.storage == Storage::Integer && stored.integer >= std::numeric_limits<int>::min() &&
+            stored.integer <= std::numeric_limits<int>::max()) {
+            value.emplace<0>(static_cast<int>(stored.integer));
+            return true;
+        }
+        found = "stored as an int but holds " + describeStored(stored) +
+                (stored.storage == Storage::Integer ? " (beyond 32 bits)" : "");
+        return false;
+    }
+    if (type == kTypeNames[1]) {
+        // SQLite stores a bound NaN as NULL.
+        if (stored.storage == Storage::Null) value.emplace<1>(std::numeric_limits<float>::quiet_NaN());
+        else if (stored.storage == Storage::Float) value.emplace<1>(static_cast<float>(stored.real));
+        else if (stored.storage == Storage::Integer) value.emplace<1>(static_cast<float>(static_cast<double>(stored.integer)));
+        else {
+            found = "stored as a float but holds " + describeStored(stored);
+            return false;
+        }
+        return true;
+    }
+    if (type == kTypeNames[2]) {
+        if (stored.storage == Storage::Text) {
+            value.emplace<2>(stored.bytes);
+            return true;
+        }
+        found = "stored as a string but holds " + describeStored(stored);
+        return false;
+    }
+    found = "of unknown type " + quoted(type);
+    return false;
 }
 
 std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(PreferenceDisk& disk, const fs::path& file, ValueMap& values,
@@ -405,6 +444,11 @@ Salvage PreferenceDatabase::salvage(PreferenceDisk& disk, const fs::path& file) 
             made.push_back(sidecar(file, suffix));
     }
     Salvage result = salvageRows(disk, file);
+    // What SQLite cannot reach may still lie intact on the pages: a damaged header or schema row
+    // keeps SQLite from reading any row at all, or any value (a column's name changed).
+    const bool unread = std::any_of(result.unusable.begin(), result.unusable.end(),
+                                    [](const UnusableRow& row) { return row.found == kCannotBeRead; });
+    if (result.unreadableRows || unread) addRowsFromPages(result, readRowsFromPages(disk, file));
     for (const fs::path& path : made) {
         std::string ignored;
         disk.remove(path, ignored);
@@ -426,21 +470,20 @@ Salvage PreferenceDatabase::salvageRows(PreferenceDisk& disk, const fs::path& fi
     const bool complete = scanBothWays(connection.db, "SELECT key, type, value FROM prefs ORDER BY key ASC",
                                        "SELECT key, type, value FROM prefs ORDER BY key DESC", [&](sqlite3_stmt* s) {
         std::string key(columnText(s, 0));
-        if (!seen.insert(key).second) return false;
+        seen.insert(key);
         Value value;
         std::string found;
-        if (readValue(columnText(s, 1), s, 2, value, found)) result.values.insert_or_assign(std::move(key), std::move(value));
+        if (readValue(columnText(s, 1), columnValue(s, 2), value, found)) result.values.insert_or_assign(std::move(key), std::move(value));
         else result.unusable.push_back({std::move(key), std::move(found)});
-        return true;
     });
     if (complete) return result;
     // Keys alone read further (they sit at the start of a row), which names the rows that are lost.
     std::set<std::string> keys;
     result.unreadableRows = !scanBothWays(connection.db, "SELECT key FROM prefs ORDER BY key ASC",
                                           "SELECT key FROM prefs ORDER BY key DESC",
-                                          [&](sqlite3_stmt* s) { return keys.emplace(columnText(s, 0)).second; });
+                                          [&](sqlite3_stmt* s) { keys.emplace(columnText(s, 0)); });
     for (const std::string& key : keys)
-        if (!seen.count(key)) result.unusable.push_back({key, "cannot be read"});
+        if (!seen.count(key)) result.unusable.push_back({key, std::string(kCannotBeRead)});
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "core/prefs/PreferenceDisk.h"
 #include "core/prefs/PreferenceStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,19 @@ struct Salvage {
     std::vector<UnusableRow> unusable;  // keys that read but whose values did not
     bool unreadableRows = false;        // some rows could not even be reached
 };
+
+/// A value as SQLite stored it, taken from a statement or read straight from a page of the file.
+struct StoredValue {
+    enum class Storage { Null, Integer, Float, Text, Blob };
+    Storage storage = Storage::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;  // of a text or a blob
+};
+
+/// Checks a stored value against its row's `type`; false (with what was found instead) for a
+/// value that cannot be of that type.
+bool readValue(std::string_view type, const StoredValue& stored, Value& value, std::string& found);
 
 /// One key's change for write(): a value to store, or nullptr to delete the key.
 struct Change {

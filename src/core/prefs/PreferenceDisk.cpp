@@ -39,6 +39,12 @@ public:
         return !ec || fail(why, "cannot read the size of " + file.string(), ec);
     }
 
+    bool modifiedTime(const fs::path& file, fs::file_time_type& time, std::string& why) override {
+        std::error_code ec;
+        time = fs::last_write_time(file, ec);
+        return !ec || fail(why, "cannot read when " + file.string() + " changed", ec);
+    }
+
     bool remove(const fs::path& path, std::string& why) override {
         std::error_code ec;
         return fs::remove(path, ec) || !ec || fail(why, "cannot remove " + path.string(), ec);

@@ -23,6 +23,8 @@ public:
     virtual bool kind(const std::filesystem::path& path, Kind& kind, std::string& why) = 0;
     virtual bool createFolders(const std::filesystem::path& folder, std::string& why) = 0;
     virtual bool fileSize(const std::filesystem::path& file, std::uint64_t& size, std::string& why) = 0;
+    /// When a file's contents last changed (a rename keeps it).
+    virtual bool modifiedTime(const std::filesystem::path& file, std::filesystem::file_time_type& time, std::string& why) = 0;
     /// Removes a file or an empty folder; a path that is not there is no error.
     virtual bool remove(const std::filesystem::path& path, std::string& why) = 0;
     /// Renames over `to` in one step (the old file under `to` or the new one, never neither).

@@ -144,26 +144,40 @@ std::optional<fs::path> moveAside(PreferenceDisk& disk, const fs::path& file, st
     return aside;
 }
 
-int pruneDamagedCopies(PreferenceDisk& disk, const fs::path& file, int keep) {
+std::vector<fs::path> pruneDamagedCopies(PreferenceDisk& disk, const fs::path& file, const fs::path& justMoved, int keep) {
     const std::string prefix = file.filename().string() + std::string(kDamagedInfix);
     const fs::path folder = folderOf(file);
-    std::vector<DamagedName> copies;
+    // The time in a name says when a copy was moved aside only if the clock was right then and
+    // nobody else named a file so; when its contents last changed is the disk's own record, and
+    // copies moved aside one after another changed in that order (each replacement was written
+    // after the copy before it was moved). The name breaks ties of a coarse clock.
+    struct Copy {
+        DamagedName name;
+        fs::file_time_type modified;
+    };
+    std::vector<Copy> copies;
     for (const std::string& name : disk.names(folder)) {
         std::optional<DamagedName> parsed = parseDamagedName(name, prefix);
+        if (!parsed || folder / name == justMoved) continue;
         PreferenceDisk::Kind kind = PreferenceDisk::Kind::Missing;
+        fs::file_time_type modified;
         std::string ignored;
-        // Only files: something else under such a name was not put there by the store.
-        if (parsed && disk.kind(folder / name, kind, ignored) && kind == PreferenceDisk::Kind::File)
-            copies.push_back(std::move(*parsed));
+        // Only files: something else under such a name was not put there by the store. A copy
+        // whose age cannot be read is kept rather than removed on a guess.
+        if (disk.kind(folder / name, kind, ignored) && kind == PreferenceDisk::Kind::File &&
+            disk.modifiedTime(folder / name, modified, ignored))
+            copies.push_back({std::move(*parsed), modified});
     }
-    if (static_cast<int>(copies.size()) <= keep) return 0;
-    std::sort(copies.begin(), copies.end(), [](const DamagedName& a, const DamagedName& b) {
-        return a.time != b.time ? a.time < b.time : a.number < b.number;
+    std::vector<fs::path> removed;
+    const int othersKept = std::max(keep - 1, 0);
+    if (static_cast<int>(copies.size()) <= othersKept) return removed;
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        if (a.modified != b.modified) return a.modified < b.modified;
+        return a.name.time != b.name.time ? a.name.time < b.name.time : a.name.number < b.name.number;
     });
-    int removed = 0;
-    for (size_t i = 0; i + keep < copies.size(); ++i) {
+    for (size_t i = 0; i + othersKept < copies.size(); ++i) {
         std::string ignored;
-        if (removeWithJournals(disk, folder / copies[i].name, ignored)) ++removed;
+        if (removeWithJournals(disk, folder / copies[i].name.name, ignored)) removed.push_back(folder / copies[i].name.name);
     }
     return removed;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cs::prefs_detail {
 
@@ -39,8 +40,10 @@ bool replaceWith(PreferenceDisk& disk, const std::filesystem::path& temp, const 
 
 /// Damaged copies of one store kept beside it; older ones are removed when another is moved aside.
 constexpr int kDamagedCopiesKept = 3;
-/// Removes all but the newest `keep` damaged copies of `file` (regular files only, with their
-/// journals). Returns how many were removed.
-int pruneDamagedCopies(PreferenceDisk& disk, const std::filesystem::path& file, int keep);
+/// Removes damaged copies of `file` (regular files only, with their journals) until `keep` are
+/// left, the one `justMoved` aside included: that one always stays, and of the others those whose
+/// contents changed last stay. Returns the names removed.
+std::vector<std::filesystem::path> pruneDamagedCopies(PreferenceDisk& disk, const std::filesystem::path& file,
+                                                      const std::filesystem::path& justMoved, int keep);
 
 }  // namespace cs::prefs_detail

@@ -223,7 +223,10 @@ bool PreferenceStore::recoverDamaged(const std::string& damage, std::string& why
         why = "it is damaged (" + damage + ") and " + moveWhy;
         return false;
     }
-    prefs_detail::pruneDamagedCopies(*disk_, file_, prefs_detail::kDamagedCopiesKept);
+    std::string movedAside = "moved it aside to " + aside->string();
+    const std::vector<fs::path> pruned = prefs_detail::pruneDamagedCopies(*disk_, file_, *aside, prefs_detail::kDamagedCopiesKept);
+    if (!pruned.empty()) movedAside += pruned.size() == 1 ? " and removed the older damaged copy " : " and removed the older damaged copies ";
+    for (size_t i = 0; i < pruned.size(); ++i) movedAside += (i ? ", " : "") + pruned[i].filename().string();
 
     fs::path backup = backupFile();
     Kind backupKind = Kind::Missing;
@@ -232,7 +235,7 @@ bool PreferenceStore::recoverDamaged(const std::string& damage, std::string& why
     if (disk_->kind(backup, backupKind, ignored) && backupKind != Kind::Missing) {
         std::string backupWhy;
         if (restoreBackup(*disk_, backup, file_, backupWhy)) {
-            Log::warning(kLog, file_.string() + " is damaged (" + damage + "); moved it aside to " + aside->string() +
+            Log::warning(kLog, file_.string() + " is damaged (" + damage + "); " + movedAside +
                                    ", restored the last good backup");
             return true;
         }
@@ -256,8 +259,7 @@ bool PreferenceStore::recoverDamaged(const std::string& damage, std::string& why
                 outcome += salvage.unusable.empty() ? "the rows on the damaged pages" : ", and the rows on the damaged pages";
         }
     }
-    Log::warning(kLog, file_.string() + " is damaged (" + damage + "); moved it aside to " + aside->string() + ", " +
-                           outcome);
+    Log::warning(kLog, file_.string() + " is damaged (" + damage + "); " + movedAside + ", " + outcome);
     return createFresh(salvage.values, why);
 }
 

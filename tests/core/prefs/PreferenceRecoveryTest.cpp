@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <random>
 #include <set>
@@ -52,23 +53,29 @@ void writeProfile(const fs::path& file) {
     ASSERT_TRUE(store->save());
 }
 
+enum class Outcome {
+    BackupRestored,
+    RowsKept,  // the rows on the pages that are left, read from them
+    Defaults,
+};
+
 struct Damage {
     const char* name;
     bool keepBackup;
-    bool backupRestored;  // else the store starts from defaults
+    Outcome outcome;
     void (*apply)(const fs::path& file, const fs::path& backup);
 };
 
 const Damage kDamages[] = {
-    {"zero-length file", false, false, [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }},
-    {"truncated database", false, false,
+    {"zero-length file", false, Outcome::Defaults, [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }},
+    {"truncated database", false, Outcome::RowsKept,
      [](const fs::path& file, const fs::path&) { fs::resize_file(file, fs::file_size(file) / 2); }},
-    {"random bytes", false, false, [](const fs::path& file, const fs::path&) { test::writeFile(file, randomBytes(16384, 1)); }},
-    {"not a database", false, false,
+    {"random bytes", false, Outcome::Defaults, [](const fs::path& file, const fs::path&) { test::writeFile(file, randomBytes(16384, 1)); }},
+    {"not a database", false, Outcome::Defaults,
      [](const fs::path& file, const fs::path&) { test::writeFile(file, "[audio]\nvolume=0.8\n"); }},
-    {"damaged pages, good backup", true, true,
+    {"damaged pages, good backup", true, Outcome::BackupRestored,
      [](const fs::path& file, const fs::path&) { overwrite(file, 4096, randomBytes(8192, 2)); }},
-    {"damaged list of free pages, values still readable", true, true,
+    {"damaged list of free pages, values still readable", true, Outcome::BackupRestored,
      [](const fs::path& file, const fs::path&) {
          // Deleting most keys frees pages; garbling the free list leaves every value readable, so
          // only the integrity check notices (later writes would reuse "free" pages holding data).
@@ -77,7 +84,7 @@ const Damage kDamages[] = {
          ASSERT_GT(trunk, 0u) << "no free pages";
          overwrite(file, (trunk - 1) * pageSize(file), randomBytes(64, 4));
      }},
-    {"damaged file with a log of later saves, good backup", true, true,
+    {"damaged file with a log of later saves, good backup", true, Outcome::BackupRestored,
      [](const fs::path& file, const fs::path&) {
          // Later saves that only reached the log: SQLite would lay them over whatever file sits
          // under this name next, so they must leave together with the damaged file.
@@ -85,7 +92,7 @@ const Damage kDamages[] = {
          ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
          overwrite(file, 0, "not SQLite at all");
      }},
-    {"damaged file, damaged backup", true, false,
+    {"damaged file, damaged backup", true, Outcome::RowsKept,
      [](const fs::path& file, const fs::path& backup) {
          fs::resize_file(file, fs::file_size(file) / 2);
          test::writeFile(backup, randomBytes(4096, 3));
@@ -122,10 +129,20 @@ TEST(PreferenceStore, DamagedFileIsMovedAsideAndReplaced) {
             EXPECT_TRUE(test::readFile(dir / (aside.front() + "-wal")) == *damagedLog) << "and its log with it";
         }
 
-        if (damage.backupRestored) {
+        if (damage.outcome == Outcome::BackupRestored) {
             EXPECT_EQ(store->getInt("coins"), 1200);
             EXPECT_EQ(store->getString("car"), "Coupe");
             EXPECT_EQ(store->entries().size(), 202u);
+        } else if (damage.outcome == Outcome::RowsKept) {
+            const std::vector<PreferenceStore::Entry> kept = store->entries();
+            EXPECT_GT(kept.size(), 0u);
+            EXPECT_LT(kept.size(), 202u);
+            for (const PreferenceStore::Entry& entry : kept) {
+                SCOPED_TRACE(entry.key);
+                if (entry.key == "coins") EXPECT_EQ(entry.intValue, 1200);
+                else if (entry.key == "car") EXPECT_EQ(entry.stringValue, "Coupe");
+                else EXPECT_EQ(entry.stringValue, std::string(100, 'a' + std::stoi(entry.key.substr(7)) % 26));
+            }
         } else {
             EXPECT_TRUE(store->entries().empty());
         }
@@ -139,7 +156,9 @@ TEST(PreferenceStore, DamagedFileIsMovedAsideAndReplaced) {
         store = PreferenceStore::open(file);
         EXPECT_EQ(cap.count("", LogLevel::Warning), 0);
         EXPECT_EQ(store->getInt("afterRecovery"), 1);
-        EXPECT_EQ(store->getInt("coins", -1), damage.backupRestored ? 1200 : -1);
+        if (damage.outcome != Outcome::RowsKept) {
+            EXPECT_EQ(store->getInt("coins", -1), damage.outcome == Outcome::BackupRestored ? 1200 : -1);
+        }
     }
 }
 
@@ -309,6 +328,38 @@ TEST(PreferenceStore, DamagedCopiesAreKeptToTheNewestFew) {
     ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
     EXPECT_TRUE(fs::is_directory(dir / "prefs.db.damaged-19990101-000000"));
     EXPECT_EQ(test::filesStartingWith(dir.path(), "prefs.db.damaged-").size(), 4u);
+}
+
+TEST(PreferenceStore, PruningKeepsTheCopyJustMovedAsideAndGoesByAgeNotByName) {
+    // Copies whose names claim a later time than now (a clock that was set ahead, or files put
+    // there by hand): by name the copy just made would look the oldest.
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int daysOld;
+    } others[] = {{"prefs.db.damaged-20990101-000000", 1}, {"prefs.db.damaged-20990101-000001", 3},
+                  {"prefs.db.damaged-20990101-000002", 2}};
+    for (const auto& other : others) {
+        test::writeFile(dir / other.name, "an older damaged copy");
+        fs::last_write_time(dir / other.name, now - std::chrono::hours(24 * other.daysOld));
+    }
+    test::writeFile(file, "damaged now");
+
+    LogCapture cap;
+    ASSERT_TRUE(PreferenceStore::open(file)->isPersistent());
+    std::string warning;
+    for (const LogLine& line : cap.lines())
+        if (line.level == LogLevel::Warning) warning = line.message;
+    const size_t at = warning.find("moved it aside to ");
+    ASSERT_NE(at, std::string::npos) << warning;
+    const std::string named = warning.substr(at + 18, warning.find_first_of(" ,", at + 18) - at - 18);
+    EXPECT_EQ(test::readFile(named), "damaged now") << "the log names the copy that is on the disk: " << warning;
+    EXPECT_NE(warning.find("removed the older damaged copy prefs.db.damaged-20990101-000001,"), std::string::npos) << warning;
+    EXPECT_EQ(test::filesStartingWith(dir.path(), "prefs.db.damaged-"),
+              (std::vector<std::string>{fs::path(named).filename().string(), "prefs.db.damaged-20990101-000000",
+                                        "prefs.db.damaged-20990101-000002"}));
 }
 
 }  // namespace

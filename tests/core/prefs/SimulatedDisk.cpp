@@ -271,11 +271,13 @@ void SimulatedDisk::write(Inode& inode, size_t offset, const std::string& bytes)
     if (inode.data.size() < offset + bytes.size()) inode.data.resize(offset + bytes.size(), '\0');
     inode.data.replace(offset, bytes.size(), bytes);
     inode.pending.push_back({false, offset, bytes});
+    inode.modified = ++clock_;
 }
 
 void SimulatedDisk::truncate(Inode& inode, size_t size) {
     inode.data.resize(size, '\0');
     inode.pending.push_back({true, size, {}});
+    inode.modified = ++clock_;
 }
 
 void SimulatedDisk::flush(Inode& inode) {
@@ -315,6 +317,16 @@ bool SimulatedDisk::fileSize(const fs::path& file, std::uint64_t& size, std::str
         return false;
     }
     size = it->second->data.size();
+    return true;
+}
+
+bool SimulatedDisk::modifiedTime(const fs::path& file, fs::file_time_type& time, std::string& why) {
+    auto it = names_.find(file.string());
+    if (powerOff() || it == names_.end()) {
+        why = "cannot read when " + file.string() + " changed";
+        return false;
+    }
+    time = fs::file_time_type(fs::file_time_type::duration(it->second->modified));
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     bool kind(const std::filesystem::path& path, Kind& kind, std::string& why) override;
     bool createFolders(const std::filesystem::path& folder, std::string& why) override;
     bool fileSize(const std::filesystem::path& file, std::uint64_t& size, std::string& why) override;
+    bool modifiedTime(const std::filesystem::path& file, std::filesystem::file_time_type& time, std::string& why) override;
     bool remove(const std::filesystem::path& path, std::string& why) override;
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) override;
     bool syncFile(const std::filesystem::path& file, std::string& why) override;
@@ -74,6 +75,7 @@ private:
         std::string data;     // as programs see it
         std::string durable;  // as it was at its last flush
         std::vector<Change> pending;
+        long long modified = 0;  // the disk's clock at the last write or truncation
     };
     struct Shm {
         std::vector<std::unique_ptr<char[]>> regions;
@@ -93,6 +95,7 @@ private:
     std::set<std::string> folders_;
     std::map<std::string, Shm> shm_;  // SQLite's shared memory of each database in WAL mode
     long long steps_ = 0;
+    long long clock_ = 0;  // ticks once per write or truncation: the modification times of the files
     long long cutAt_ = -1;
     bool readOnly_ = false;
     size_t capacity_ = static_cast<size_t>(-1);
