@@ -195,14 +195,19 @@ bool DailyRewards::claimPrize() {
         return false;
     }
     const std::chrono::sys_days now = today();
-    Prefs::setString(kLastRewardTime, formatDate(now));
-    Prefs::setInt(kLastReward, s.todaysDay);
-    Prefs::save();
-    const Reward r = GetReward(s.todaysDay);
-    Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(now) + ": " +
-                        std::to_string(r.reward) + " " + r.unit);
-    claimedDay_ = s.todaysDay;
-    onClaimPrize.invoke();
+    {
+        // The claim and what its listeners pay for it (the reward total, the coins) in one commit:
+        // a kill between them must not mark the day claimed with nothing paid.
+        auto deal = Prefs::transaction();
+        Prefs::setString(kLastRewardTime, formatDate(now));
+        Prefs::setInt(kLastReward, s.todaysDay);
+        Prefs::save();
+        const Reward r = GetReward(s.todaysDay);
+        Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(now) + ": " +
+                            std::to_string(r.reward) + " " + r.unit);
+        claimedDay_ = s.todaysDay;
+        onClaimPrize.invoke();
+    }
     updateWindow();
     return true;
 }
