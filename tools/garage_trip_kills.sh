@@ -88,5 +88,10 @@ for n in $(seq 1 "$last"); do
     inconsistent=$((inconsistent + 1))
   fi
 done
+if [ "$killed" -eq 0 ]; then
+  # An emulated game renames through renameat, which this count does not see: nothing was tested.
+  echo "skipped: no run was killed (the game's renames are no rename calls here)"
+  exit 77
+fi
 echo "figure: garage_trip_inconsistent_stores $inconsistent of $last kills ($killed runs ended by the kill)"
 [ "$inconsistent" -eq 0 ]
