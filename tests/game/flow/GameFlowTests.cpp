@@ -14,6 +14,7 @@
 #include "flow/BackNavigation.h"
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
 #include "level/Game.h"
 #include "level/Level.h"
@@ -324,6 +325,24 @@ TEST_F(GameFlow, CompletionPaysTheRunAndTheLevelsExperienceButATestDrivePaysNoEx
         EXPECT_EQ(Prefs::getInt("Money", 0), 2000);
         EXPECT_EQ(Prefs::getInt("XP", 0), c.xp);
     }
+}
+
+// A kill at any point of the payout leaves the money and the experience together.
+TEST_F(GameFlow, AKillDuringThePayoutNeverKeepsTheMoneyWithoutTheExperience) {
+    Prefs::setInt("Money", 300);
+    Prefs::setInt("CurrentLevel", 2);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    gm.addEarnedMoney(1700);
+    gm.OnLevelCompletedAnimation();
+    KillPoints kills;
+    step(1.1f);
+    kills.expectEach([](const PreferenceStore& s) -> std::string {
+        const int money = s.getInt("Money", -1), xp = s.getInt("XP", 0);
+        if ((money == 300 && xp == 0) || (money == 2000 && xp == 20)) return {};
+        return "money " + std::to_string(money) + " with experience " + std::to_string(xp);
+    });
+    EXPECT_EQ(kills.last().getInt("XP", 0), 20);
 }
 
 TEST_F(GameFlow, FailurePaysNothing) {
