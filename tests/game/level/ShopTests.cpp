@@ -266,6 +266,23 @@ TEST_F(Shop, AKillDuringAPurchaseOrTheResetLeavesItWholeOrNotBegun) {
     }
 }
 
+TEST_F(Shop, AnItemCostingMoreThanTheBalanceIsNotSoldEvenWhenAsked) {
+    // The button of an item the player cannot afford is disabled; a call past it (a stale dialog,
+    // a script) is refused by the balance itself.
+    GameManager& gm = start(10);
+    Game::ins->showShopWindow();
+    LogCapture cap;
+    Game::ins->OnPurchaseItemClicked(&item("Item2"));
+    click("GameCanvas/ConfirmationDialog/Image/YesButton");
+    EXPECT_EQ(cap.count("refused to spend 50 of the coins (balance 10)", LogLevel::Error), 1);
+    EXPECT_EQ(gm.getCoins(), 10);
+    EXPECT_EQ(Prefs::getInt("Coins", -1), 10);
+    EXPECT_EQ(Prefs::getInt("ItemOwned_1", 0), 0);
+    EXPECT_EQ(Prefs::getInt("CurrentItemIndex", -1), -1);
+    EXPECT_FALSE(item("Item2").owned);
+    EXPECT_FALSE(active("GameCanvas/ConfirmationDialog"));
+}
+
 TEST_F(Shop, RewardingAnItemOwnsItWithoutChargingOrSelecting) {
     GameManager& gm = start(10);
     Game::ins->rewardItem(1);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/platform/DeviceServices.h"
@@ -129,6 +130,28 @@ TEST_F(DailyRewardsTest, AKillDuringAClaimNeverMarksTheDayClaimedWithNothingPaid
         });
         EXPECT_TRUE(kills.last().hasKey("LastRewardTime"));
     }
+}
+
+TEST_F(DailyRewardsTest, TheTotalAndTheCoinsStopAtTheLargestIntAndANegativeRewardTakesNothing) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Prefs::setInt(prefkeys::kCoins, kMax - 10);
+    Prefs::setInt(prefkeys::kMyRewardKey, kMax - 50);
+    ASSERT_TRUE(open().claimPrize());
+    EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey), kMax);
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins), kMax);
+
+    // A day authored with a negative amount gives nothing and takes nothing.
+    Prefs::setInt(prefkeys::kCoins, 40);
+    Prefs::setInt(prefkeys::kMyRewardKey, 0);
+    date += days{1};
+    keepStored();
+    load(R"({ "scene": "Test", "objects": [{ "name": "DailyRewards", "components": [
+        { "type": "DailyRewards", "rewards": [{"unit": "Coins", "reward": -30}] }, { "type": "IntegrationDailyRewards" } ] }] })");
+    frames(1);
+    ASSERT_TRUE(DailyRewards::ins->claimPrize());
+    EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey, -1), 0);
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins, -1), 40);
+    expectSaved("the claims");
 }
 
 TEST_F(DailyRewardsTest, ASecondClaimOnTheSameDayIsRefusedAndPaysNothing) {
