@@ -347,6 +347,21 @@ TEST_F(GameFlow, AKillDuringThePayoutNeverKeepsTheMoneyWithoutTheExperience) {
     EXPECT_EQ(kills.last().getInt("XP", 0), 20);
 }
 
+// A cleared level pays its coins with the step to the next level, or neither.
+TEST_F(GameFlow, AKillAsALevelIsClearedNeverPaysItsCoinsWithoutTheProgress) {
+    Prefs::setInt("Coins", 40);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    KillPoints kills;
+    Game::ins->OnLevelCleared(10);
+    kills.expectEach([](const PreferenceStore& s) -> std::string {
+        const int coins = s.getInt("Coins", -1), level = s.getInt("CurrentLevel", 1);
+        if ((coins == 40 && level == 1) || (coins == 50 && level == 2)) return {};
+        return std::to_string(coins) + " coins at level " + std::to_string(level);
+    });
+    EXPECT_EQ(kills.last().getInt("CurrentLevel", 1), 2);
+}
+
 // The wallet at its limits: a sum stops at the largest int instead of wrapping round to a
 // negative balance, and a negative amount or a spend of more than the balance is refused with an
 // error line, changing nothing.
