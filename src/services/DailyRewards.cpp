@@ -187,6 +187,9 @@ DailyRewards::Status DailyRewards::evaluate() {
 }
 
 bool DailyRewards::claimPrize() {
+    // The claim and what its listeners pay for it (the reward total, the coins) in one commit: a
+    // kill between them must not mark the day claimed with nothing paid.
+    auto deal = Prefs::transaction();
     const Status s = evaluate();
     if (s.available <= 0) {
         Log::info(kTag, s.todaysDay == 0 ? "no reward to claim while the device's date is before the last claim"
@@ -195,19 +198,15 @@ bool DailyRewards::claimPrize() {
         return false;
     }
     const std::chrono::sys_days now = today();
-    {
-        // The claim and what its listeners pay for it (the reward total, the coins) in one commit:
-        // a kill between them must not mark the day claimed with nothing paid.
-        auto deal = Prefs::transaction();
-        Prefs::setString(kLastRewardTime, formatDate(now));
-        Prefs::setInt(kLastReward, s.todaysDay);
-        Prefs::save();
-        const Reward r = GetReward(s.todaysDay);
-        Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(now) + ": " +
-                            std::to_string(r.reward) + " " + r.unit);
-        claimedDay_ = s.todaysDay;
-        onClaimPrize.invoke();
-    }
+    Prefs::setString(kLastRewardTime, formatDate(now));
+    Prefs::setInt(kLastReward, s.todaysDay);
+    Prefs::save();
+    const Reward r = GetReward(s.todaysDay);
+    Log::info(kTag, "day " + std::to_string(s.todaysDay) + " claimed on " + formatDate(now) + ": " +
+                        std::to_string(r.reward) + " " + r.unit);
+    claimedDay_ = s.todaysDay;
+    onClaimPrize.invoke();
+    deal.commit();
     updateWindow();
     return true;
 }
