@@ -286,24 +286,23 @@ bool Game::cameraButtonPressed() {
 void Game::OnLevelCleared(int earnedCoinsAmount) {
     GameManager* gm = GameManager::ins;
     if (!gm) return;
-    {
-        // The coins and the progress in one commit: a kill between them must not pay the level's
-        // coins and leave it to be cleared (and paid) again.
-        auto deal = Prefs::transaction();
-        gm->addCoins(earnedCoinsAmount);
-        gm->saveCoins();
-        gm->addEarnedCoins(earnedCoinsAmount);
-        const int count = static_cast<int>(levelTemplates.size());
-        int next = gm->currentLevel + 1;
-        if (next > count) {
-            initRandomLevel();
-            next = count + 1;
-        } else {
-            Prefs::setInt(prefkeys::kPlayRandomLevel, 0);  // saved with the level progress, below
-        }
-        gm->setNextLevel(next);
-        gm->saveLevelProgress();
+    // The coins and the progress in one commit: a kill between them must not pay the level's coins
+    // and leave it to be cleared (and paid) again.
+    auto deal = Prefs::transaction();
+    gm->addCoins(earnedCoinsAmount);
+    gm->saveCoins();
+    gm->addEarnedCoins(earnedCoinsAmount);
+    const int count = static_cast<int>(levelTemplates.size());
+    int next = gm->currentLevel + 1;
+    if (next > count) {
+        initRandomLevel();
+        next = count + 1;
+    } else {
+        Prefs::setInt(prefkeys::kPlayRandomLevel, 0);  // saved with the level progress, below
     }
+    gm->setNextLevel(next);
+    gm->saveLevelProgress();
+    deal.commit();
     gm->OnLevelCompletedAnimation();
 }
 
