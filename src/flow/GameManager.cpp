@@ -237,12 +237,15 @@ void GameManager::OnLevelCompleted() {
     // Payment: the counters count up, then the run's earnings and experience are kept.
     updateCoinsTextAnimated();
     updateEarnedTextAnimated();
-    money += earnedMoney;
+    // The payout and its experience in one commit: a kill between them must not keep one alone.
+    auto deal = Prefs::transaction();
+    addMoney(earnedMoney);
     saveMoney();
     if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && Game::ins) {
-        xp += Game::ins->getLevelXP();
+        addXP(Game::ins->getLevelXP());
         saveXP();
     }
+    deal.commit();
     // After the experience is paid: this run may be what opens the next track.
     setActiveAt(window, "NextTrackButton", menu && !nextMission && nextTrack() > 0);
     centreButtonRow();

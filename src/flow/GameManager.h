@@ -88,17 +88,19 @@ public:
     void playNextParkingLevel();
     void OnQualityChanged();
 
-    // Wallet.
-    void addCoins(int amount) { coins += amount; }
-    void spendCoins(int amount) { coins -= amount; }
+    // Wallet. Balances stop at the largest int instead of wrapping round, and never go below 0:
+    // an add of a negative amount, and a spend of a negative amount or of more than the balance,
+    // are refused with a log line (a spend then returns false and changes nothing).
+    void addCoins(int amount);
+    bool spendCoins(int amount);
     void saveCoins();
-    void addEarnedCoins(int amount) { earnedCoins += amount; }
+    void addEarnedCoins(int amount);
     [[nodiscard]] int getEarnedCoins() const { return earnedCoins; }
-    void addMoney(int amount) { money += amount; }
-    void spendMoney(int amount) { money -= amount; }
+    void addMoney(int amount);
+    bool spendMoney(int amount);
     void saveMoney();
-    void addEarnedMoney(int amount) { earnedMoney += amount; }
-    void addXP(int amount) { xp += amount; }
+    void addEarnedMoney(int amount);
+    void addXP(int amount);
     void saveXP();
     void updateCoinsText();
     void updateCoinsTextAnimated();

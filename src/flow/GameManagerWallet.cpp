@@ -13,6 +13,7 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/WalletMath.h"
 #include "services/FacebookManager.h"
 #include "services/PrimaryAds.h"
 
@@ -33,7 +34,36 @@ int shownInteger(const Text* label) {
 // The step of both counters: a tenth of what is left, plus one, so it always arrives.
 int countStep(int start, int end) { return start + (end - start) / 10 + 1; }
 
+// `balance` + `amount`, or the balance as it was when the amount is negative.
+void addTo(int& balance, int amount, const char* what) {
+    if (amount < 0) {
+        Log::error("Game", std::string("refused to add ") + std::to_string(amount) + " to the " + what +
+                               ": an amount to add cannot be negative");
+        return;
+    }
+    balance = wallet::saturatingAdd(balance, amount);
+}
+
+bool spendFrom(int& balance, int amount, const char* what) {
+    if (amount < 0 || amount > balance) {
+        Log::error("Game", std::string("refused to spend ") + std::to_string(amount) + " of the " + what + " (balance " +
+                               std::to_string(balance) + "): " +
+                               (amount < 0 ? "an amount to spend cannot be negative" : "that is more than the balance"));
+        return false;
+    }
+    balance -= amount;
+    return true;
+}
+
 }  // namespace
+
+void GameManager::addCoins(int amount) { addTo(coins, amount, "coins"); }
+bool GameManager::spendCoins(int amount) { return spendFrom(coins, amount, "coins"); }
+void GameManager::addEarnedCoins(int amount) { addTo(earnedCoins, amount, "coins earned in this run"); }
+void GameManager::addMoney(int amount) { addTo(money, amount, "money"); }
+bool GameManager::spendMoney(int amount) { return spendFrom(money, amount, "money"); }
+void GameManager::addEarnedMoney(int amount) { addTo(earnedMoney, amount, "money earned in this run"); }
+void GameManager::addXP(int amount) { addTo(xp, amount, "experience"); }
 
 void GameManager::saveCoins() {
     Prefs::setInt(prefkeys::kCoins, coins);
@@ -108,8 +138,10 @@ void GameManager::watchAdForReward() {
 }
 
 void GameManager::OnUserEarnedReward(const ads::Reward&) {
-    money += earnedMoney;
-    earnedMoney *= 2;
+    // The second payment and the fresh interstitial count in one commit.
+    auto deal = Prefs::transaction();
+    addMoney(earnedMoney);
+    earnedMoney = wallet::saturatingAdd(earnedMoney, earnedMoney);
     updateCoinsTextAnimated();
     updateEarnedTextAnimated();
     saveMoney();
@@ -121,7 +153,7 @@ void GameManager::OnUserEarnedReward(const ads::Reward&) {
 void GameManager::OnRewardedButtonClicked() { setActiveAt(levelEndWindow.get(), "Coins/RewardedButton", false); }
 
 void GameManager::OnDailyRewardCoins(int amount) {
-    coins += amount;
+    addCoins(amount);
     saveCoins();
     updateCoinsTextAnimated();
 }

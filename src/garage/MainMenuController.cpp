@@ -458,6 +458,8 @@ void MainMenuController::buyUpgrade(int which) {
         showMessageDialog(notEnoughFunds(price - money));
         return;
     }
+    // The price and the step in one commit: a kill between them must not take the money alone.
+    auto deal = Prefs::transaction();
     money -= price;
     saveMoney();
     updateMoney();
@@ -497,6 +499,8 @@ void MainMenuController::purchaseVehicle() {
     VehicleSelectController* vs = VehicleSelectController::ins;
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     if (car && vs && money >= car->price) {
+        // The price and the car in one commit: a kill between them must not take the money alone.
+        auto deal = Prefs::transaction();
         money -= car->price;
         saveMoney();
         updateMoney();

@@ -291,6 +291,9 @@ bool Game::cameraButtonPressed() {
 void Game::OnLevelCleared(int earnedCoinsAmount) {
     GameManager* gm = GameManager::ins;
     if (!gm) return;
+    // The coins and the progress in one commit: a kill between them must not pay the level's coins
+    // and leave it to be cleared (and paid) again.
+    auto deal = Prefs::transaction();
     gm->addCoins(earnedCoinsAmount);
     gm->saveCoins();
     gm->addEarnedCoins(earnedCoinsAmount);
@@ -304,6 +307,7 @@ void Game::OnLevelCleared(int earnedCoinsAmount) {
     }
     gm->setNextLevel(next);
     gm->saveLevelProgress();
+    deal.commit();
     gm->OnLevelCompletedAnimation();
 }
 

@@ -128,7 +128,14 @@ void Game::purchaseItem() {
     GameManager* gm = GameManager::ins;
     ShopItem* bought = itemToPurchase.get();
     if (!gm || !bought) return;
-    gm->spendCoins(bought->price);
+    // The coins and the item in one commit: a kill between them must not take the coins alone.
+    auto deal = Prefs::transaction();
+    // Refused (and logged) when the item costs more than the balance: nothing is bought.
+    if (!gm->spendCoins(bought->price)) {
+        gm->closeConfirmationDialog();
+        closeShopWindow();
+        return;
+    }
     gm->saveCoins();
     gm->updateCoinsText();
     const int index = bought->index;
@@ -138,6 +145,7 @@ void Game::purchaseItem() {
             markOwned(*item);
             setItem(index);
         }
+    deal.commit();
     if (SceneObject* window = gm->getShopWindow())
         if (SceneObject* label = window->find("Coins/Text"))
             if (Text* t = label->getComponent<Text>()) t->setText(std::to_string(gm->getCoins()));
@@ -152,6 +160,9 @@ void Game::rewardItem(int itemIndex) {
 }
 
 void Game::resetGame() {
+    // The items, the choice, the level and the coins go in one commit: a kill in the middle must
+    // not leave half a reset.
+    auto reset = Prefs::transaction();
     for (const Ref<ShopItem>& ref : items)
         if (ShopItem* item = ref.get()) {
             Prefs::setInt(prefkeys::itemOwned(item->index), 0);

@@ -273,6 +273,9 @@ DailyRewards::Status DailyRewards::evaluate() {
 }
 
 bool DailyRewards::claimPrize() {
+    // The claim and what its listeners pay for it (the reward total, the coins) in one commit: a
+    // kill between them must not mark the day claimed with nothing paid.
+    auto deal = Prefs::transaction();
     const Status s = evaluate();
     if (s.available <= 0) {
         Log::info(kTag, s.todaysDay == 0 ? "no reward to claim while the device's date is before the last claim"
@@ -291,6 +294,7 @@ bool DailyRewards::claimPrize() {
                         std::to_string(r.reward) + " " + r.unit);
     claimedDay_ = s.todaysDay;
     onClaimPrize.invoke();
+    deal.commit();
     updateWindow();
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 
 #include "audio/SoundManager.h"
 #include "core/foundation/Format.h"
@@ -11,16 +10,12 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/WalletMath.h"
 #include "services/DailyRewards.h"
 
 namespace cs {
 
 namespace {
-
-// Totals stop at the largest int rather than wrapping round to a negative balance.
-int saturatingAdd(int a, int b) {
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
-}
 
 bool sameWord(const std::string& a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -53,7 +48,9 @@ void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
     const DailyRewards::Reward reward = DailyRewards::ins->GetReward(day);
     Log::info("DailyRewards", reward.unit);
     Log::info("DailyRewards", std::to_string(reward.reward));
-    Prefs::setInt(prefkeys::kMyRewardKey, saturatingAdd(Prefs::getInt(prefkeys::kMyRewardKey, 0), reward.reward));
+    // The total counts what was given; an authored negative amount takes nothing away from it.
+    if (reward.reward > 0)
+        Prefs::setInt(prefkeys::kMyRewardKey, wallet::saturatingAdd(Prefs::getInt(prefkeys::kMyRewardKey, 0), reward.reward));
     Prefs::save();
     payIntoWallet(reward.unit, reward.reward);
 }
@@ -67,7 +64,7 @@ void IntegrationDailyRewards::payIntoWallet(const std::string& unit, int amount)
     if (GameManager::ins) {
         GameManager::ins->OnDailyRewardCoins(amount);
     } else {
-        Prefs::setInt(prefkeys::kCoins, saturatingAdd(Prefs::getInt(prefkeys::kCoins, 0), amount));
+        Prefs::setInt(prefkeys::kCoins, wallet::saturatingAdd(Prefs::getInt(prefkeys::kCoins, 0), amount));
         Prefs::save();
     }
     if (coinsText) {

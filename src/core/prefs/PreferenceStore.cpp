@@ -318,7 +318,7 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 bool PreferenceStore::save() {
-    if (dirty_.empty()) return true;
+    if (transactionDepth_ > 0 || dirty_.empty()) return true;
     if (!db_) {
         if (!wantsFile_) {
             dirty_.clear();

@@ -64,11 +64,28 @@ public:
     void deleteKey(std::string_view key);
 
     /// Commits every write since the last save in one transaction and refreshes the backup. On
-    /// failure it logs, keeps the writes pending for the next attempt and returns false.
+    /// failure it logs, keeps the writes pending for the next attempt and returns false. Inside a
+    /// transaction (below) it commits nothing and returns true: the transaction's end commits.
     bool save();
     /// Runs after every save that committed writes to the file (and refreshed the backup). The
     /// browser build copies the files to the browser's lasting storage here.
     std::function<void()> onCommitted;
+
+    // Transactions: the keys of one deal (money paid and what it bought, a payout and its
+    // experience) reach the file in one commit, so a kill or a power cut leaves the store as it
+    // was before the deal or as it is after it, never in between. The code of a deal calls save()
+    // after each of its writes as it always does; inside a transaction those saves wait, and the
+    // transaction's end commits everything once (onCommitted runs once). Transactions nest: an
+    // inner one joins the outer, and only the outermost end commits. Writes pending from before
+    // the transaction began go with its commit. A deal opens and ends its transaction within one
+    // call on the main thread, so a save between frames (the background save) never falls inside.
+    /// Starts a transaction, or joins the one already open.
+    void beginTransaction();
+    /// Ends the transaction begun last; the outermost end saves (with save()'s result and logs:
+    /// a failed commit keeps every write of the deal pending, together, for the next save).
+    /// Returns true for an inner end.
+    bool endTransaction();
+    [[nodiscard]] bool inTransaction() const { return transactionDepth_ > 0; }
 
     /// Every key, saved and pending, sorted by key.
     [[nodiscard]] std::vector<Entry> entries() const;
@@ -104,6 +121,26 @@ private:
     bool wantsFile_ = false;                  // opened on a file: a save that cannot reach it fails
     bool reportedMemoryOnly_ = false;
     mutable std::set<std::string, std::less<>> reportedTypes_;  // keys read with another type, logged once
+    int transactionDepth_ = 0;                // open transactions; saves wait while it is above 0
+};
+
+/// A transaction for as long as it lives: begun on construction, ended by commit() or else by
+/// the end of its scope.
+///     PreferenceTransaction deal(Prefs::store());
+///     money -= price; saveMoney();   // waits
+///     car->setOwned(true);           // waits too
+///     deal.commit();                 // both keys in one commit
+class PreferenceTransaction {
+public:
+    explicit PreferenceTransaction(PreferenceStore& store);
+    ~PreferenceTransaction();
+    PreferenceTransaction(const PreferenceTransaction&) = delete;
+    PreferenceTransaction& operator=(const PreferenceTransaction&) = delete;
+    /// Ends the transaction now; what endTransaction() returns. Later calls return true and do nothing.
+    bool commit();
+
+private:
+    PreferenceStore* store_;
 };
 
 /// The game-wide store that game code reads and writes. The app installs the store it opened; with
@@ -123,6 +160,8 @@ public:
     static void setString(std::string_view key, std::string_view value) { store().setString(key, value); }
     static void deleteKey(std::string_view key) { store().deleteKey(key); }
     static bool save() { return store().save(); }
+    /// A transaction on the installed store (see PreferenceTransaction).
+    [[nodiscard]] static PreferenceTransaction transaction() { return PreferenceTransaction(store()); }
 };
 
 }  // namespace cs

@@ -1,5 +1,6 @@
 #include <functional>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "flow/BackNavigation.h"
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
 #include "level/Game.h"
 #include "level/Level.h"
@@ -333,6 +335,135 @@ TEST_F(GameFlow, CompletionPaysTheRunAndTheLevelsExperienceButATestDrivePaysNoEx
         step(1.1f);
         EXPECT_EQ(Prefs::getInt("Money", 0), 2000);
         EXPECT_EQ(Prefs::getInt("XP", 0), c.xp);
+    }
+}
+
+// A kill at any point of the payout leaves the money and the experience together.
+TEST_F(GameFlow, AKillDuringThePayoutNeverKeepsTheMoneyWithoutTheExperience) {
+    Prefs::setInt("Money", 300);
+    Prefs::setInt("CurrentLevel", 2);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    gm.addEarnedMoney(1700);
+    gm.OnLevelCompletedAnimation();
+    KillPoints kills;
+    step(1.1f);
+    kills.expectEach([](const PreferenceStore& s) -> std::string {
+        const int money = s.getInt("Money", -1), xp = s.getInt("XP", 0);
+        if ((money == 300 && xp == 0) || (money == 2000 && xp == 20)) return {};
+        return "money " + std::to_string(money) + " with experience " + std::to_string(xp);
+    });
+    EXPECT_EQ(kills.last().getInt("XP", 0), 20);
+}
+
+// A cleared level pays its coins with the step to the next level, or neither.
+TEST_F(GameFlow, AKillAsALevelIsClearedNeverPaysItsCoinsWithoutTheProgress) {
+    Prefs::setInt("Coins", 40);
+    GameManager& gm = start();
+    gm.gameState = GameState::Running;
+    KillPoints kills;
+    Game::ins->OnLevelCleared(10);
+    kills.expectEach([](const PreferenceStore& s) -> std::string {
+        const int coins = s.getInt("Coins", -1), level = s.getInt("CurrentLevel", 1);
+        if ((coins == 40 && level == 1) || (coins == 50 && level == 2)) return {};
+        return std::to_string(coins) + " coins at level " + std::to_string(level);
+    });
+    EXPECT_EQ(kills.last().getInt("CurrentLevel", 1), 2);
+}
+
+// The wallet at its limits: a sum stops at the largest int instead of wrapping round to a
+// negative balance, and a negative amount or a spend of more than the balance is refused with an
+// error line, changing nothing.
+TEST_F(GameFlow, TheWalletStopsAtTheIntRangeAndRefusesNegativeAndOversizedAmounts) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const auto payout = [](GameManager& gm) {
+        gm.gameState = GameState::Running;
+        gm.addEarnedMoney(1700);
+        gm.OnLevelCompleted();  // level 2: 20 experience
+    };
+    struct Case {
+        const char* name;
+        int money, xp, coins;
+        std::function<void(GameManager&)> run;
+        int moneyAfter, xpAfter, coinsAfter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a payout on the largest money", kMax, 0, 0, payout, kMax, 20, 0, false},
+        {"a payout one short of the largest money", kMax - 1700, 0, 0, payout, kMax, 20, 0, false},
+        {"experience at its limit", 0, kMax - 5, 0, payout, 1700, kMax, 0, false},
+        {"the rewarded doubling of a huge run", kMax - 100, 0, 0,
+         [](GameManager& gm) {
+             gm.addEarnedMoney(kMax);
+             gm.OnUserEarnedReward({});
+         },
+         kMax, 0, 0, false},
+        {"daily coins at the limit", 0, 0, kMax - 1, [](GameManager& gm) { gm.OnDailyRewardCoins(100); }, 0, 0, kMax, false},
+        {"a pick-up at the limit", 0, 0, kMax,
+         [](GameManager& gm) {
+             gm.gameState = GameState::Running;
+             Game::ins->collectBonus(5);
+         },
+         0, 0, kMax, false},
+        {"spending every coin", 0, 0, 30,
+         [](GameManager& gm) {
+             EXPECT_TRUE(gm.spendCoins(30));
+             gm.saveCoins();
+         },
+         0, 0, 0, false},
+        {"spending one coin more than owned", 0, 0, 30,
+         [](GameManager& gm) {
+             EXPECT_FALSE(gm.spendCoins(31));
+             gm.saveCoins();
+         },
+         0, 0, 30, true},
+        {"spending a negative amount of coins", 0, 0, 30,
+         [](GameManager& gm) {
+             EXPECT_FALSE(gm.spendCoins(-5));
+             gm.saveCoins();
+         },
+         0, 0, 30, true},
+        {"spending the most negative amount", 0, 0, 30,
+         [](GameManager& gm) {
+             EXPECT_FALSE(gm.spendCoins(std::numeric_limits<int>::min()));
+             gm.saveCoins();
+         },
+         0, 0, 30, true},
+        {"adding a negative amount of coins", 0, 0, 30,
+         [](GameManager& gm) {
+             gm.addCoins(-5);
+             gm.saveCoins();
+         },
+         0, 0, 30, true},
+        {"spending more money than owned", 10, 0, 0,
+         [](GameManager& gm) {
+             EXPECT_FALSE(gm.spendMoney(11));
+             gm.saveMoney();
+         },
+         10, 0, 0, true},
+        {"adding negative experience", 0, 7, 0,
+         [](GameManager& gm) {
+             gm.addXP(-8);
+             gm.saveXP();
+         },
+         0, 7, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = PreferenceStore::openInMemory();
+        Prefs::install(store.get());
+        Prefs::setInt("Money", c.money);
+        Prefs::setInt("XP", c.xp);
+        Prefs::setInt("Coins", c.coins);
+        Prefs::setInt("CurrentLevel", 2);
+        GameManager& gm = start();
+        LogCapture cap;
+        c.run(gm);
+        EXPECT_EQ(Prefs::getInt("Money", -1), c.moneyAfter);
+        EXPECT_EQ(Prefs::getInt("XP", -1), c.xpAfter);
+        EXPECT_EQ(Prefs::getInt("Coins", -1), c.coinsAfter);
+        EXPECT_EQ(gm.getCoins(), c.coinsAfter);
+        EXPECT_EQ(cap.count("refused", LogLevel::Error), c.refused ? 1 : 0);
     }
 }
 

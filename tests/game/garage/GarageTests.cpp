@@ -20,6 +20,7 @@
 #include "core/ui/Toggle.h"
 #include "effects/LensFlareBlink.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "garage/CarSetup.h"
 #include "garage/MainMenuController.h"
 #include "garage/RotateCamera.h"
@@ -149,6 +150,48 @@ TEST_F(Garage, UpgradesCostTheirStepAndStopAtTwenty) {
         Prefs::deleteKey(c.key);
         keepStored();
     }
+}
+
+// A kill at any point of a purchase leaves the money and what it bought together: the car (12,000),
+// then one step of each upgrade (100, 100, 50).
+TEST_F(Garage, AKillDuringAPurchaseOrAnUpgradeNeverTakesTheMoneyAlone) {
+    constexpr int kStart = 12250;
+    MainMenuController& menu = open(kStart);
+    press("MainMenuWindow/CarsButton");
+    showroom().nextVehicle();
+    press("SelectVehicleWindow/PurchasePanel/PurchaseButton");
+    {
+        KillPoints kills;
+        press("ConfirmationDialog/YesButton");
+        kills.expectEach([](const PreferenceStore& s) -> std::string {
+            const int money = s.getInt("Money", -1), owned = s.getInt("Kaiju_Owned", 0);
+            if (money == kStart - 12000 * owned) return {};
+            return "money " + std::to_string(money) + (owned ? " with the car" : " without the car");
+        });
+        EXPECT_EQ(kills.last().getInt("Kaiju_Owned", 0), 1);
+    }
+    struct Upgrade {
+        const char* key;
+        void (MainMenuController::*buy)();
+        int price;
+    };
+    int money = kStart - 12000;
+    for (const Upgrade& u : {Upgrade{"Kaiju_TopSpeedUpgrade", &MainMenuController::buyTopSpeedUpgrade, 100},
+                             Upgrade{"Kaiju_AccelerationUpgrade", &MainMenuController::buyAccelerationUpgrade, 100},
+                             Upgrade{"Kaiju_BrakesUpgrade", &MainMenuController::buyBrakesUpgrade, 50}}) {
+        SCOPED_TRACE(u.key);
+        KillPoints kills;
+        (menu.*u.buy)();
+        kills.expectEach([&](const PreferenceStore& s) -> std::string {
+            const int now = s.getInt("Money", -1);
+            const float level = s.getFloat(u.key, 0);
+            if (now == money - static_cast<int>(level) * u.price) return {};
+            return "money " + std::to_string(now) + " at upgrade level " + std::to_string(level);
+        });
+        EXPECT_EQ(kills.last().getFloat(u.key, 0), 1.0f);
+        money -= u.price;
+    }
+    EXPECT_EQ(menu.getMoney(), 0);
 }
 
 TEST_F(Garage, TheCamberViewLooksAlongTheCarAndTapsCycleOnFromTheShownCamber) {

@@ -16,6 +16,7 @@
 #include "core/ui/Image.h"
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
 #include "level/Bonus.h"
 #include "level/CarItemLook.h"
@@ -229,6 +230,57 @@ TEST_F(Shop, ResetAsksFirstThenTakesEveryItemTheSelectionTheCoinsAndTheProgress)
     gm.gameState = GameState::Running;
     Game::ins->collectBonus(5);
     EXPECT_EQ(Prefs::getInt("Coins", -1), 5);
+}
+
+// A kill at any point of a purchase leaves the coins and the item together, and the reset whole or
+// not begun.
+TEST_F(Shop, AKillDuringAPurchaseOrTheResetLeavesItWholeOrNotBegun) {
+    Prefs::setInt("CurrentLevel", 2);
+    start(90);
+    Game::ins->showShopWindow();
+    click("GameCanvas/ShopWindow/Item2");  // 50 coins, item 1
+    {
+        KillPoints kills;
+        click("GameCanvas/ConfirmationDialog/Image/YesButton");
+        kills.expectEach([](const PreferenceStore& s) -> std::string {
+            const int coins = s.getInt("Coins", -1), owned = s.getInt("ItemOwned_1", 0);
+            const bool selected = s.getInt("CurrentItemIndex", -1) == 1;
+            if (coins == 90 - 50 * owned && selected == (owned == 1)) return {};
+            return std::to_string(coins) + " coins, item " + (owned ? "owned" : "not owned") + (selected ? ", in use" : "");
+        });
+        EXPECT_EQ(kills.last().getInt("ItemOwned_1", 0), 1);
+    }
+    Game::ins->confirmResetGame();
+    {
+        KillPoints kills;
+        click("GameCanvas/ConfirmationDialog/Image/YesButton");
+        kills.expectEach([](const PreferenceStore& s) -> std::string {
+            const int coins = s.getInt("Coins", -1), owned = s.getInt("ItemOwned_1", -1);
+            const int selected = s.getInt("CurrentItemIndex", -2), level = s.getInt("CurrentLevel", -1);
+            if (coins == 40 && owned == 1 && selected == 1 && level == 2) return {};
+            if (coins == 0 && owned == 0 && selected == -1 && level == 1) return {};
+            return "half a reset: " + std::to_string(coins) + " coins, item 1 owned " + std::to_string(owned) + ", item in use " +
+                   std::to_string(selected) + ", level " + std::to_string(level);
+        });
+        EXPECT_EQ(kills.last().getInt("Coins", -1), 0);
+    }
+}
+
+TEST_F(Shop, AnItemCostingMoreThanTheBalanceIsNotSoldEvenWhenAsked) {
+    // The button of an item the player cannot afford is disabled; a call past it (a stale dialog,
+    // a script) is refused by the balance itself.
+    GameManager& gm = start(10);
+    Game::ins->showShopWindow();
+    LogCapture cap;
+    Game::ins->OnPurchaseItemClicked(&item("Item2"));
+    click("GameCanvas/ConfirmationDialog/Image/YesButton");
+    EXPECT_EQ(cap.count("refused to spend 50 of the coins (balance 10)", LogLevel::Error), 1);
+    EXPECT_EQ(gm.getCoins(), 10);
+    EXPECT_EQ(Prefs::getInt("Coins", -1), 10);
+    EXPECT_EQ(Prefs::getInt("ItemOwned_1", 0), 0);
+    EXPECT_EQ(Prefs::getInt("CurrentItemIndex", -1), -1);
+    EXPECT_FALSE(item("Item2").owned);
+    EXPECT_FALSE(active("GameCanvas/ConfirmationDialog"));
 }
 
 TEST_F(Shop, RewardingAnItemOwnsItWithoutChargingOrSelecting) {

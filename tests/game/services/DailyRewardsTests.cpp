@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/platform/DeviceServices.h"
@@ -14,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
 #include "services/DailyRewards.h"
 #include "services/FacebookManager.h"
@@ -96,6 +98,61 @@ TEST_F(DailyRewardsTest, TwoClaimsOfOneHundredAddTwoHundredToTheTotalAndToTheCoi
     EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey), 200);
     EXPECT_EQ(Prefs::getInt(prefkeys::kCoins), 240) << "the rewards are coins the shop can spend";
     EXPECT_EQ(claimedDays, (std::vector<int>{1, 2}));
+}
+
+// A kill at any point of a claim leaves the day claimed only with its reward paid: in the garage
+// (the coins straight to the store) and in the gameplay scene (through the game manager).
+TEST_F(DailyRewardsTest, AKillDuringAClaimNeverMarksTheDayClaimedWithNothingPaid) {
+    std::string gameplay = flowScene();
+    const std::string objects = R"("objects": [)";
+    gameplay.insert(gameplay.find(objects) + objects.size(), R"({"name": "DailyRewards", "components": [
+        {"type": "DailyRewards", "rewards": [{"unit": "Coins", "reward": 100}]}, {"type": "IntegrationDailyRewards"}]},)");
+    for (const bool garage : {true, false}) {
+        SCOPED_TRACE(garage ? "garage" : "gameplay");
+        Prefs::deleteKey("LastRewardTime");
+        Prefs::deleteKey("LastReward");
+        Prefs::setInt(prefkeys::kCoins, 40);
+        Prefs::setInt(prefkeys::kMyRewardKey, 0);
+        if (garage) {
+            open();
+        } else {
+            keepStored();
+            load(gameplay);
+            frames(1);
+        }
+        KillPoints kills;
+        ASSERT_TRUE(DailyRewards::ins->claimPrize());
+        kills.expectEach([](const PreferenceStore& s) -> std::string {
+            const bool claimed = s.hasKey("LastRewardTime");
+            const int coins = s.getInt(prefkeys::kCoins, -1), total = s.getInt(prefkeys::kMyRewardKey, -1);
+            if (claimed ? (coins == 140 && total == 100) : (coins == 40 && total == 0)) return {};
+            return std::string(claimed ? "claimed" : "not claimed") + " with " + std::to_string(coins) + " coins and a total of " +
+                   std::to_string(total);
+        });
+        EXPECT_TRUE(kills.last().hasKey("LastRewardTime"));
+    }
+}
+
+TEST_F(DailyRewardsTest, TheTotalAndTheCoinsStopAtTheLargestIntAndANegativeRewardTakesNothing) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Prefs::setInt(prefkeys::kCoins, kMax - 10);
+    Prefs::setInt(prefkeys::kMyRewardKey, kMax - 50);
+    ASSERT_TRUE(open().claimPrize());
+    EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey), kMax);
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins), kMax);
+
+    // A day authored with a negative amount gives nothing and takes nothing.
+    Prefs::setInt(prefkeys::kCoins, 40);
+    Prefs::setInt(prefkeys::kMyRewardKey, 0);
+    date += days{1};
+    keepStored();
+    load(R"({ "scene": "Test", "objects": [{ "name": "DailyRewards", "components": [
+        { "type": "DailyRewards", "rewards": [{"unit": "Coins", "reward": -30}] }, { "type": "IntegrationDailyRewards" } ] }] })");
+    frames(1);
+    ASSERT_TRUE(DailyRewards::ins->claimPrize());
+    EXPECT_EQ(Prefs::getInt(prefkeys::kMyRewardKey, -1), 0);
+    EXPECT_EQ(Prefs::getInt(prefkeys::kCoins, -1), 40);
+    expectSaved("the claims");
 }
 
 TEST_F(DailyRewardsTest, ASecondClaimOnTheSameDayIsRefusedAndPaysNothing) {
