@@ -102,8 +102,6 @@ std::shared_ptr<AudioClip> AudioClip::fromRecipe(std::string name, int channels,
 void AudioClip::make() const {
     if (!recipe_) return;
     std::vector<float> made = recipe_();
-    recipe_ = nullptr;
-    ++recipeRuns;
     const size_t wanted = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
     if (made.size() != wanted) {
         Log::error("Audio", "the recipe of \"" + name_ + "\" made " + std::to_string(made.size()) + " samples instead of " +
@@ -112,6 +110,8 @@ void AudioClip::make() const {
     }
     clampSamples(made);
     samples_ = std::move(made);
+    recipe_ = nullptr;
+    ++recipeRuns;
 }
 
 const std::vector<float>& AudioClip::samples() const {

@@ -130,8 +130,8 @@ std::vector<float> makeEngineStart() {
 }
 
 // A rev: firing rises from `low` to `high` Hz over `rise`, holds, then falls back; crackles on the overrun.
-std::vector<float> makeRev(std::uint64_t seed, double length, double low, double high, double rise,
-                     double hold, double fall, int crackles) {
+std::vector<float> makeRev(std::uint64_t seed, double length, double low, double high, double rise, double hold, double fall,
+                           int crackles) {
     std::vector<float> s = silence(length, kRate);
     Rng rng(seed);
     auto hz = [=](double t) {
