@@ -291,9 +291,9 @@ std::optional<int> Run::start() {
     const bool silent = headless_ || !o_.screenshot.empty() || record_;
     AudioOptions audioOptions;
     audioOptions.output = silent ? AudioOutput::Silent : AudioOutput::Auto;
-    // Nobody hears a headless run: the silent device only keeps the clips' clocks, which a low
-    // mixing rate does as well as a high one at a sixth of the work. A recording is listened to.
-    if (headless_ && !record_) audioOptions.silentSampleRate = 8000;
+    // Nobody hears a headless run: the silent device only keeps the clips' clocks. A recording is
+    // listened to.
+    if (headless_ && !record_) audioOptions.silentSampleRate = AudioOptions::kUnheardSampleRate;
     if (record_) audioOptions.silentSampleRate = kRecordingRate;
     Audio::start(audioOptions);
     audioStarted_ = true;
@@ -535,6 +535,7 @@ int runGame(int argc, char** argv) {
         // Its own store in memory: a race of computer drivers touches no saved game.
         AudioOptions silentAudio;
         silentAudio.output = AudioOutput::Silent;
+        silentAudio.silentSampleRate = AudioOptions::kUnheardSampleRate;  // nobody hears it
         Audio::start(silentAudio);
         race::RaceOptions ro;
         ro.content = options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)

@@ -3,6 +3,7 @@
 // on the same machine. With --wav-dir DIR it also writes every synthesised clip there as a WAV file
 // and prints its shape (length, peak, RMS, spectral centroid), for listening and inspection.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,9 +52,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--wav-dir") == 0 && i + 1 < argc) wavDir = argv[++i];
 
-    const auto buildStart = Clock::now();
+    // Looking the clips up costs next to nothing; each one is made on its first play where it is
+    // heard, so the slowest recipe is the most a first play can cost.
+    const auto lookUpStart = Clock::now();
     const std::vector<AudioClipPtr> clips = SynthClips::all();
+    std::printf("figure: synth_clips_look_up %.3f ms\n", secondsSince(lookUpStart) * 1000.0);
+    const auto buildStart = Clock::now();
+    double slowest = 0;
+    for (const AudioClipPtr& c : clips) {
+        const auto clipStart = Clock::now();
+        (void)c->samples();
+        slowest = std::max(slowest, secondsSince(clipStart));
+    }
     std::printf("figure: synth_clips_build %.1f ms\n", secondsSince(buildStart) * 1000.0);
+    std::printf("figure: synth_clip_slowest %.1f ms\n", slowest * 1000.0);
     double seconds = 0;
     for (const AudioClipPtr& c : clips) seconds += c->length();
     std::printf("figure: synth_clips_length %.1f s\n", seconds);

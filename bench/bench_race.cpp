@@ -60,6 +60,7 @@ int main() {
     using namespace cs;
     AudioOptions silent;
     silent.output = AudioOutput::Silent;
+    silent.silentSampleRate = AudioOptions::kUnheardSampleRate;  // as the game's race: nobody hears it
     Audio::start(silent);
     race::RaceOptions options;
     options.content = COUNTERSTEER_CONTENT_DIR;

@@ -168,15 +168,17 @@ void registerComponentTypes() {
     r.add<BannerClearance>("BannerClearance");
     r.add<DevShortcuts>("DevShortcuts");
 
-    // Car visual effects: they read what the cars did in their step.
+    // Car visual effects: they read what the cars did in their step. Those that feed only the
+    // picture rest in a scene nobody sees; the skid marks pay the drift reward and squeal, so they
+    // always run (and leave out their marks themselves).
     r.add<Skidmark>("Skidmark", 60);
     r.add<SkidTrail>("SkidTrail", 60);
-    r.add<SmokeTrail>("SmokeTrail", 60);
-    r.add<BrakeLights>("BrakeLights", 60);
-    r.add<LensFlareBlink>("LensFlareBlink", 60);
-    r.add<LensFlareBlock>("LensFlareBlock", 60);
-    r.add<BackFire>("BackFire", 60);
-    r.add<BlurTyre>("BlurTyre", 60);
+    r.add<SmokeTrail>("SmokeTrail", 60).presentationOnly = true;
+    r.add<BrakeLights>("BrakeLights", 60).presentationOnly = true;
+    r.add<LensFlareBlink>("LensFlareBlink", 60).presentationOnly = true;
+    r.add<LensFlareBlock>("LensFlareBlock", 60).presentationOnly = true;
+    r.add<BackFire>("BackFire", 60).presentationOnly = true;
+    r.add<BlurTyre>("BlurTyre", 60).presentationOnly = true;
     r.add<RandomizeVisuals>("RandomizeVisuals", 60);
     r.add<ParticleManager>("ParticleManager");
     r.add<Movement>("Movement");

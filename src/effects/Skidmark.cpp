@@ -72,7 +72,8 @@ void Skidmark::OnPhysicsStep() {
     in.controlType = SettingsManager::ins ? SettingsManager::ins->controlType : 0;
     in.dt = Time::deltaTime();
     in.now = Time::time();
-    followContactPatch();
+    // The mark and its smoke are only there to be seen; the reward and the squeal are not.
+    if (scene().presented()) followContactPatch();
     apply(advance(in));
 }
 
@@ -136,11 +137,11 @@ void Skidmark::followContactPatch() {
 }
 
 void Skidmark::apply(const SkidOutcome& out) {
-    if (skidSmoke) {
+    if (skidSmoke && scene().presented()) {
         skidSmoke->setEmissionRateOverDistance(out.smokeRate);
         if (out.startSmoke && !skidSmoke->isPlaying()) skidSmoke->play();
     }
-    if (trail) {
+    if (trail && scene().presented()) {
         trail->startColor = {0, 0, 0, out.markAlpha};
         if (out.clearMark) trail->clear();
     }

@@ -82,6 +82,7 @@ void GameManager::OnCreate() {
     earnedMoney = 0;
     previousEarnedMoney = 0;
     moneyAnimation = false;
+    earnedShown_ = false;
     xp = Prefs::getInt(prefkeys::kXP, 0);
 
     currentLevel = nextLevel = Prefs::getInt(prefkeys::kCurrentLevel, 1);

@@ -145,9 +145,12 @@ public:
     bool moneyAnimation = false;
 
 private:
+    bool earnedShown_ = false;  // the texts show previousEarnedMoney (a scene nobody sees sets them at once)
     Sequence countdownSequence();
     Sequence coinsSequence(int start, int end);
     Sequence earnedSequence(int start, int end);
+    /// The earned money on the dashboard and, while it is open, in the level end window.
+    void showEarned(int value);
     void interstitialCadence(int threshold);
     [[nodiscard]] SceneObject* findUnderCanvas(const std::string& path) const;
     [[nodiscard]] Text* textAt(SceneObject* root, const std::string& path) const;

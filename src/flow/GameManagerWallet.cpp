@@ -102,25 +102,34 @@ Sequence GameManager::coinsSequence(int start, int end) {
 
 void GameManager::updateEarnedTextAnimated() {
     if (moneyAnimation) return;
+    if (!scene().presented()) {
+        // Nobody sees it count (a headless run; the skid marks ask every step): the texts take the
+        // sum at once, and only when there is something new to show.
+        const bool windowOpen = levelEndWindow && levelEndWindow->activeSelf();
+        if (earnedShown_ && earnedMoney == previousEarnedMoney && !windowOpen) return;
+        showEarned(earnedMoney);
+        previousEarnedMoney = earnedMoney;
+        earnedShown_ = true;
+        return;
+    }
     moneyAnimation = true;
     startSequence(earnedSequence(previousEarnedMoney, earnedMoney));
 }
 
-Sequence GameManager::earnedSequence(int start, int end) {
-    SceneObject* hud = scene().find("Canvas");
-    Ref<Text> labelRef = textAt(hud, "Dashboard/MoneyPanel/MoneyText");
+void GameManager::showEarned(int value) {
+    if (Text* label = textAt(scene().find("Canvas"), "Dashboard/MoneyPanel/MoneyText")) label->setText(format::n0(value));
     // The level end window shows the same count while it is open.
-    Ref<Text> windowRef = textAt(levelEndWindow.get(), "Coins/Text");
-    auto show = [&](int value) {
-        if (labelRef) labelRef->setText(format::n0(value));
-        if (windowRef && levelEndWindow && levelEndWindow->activeSelf()) windowRef->setText(format::n0(value));
-    };
+    if (levelEndWindow && levelEndWindow->activeSelf())
+        if (Text* window = textAt(levelEndWindow.get(), "Coins/Text")) window->setText(format::n0(value));
+}
+
+Sequence GameManager::earnedSequence(int start, int end) {
     while (start < end) {
         start = countStep(start, end);
-        show(start);
+        showEarned(start);
         co_await wait(0.05f);
     }
-    show(end);
+    showEarned(end);
     // The level end window shows what the run pays. Money earned while the label counted (the
     // placement right after a best lap on the last lap) is counted on there rather than left off.
     if (levelEndWindow && levelEndWindow->activeSelf() && earnedMoney > end) {
@@ -130,6 +139,7 @@ Sequence GameManager::earnedSequence(int start, int end) {
     moneyAnimation = false;
     // Money earned while the label counted is shown from the next request on.
     previousEarnedMoney = earnedMoney;
+    earnedShown_ = true;
 }
 
 void GameManager::watchAdForReward() {

@@ -126,6 +126,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // still counted by the car's own finish line (the player's rule, best laps and placement).
     player->aiCar = &player->object().addComponent<AICar>();
 
+    engine.headless = !o.presented;  // nobody sees these frames, from the first one on
     engine.frame(Time::kPhysicsStep);  // every start step
     GameManager* flow = GameManager::ins;
     if (!flow) {
@@ -150,7 +151,6 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // Frames of several physics steps: nothing draws or reads the interface between them, and the
     // laps are timed in the physics steps themselves.
     engine.maxPhysicsStepsPerFrame = 2 * kStepsPerFrame;
-    engine.headless = true;  // nobody sees these frames
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     double now = start;

@@ -22,6 +22,8 @@ struct RaceOptions {
     unsigned long long seed = 1;    // the grid position and the opponent's looks are drawn
     int car = 0;                    // car template of both cars (garage order)
     double maxSeconds = 20 * 60;    // s of game time after which the race is given up
+    bool presented = false;         // runs the picture's work too (effects, interface), as a window
+                                    // would: for tests that look at it; the results are the same
 };
 
 struct CarResult {

@@ -63,6 +63,9 @@ struct Device {
     std::vector<ALuint> voices;      // every source made
     std::vector<ALuint> freeVoices;
     std::unordered_map<std::uint64_t, ALuint> buffers;  // clip serial → buffer
+    // Clips whose buffer is silence of their length, uploaded while nobody heard the device (see
+    // heard()), and the clips themselves, for the real samples once somebody listens.
+    std::unordered_map<std::uint64_t, std::weak_ptr<const AudioClip>> unheardClips;
     std::uint64_t generation = 1;
     bool paused = false;
     float masterVolume = 1.0f;
@@ -181,11 +184,19 @@ void applyListenerGain(const Device& d) {
     alListenerf(AL_GAIN, muted ? 0.0f : d.masterVolume);
 }
 
-ALuint bufferFor(Device& d, const AudioClip& clip) {
-    if (auto it = d.buffers.find(clip.serial()); it != d.buffers.end()) return it->second;
-    std::vector<std::int16_t> pcm(clip.samples().size());
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(clip.samples()[i], -1.0f, 1.0f) * 32767.0f));
+// Somebody hears what the device mixes: a sound card, a recording, or a caller that renders the
+// silent device's sound itself. Otherwise the silent device only keeps the clips' clocks.
+bool heard(const Device& d) { return !d.silent || d.recorder || !d.options.advanceSilentDevice; }
+
+// A new buffer with the clip's samples, or with silence of its length when `silent` (the clip's
+// samples are then not made). 0 when OpenAL refuses it.
+ALuint uploadClip(const AudioClip& clip, bool silent) {
+    std::vector<std::int16_t> pcm(static_cast<size_t>(clip.frames()) * static_cast<size_t>(clip.channels()), 0);
+    if (!silent) {
+        const std::vector<float>& samples = clip.samples();
+        for (size_t i = 0; i < pcm.size() && i < samples.size(); ++i)
+            pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
     clearErrors();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -197,8 +208,49 @@ ALuint bufferFor(Device& d, const AudioClip& clip) {
         Log::warning("Audio", "the clip \"" + clip.name() + "\" could not be uploaded");
         return 0;
     }
-    d.buffers.emplace(clip.serial(), buffer);
     return buffer;
+}
+
+ALuint bufferFor(Device& d, const AudioClip& clip) {
+    if (auto it = d.buffers.find(clip.serial()); it != d.buffers.end()) return it->second;
+    // Nobody hears it: the clip's length keeps its clock right, and a synthesised clip is not made.
+    const bool silent = !heard(d);
+    const ALuint buffer = uploadClip(clip, silent);
+    if (!buffer) return 0;
+    d.buffers.emplace(clip.serial(), buffer);
+    if (silent) d.unheardClips[clip.serial()] = clip.weak_from_this();
+    else d.unheardClips.erase(clip.serial());
+    return buffer;
+}
+
+// Somebody listens from now on (a recording starts): every clip uploaded as silence gets its real
+// samples, and the voices playing it carry on from where they were.
+void hearUnheardClips(Device& d) {
+    for (const auto& [serial, weakClip] : d.unheardClips) {
+        const std::shared_ptr<const AudioClip> clip = weakClip.lock();
+        auto it = d.buffers.find(serial);
+        if (!clip || it == d.buffers.end()) continue;
+        const ALuint real = uploadClip(*clip, false);
+        if (!real) continue;
+        const ALuint old = it->second;
+        for (ALuint v : d.voices) {
+            ALint held = 0;
+            alGetSourcei(v, AL_BUFFER, &held);
+            if (static_cast<ALuint>(held) != old) continue;
+            ALint state = 0, offset = 0;
+            alGetSourcei(v, AL_SOURCE_STATE, &state);
+            alGetSourcei(v, AL_SAMPLE_OFFSET, &offset);
+            alSourceRewind(v);
+            alSourcei(v, AL_BUFFER, static_cast<ALint>(real));
+            if (state != AL_PLAYING && state != AL_PAUSED) continue;
+            alSourcei(v, AL_SAMPLE_OFFSET, offset);
+            alSourcePlay(v);
+            if (state == AL_PAUSED) alSourcePause(v);
+        }
+        alDeleteBuffers(1, &old);
+        it->second = real;
+    }
+    d.unheardClips.clear();
 }
 
 }  // namespace
@@ -314,6 +366,7 @@ bool Audio::startRecording(const std::string& path, std::string& error) {
     auto writer = std::make_unique<WavWriter>();
     if (!writer->open(path, kStereo, d.rate, error)) return false;
     d.recorder = std::move(writer);
+    hearUnheardClips(d);
     return true;
 }
 
@@ -472,6 +525,7 @@ void releaseClipBuffer(std::uint64_t serial) {
     }
     alDeleteBuffers(1, &buffer);
     d.buffers.erase(it);
+    d.unheardClips.erase(serial);
 }
 
 }  // namespace audio_detail

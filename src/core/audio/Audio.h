@@ -10,6 +10,10 @@
 // The device starts on the first use of an AudioSource with default options; the app (or a test)
 // may start it first with its own. Tests use the silent device with advanceSilentDevice off and
 // render samples themselves to measure what plays.
+//
+// Where nobody hears the silent device (it advances by itself and records nothing) a clip is
+// uploaded as silence of its length: its clock and playing flag are as always, and a synthesised
+// clip is never made. A recording that starts later gets every clip's real samples.
 
 #include <string>
 #include <vector>
@@ -37,6 +41,10 @@ struct AudioRecording {
 };
 
 struct AudioOptions {
+    /// A mixing rate for a silent device nobody hears: it only keeps the clips' clocks, which a low
+    /// rate does as well as a high one at a sixth of the work.
+    static constexpr int kUnheardSampleRate = 8000;
+
     AudioOutput output = AudioOutput::Auto;
     /// A device name as the system lists it; empty for the default device.
     std::string deviceName;

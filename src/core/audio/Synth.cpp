@@ -96,9 +96,11 @@ private:
 
 }  // namespace
 
-std::vector<float> silence(double seconds, int rate) {
-    return std::vector<float>(static_cast<size_t>(std::max(1.0, std::round(seconds * rate))), 0.0f);
-}
+size_t sampleCount(double seconds, int rate) { return static_cast<size_t>(std::max(1.0, std::round(seconds * rate))); }
+
+size_t reverbTail(double seconds, int rate) { return static_cast<size_t>(seconds * rate); }
+
+std::vector<float> silence(double seconds, int rate) { return std::vector<float>(sampleCount(seconds, rate), 0.0f); }
 
 void normalize(std::vector<float>& s, float peak) {
     float m = 0;
@@ -258,7 +260,7 @@ void addPartials(std::vector<float>& out, int rate, double start, double hz, con
 }
 
 void reverb(std::vector<float>& s, int rate, float wet, double seconds) {
-    s.resize(s.size() + static_cast<size_t>(seconds * rate), 0.0f);
+    s.resize(s.size() + reverbTail(seconds, rate), 0.0f);
     const double combMs[4] = {29.7, 37.1, 41.1, 43.7};
     const double feedback = std::pow(0.001, 0.04 / std::max(seconds, 0.05));  // about −60 dB over `seconds`
     std::vector<float> wetOut(s.size(), 0.0f);

@@ -3,6 +3,7 @@
 // buffers at one sample rate; everything deterministic (own random generator, so building the clips
 // never disturbs the game's seeded random numbers).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -50,6 +51,10 @@ private:
     double gain_ = 1.0;
 };
 
+/// Samples in `seconds` (at least one): the length of silence(seconds, rate).
+[[nodiscard]] size_t sampleCount(double seconds, int rate);
+/// Samples reverb(…, seconds) adds to a buffer.
+[[nodiscard]] size_t reverbTail(double seconds, int rate);
 /// A buffer of `seconds` of silence.
 [[nodiscard]] std::vector<float> silence(double seconds, int rate);
 /// Scales so that the largest magnitude is `peak`.

@@ -21,9 +21,27 @@ constexpr int kRate = SynthClips::kSampleRate;
 constexpr float kEngineLoopPeak = 0.52f;
 constexpr float kEffectPeak = 0.6f;
 
+// Lengths, s: each clip's length is known before its recipe runs. A reverb adds its tail.
+constexpr double kEngineLoopLength = 2.0;  // long enough that the cylinder pattern never sounds like a loop
+constexpr double kEngineStartLength = 1.7;
+constexpr double kRevLength = 1.3;
+constexpr double kRevShortLength = 0.75;
+constexpr double kDownShiftLength = 0.9;
+constexpr double kDownShiftLongLength = 2.0;
+constexpr double kExhaustPopLength[SynthClips::kExhaustPops] = {0.45, 0.5, 0.55};
+constexpr double kTyreSquealLength[SynthClips::kTyreSqueals] = {1.3, 1.7};
+constexpr double kHandBrakeLength = 1.0;
+constexpr double kTurboWhistleLength = 1.0;
+constexpr double kButtonClickLength = 0.05;
+constexpr double kCoinLength = 0.6, kCoinTail = 0.2;
+constexpr double kCountdownBeepLength = 0.3;
+constexpr double kCountdownGoLength = 0.85, kCountdownGoTail = 0.2;
+constexpr double kCrashLength = 1.2;
+constexpr double kLevelCompletedLength = 1.9, kLevelCompletedTail = 0.4;
+
 // A loop only loses its mean (it must stay periodic); a one-shot is high-passed instead, then faded
 // at both ends so that starting or stopping it never clicks.
-AudioClipPtr finish(const std::string& name, std::vector<float> s, float peak, bool loop = false) {
+std::vector<float> finish(std::vector<float> s, float peak, bool loop = false) {
     if (loop) {
         removeDc(s);
     } else {
@@ -31,7 +49,7 @@ AudioClipPtr finish(const std::string& name, std::vector<float> s, float peak, b
         fadeEdges(s, 0.0005, 0.01, kRate);
     }
     normalize(s, peak);
-    return AudioClip::create(name, 1, kRate, std::move(s));
+    return s;
 }
 
 // 0 → 1 with zero slope at both ends, for t in 0..1.
@@ -51,8 +69,8 @@ void applyEnvelope(std::vector<float>& s, double attack, double releaseStart, do
     }
 }
 
-AudioClipPtr makeEngineLoop() {
-    constexpr double kLoop = 2.0;       // s; long enough that the cylinder pattern never sounds like a loop
+std::vector<float> makeEngineLoop() {
+    constexpr double kLoop = kEngineLoopLength;
     constexpr double kFiring = 50.0;    // Hz at pitch 1
     constexpr int kPulses = static_cast<int>(kLoop * kFiring);
     const long period = static_cast<long>(kRate / kFiring);
@@ -80,11 +98,11 @@ AudioClipPtr makeEngineLoop() {
     filterLoop(s, Biquad::highPass(60, 0.7, kRate));  // below what a phone plays: only headroom
     filterLoop(s, Biquad::lowPass(5500, 0.7, kRate));
     filterLoop(s, Biquad::lowPass(5500, 0.7, kRate));
-    return finish("EngineLoop", std::move(s), kEngineLoopPeak, true);
+    return finish(std::move(s), kEngineLoopPeak, true);
 }
 
-AudioClipPtr makeEngineStart() {
-    constexpr double kLength = 1.7;
+std::vector<float> makeEngineStart() {
+    constexpr double kLength = kEngineStartLength;
     std::vector<float> s = silence(kLength, kRate);
     Rng rng(0xE2);
     auto hz = [](double t) {
@@ -108,12 +126,12 @@ AudioClipPtr makeEngineStart() {
     }
     filter(s, Biquad::lowPass(6000, 0.7, kRate));
     fadeEdges(s, 0.005, 0.3, kRate);
-    return finish("EngineStart", std::move(s), 0.7f);
+    return finish(std::move(s), 0.7f);
 }
 
 // A rev: firing rises from `low` to `high` Hz over `rise`, holds, then falls back; crackles on the overrun.
-AudioClipPtr makeRev(const std::string& name, std::uint64_t seed, double length, double low, double high, double rise,
-                     double hold, double fall, int crackles) {
+std::vector<float> makeRev(std::uint64_t seed, double length, double low, double high, double rise, double hold, double fall,
+                           int crackles) {
     std::vector<float> s = silence(length, kRate);
     Rng rng(seed);
     auto hz = [=](double t) {
@@ -132,10 +150,10 @@ AudioClipPtr makeRev(const std::string& name, std::uint64_t seed, double length,
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.004, 0.25, kRate);
-    return finish(name, std::move(s), kEffectPeak);
+    return finish(std::move(s), kEffectPeak);
 }
 
-AudioClipPtr makeDownShift(const std::string& name, std::uint64_t seed, double length, int blips, int pops) {
+std::vector<float> makeDownShift(std::uint64_t seed, double length, int blips, int pops) {
     std::vector<float> s = silence(length, kRate);
     Rng rng(seed);
     const double gap = 0.55;
@@ -156,22 +174,22 @@ AudioClipPtr makeDownShift(const std::string& name, std::uint64_t seed, double l
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.004, 0.2, kRate);
-    return finish(name, std::move(s), kEffectPeak);
+    return finish(std::move(s), kEffectPeak);
 }
 
-AudioClipPtr makeExhaustPop(int variant) {
+std::vector<float> makeExhaustPop(int variant) {
     struct Shape {
-        double length;
         std::vector<double> at;
         std::vector<float> size;
     };
     const Shape shapes[SynthClips::kExhaustPops] = {
-        {0.45, {0.0}, {1.0f}},
-        {0.5, {0.0, 0.085}, {1.0f, 0.75f}},
-        {0.55, {0.0, 0.06, 0.15}, {0.8f, 1.0f, 0.55f}},
+        {{0.0}, {1.0f}},
+        {{0.0, 0.085}, {1.0f, 0.75f}},
+        {{0.0, 0.06, 0.15}, {0.8f, 1.0f, 0.55f}},
     };
-    const Shape& sh = shapes[std::clamp(variant, 0, SynthClips::kExhaustPops - 1)];
-    std::vector<float> s = silence(sh.length, kRate);
+    const int v = std::clamp(variant, 0, SynthClips::kExhaustPops - 1);
+    const Shape& sh = shapes[v];
+    std::vector<float> s = silence(kExhaustPopLength[v], kRate);
     Rng rng(0xB0 + static_cast<std::uint64_t>(variant));
     for (size_t i = 0; i < sh.at.size(); ++i) mixIn(s, exhaustBang(rng, kRate, sh.size[i]), static_cast<long>(sh.at[i] * kRate), sh.size[i]);
     // A few sparks of crackle after the bangs.
@@ -181,23 +199,23 @@ AudioClipPtr makeExhaustPop(int variant) {
     }
     filter(s, Biquad::lowPass(8000, 0.7, kRate));
     fadeEdges(s, 0.0005, 0.12, kRate);
-    return finish("ExhaustPop" + std::to_string(variant + 1), std::move(s), kEffectPeak);
+    return finish(std::move(s), kEffectPeak);
 }
 
-AudioClipPtr makeTyreSqueal(int variant) {
+std::vector<float> makeTyreSqueal(int variant) {
     Rng rng(0x5C + static_cast<std::uint64_t>(variant));
     const bool second = variant == 1;
-    const double length = second ? 1.7 : 1.3;
+    const double length = kTyreSquealLength[second ? 1 : 0];
     auto hz = [second](double t) { return second ? 560.0 - 40.0 * smoothStep(t / 1.7) : 640.0 + 25.0 * smoothStep(t / 0.6); };
     std::vector<float> s = squeal(rng, kRate, length, hz, second ? 0.3f : 0.22f, second ? 0.5f : 0.35f, 0x5C1 + static_cast<std::uint64_t>(variant));
     applyEnvelope(s, 0.07, length - 0.35, 0.1);
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.002, 0.03, kRate);
-    return finish("TyreSqueal" + std::to_string(variant + 1), std::move(s), 0.8f);
+    return finish(std::move(s), 0.8f);
 }
 
-AudioClipPtr makeHandBrake() {
-    constexpr double kLength = 1.0;
+std::vector<float> makeHandBrake() {
+    constexpr double kLength = kHandBrakeLength;
     Rng rng(0x4B);
     auto hz = [](double t) { return 600.0 + 300.0 * std::exp(-t / 0.35); };
     std::vector<float> s = squeal(rng, kRate, kLength, hz, 0.42f, 0.3f, 0x4B1);
@@ -210,11 +228,11 @@ AudioClipPtr makeHandBrake() {
     }
     filter(s, Biquad::lowPass(7000, 0.7, kRate));
     fadeEdges(s, 0.001, 0.05, kRate);
-    return finish("HandBrake", std::move(s), kEffectPeak);
+    return finish(std::move(s), kEffectPeak);
 }
 
-AudioClipPtr makeTurboWhistle() {
-    constexpr double kLength = 1.0;
+std::vector<float> makeTurboWhistle() {
+    constexpr double kLength = kTurboWhistleLength;
     constexpr double kBlowOff = 0.55;
     std::vector<float> s = silence(kLength, kRate);
     Rng rng(0x7B);
@@ -242,27 +260,27 @@ AudioClipPtr makeTurboWhistle() {
         s[i] += static_cast<float>(0.8 * env * flutter) * n;
     }
     fadeEdges(s, 0.01, 0.1, kRate);
-    return finish("TurboWhistle", std::move(s), 0.75f);
+    return finish(std::move(s), 0.75f);
 }
 
-AudioClipPtr makeButtonClick() {
-    std::vector<float> s = silence(0.05, kRate);
+std::vector<float> makeButtonClick() {
+    std::vector<float> s = silence(kButtonClickLength, kRate);
     addPartials(s, kRate, 0.0, 1900, {1.0, 1.95}, {1.0, 0.4}, {0.006, 0.003}, 0.0004);
     Rng rng(0xC1);
     Biquad hp = Biquad::highPass(3000, 0.7, kRate);
     for (size_t i = 0; i < s.size(); ++i) s[i] += 0.35f * hp.process(rng.bipolar()) * static_cast<float>(std::exp(-sampleTime(i) / 0.0012));
     fadeEdges(s, 0.0003, 0.01, kRate);
-    return finish("ButtonClick", std::move(s), 0.6f);
+    return finish(std::move(s), 0.6f);
 }
 
-AudioClipPtr makeCoin() {
-    std::vector<float> s = silence(0.6, kRate);
+std::vector<float> makeCoin() {
+    std::vector<float> s = silence(kCoinLength, kRate);
     const std::vector<double> ratios = {1.0, 2.0, 3.0, 4.16};
     addPartials(s, kRate, 0.0, 987.77, ratios, {0.8, 0.25, 0.08, 0.04}, {0.05, 0.03, 0.02, 0.015});   // B5
     addPartials(s, kRate, 0.08, 1318.51, ratios, {1.0, 0.3, 0.1, 0.05}, {0.22, 0.11, 0.07, 0.04});    // E6
-    reverb(s, kRate, 0.12f, 0.2);
+    reverb(s, kRate, 0.12f, kCoinTail);
     fadeEdges(s, 0.0005, 0.08, kRate);
-    return finish("Coin", std::move(s), 0.7f);
+    return finish(std::move(s), 0.7f);
 }
 
 // A clean electronic tone: odd-leaning harmonics, soft attack, exponential release.
@@ -283,17 +301,17 @@ std::vector<float> tone(double length, const std::vector<double>& hz, const std:
     return s;
 }
 
-AudioClipPtr makeCountdownBeep() { return finish("CountdownBeep", tone(0.3, {880.0}, {1.0}, 0.16, 0.04), 0.7f); }
+std::vector<float> makeCountdownBeep() { return finish(tone(kCountdownBeepLength, {880.0}, {1.0}, 0.16, 0.04), 0.7f); }
 
-AudioClipPtr makeCountdownGo() {
+std::vector<float> makeCountdownGo() {
     // An octave above the beeps, with a fifth on top: brighter and longer, so it reads as "go".
-    std::vector<float> s = tone(0.85, {1760.0, 2637.0}, {1.0, 0.35}, 0.45, 0.12);
-    reverb(s, kRate, 0.1f, 0.2);
-    return finish("CountdownGo", std::move(s), 0.75f);
+    std::vector<float> s = tone(kCountdownGoLength, {1760.0, 2637.0}, {1.0, 0.35}, 0.45, 0.12);
+    reverb(s, kRate, 0.1f, kCountdownGoTail);
+    return finish(std::move(s), 0.75f);
 }
 
-AudioClipPtr makeCrash() {
-    constexpr double kLength = 1.2;
+std::vector<float> makeCrash() {
+    constexpr double kLength = kCrashLength;
     std::vector<float> s = silence(kLength, kRate);
     Rng rng(0xC7);
     // The impact: a heavy thump and a burst of dark noise.
@@ -317,7 +335,7 @@ AudioClipPtr makeCrash() {
         mixIn(s, bit, static_cast<long>(rng.range(0.12f, 0.75f) * kRate), rng.range(0.1f, 0.3f));
     }
     fadeEdges(s, 0.0003, 0.25, kRate);
-    return finish("Crash", std::move(s), 0.9f);
+    return finish(std::move(s), 0.9f);
 }
 
 // A brass-like note: harmonics that bloom in one after another, with vibrato once it is held.
@@ -354,8 +372,8 @@ void addBrassNote(std::vector<float>& s, double start, double length, double hz,
     }
 }
 
-AudioClipPtr makeLevelCompleted() {
-    std::vector<float> s = silence(1.9, kRate);
+std::vector<float> makeLevelCompleted() {
+    std::vector<float> s = silence(kLevelCompletedLength, kRate);
     // C5 E5 G5, then C6 held: a rising major arpeggio.
     addBrassNote(s, 0.00, 0.30, 523.25, 0.7);
     addBrassNote(s, 0.12, 0.30, 659.25, 0.7);
@@ -366,41 +384,51 @@ AudioClipPtr makeLevelCompleted() {
     addBrassNote(s, 0.36, 1.45, 659.25, 0.2);
     addBrassNote(s, 0.36, 1.45, 783.99, 0.2);
     filter(s, Biquad::lowPass(8000, 0.7, kRate));
-    reverb(s, kRate, 0.18f, 0.4);
+    reverb(s, kRate, 0.18f, kLevelCompletedTail);
     fadeEdges(s, 0.001, 0.3, kRate);
-    return finish("LevelCompleted", std::move(s), 0.8f);
+    return finish(std::move(s), 0.8f);
 }
 
-template <AudioClipPtr (*Make)()>
-AudioClipPtr cached() {
-    static const AudioClipPtr clip = Make();
-    return clip;
+// A mono clip of `length` (and a reverb's `tail`) whose recipe runs when its samples are first read.
+AudioClipPtr fromRecipe(std::string name, double length, double tail, AudioClip::Recipe recipe) {
+    const auto frames = static_cast<int>(sampleCount(length, kRate) + reverbTail(tail, kRate));
+    return AudioClip::fromRecipe(std::move(name), 1, kRate, frames, std::move(recipe));
 }
 
 }  // namespace
 
-AudioClipPtr SynthClips::engineLoop() { return cached<makeEngineLoop>(); }
-AudioClipPtr SynthClips::engineStart() { return cached<makeEngineStart>(); }
+AudioClipPtr SynthClips::engineLoop() {
+    static const AudioClipPtr clip = fromRecipe("EngineLoop", kEngineLoopLength, 0, makeEngineLoop);
+    return clip;
+}
+AudioClipPtr SynthClips::engineStart() {
+    static const AudioClipPtr clip = fromRecipe("EngineStart", kEngineStartLength, 0, makeEngineStart);
+    return clip;
+}
 AudioClipPtr SynthClips::engineRev() {
-    static const AudioClipPtr clip = makeRev("EngineRev", 0xE3, 1.3, 55, 165, 0.3, 0.15, 0.22, 4);
+    static const AudioClipPtr clip =
+        fromRecipe("EngineRev", kRevLength, 0, [] { return makeRev(0xE3, kRevLength, 55, 165, 0.3, 0.15, 0.22, 4); });
     return clip;
 }
 AudioClipPtr SynthClips::engineRevShort() {
-    static const AudioClipPtr clip = makeRev("EngineRevShort", 0xE4, 0.75, 50, 130, 0.15, 0.05, 0.15, 1);
+    static const AudioClipPtr clip =
+        fromRecipe("EngineRevShort", kRevShortLength, 0, [] { return makeRev(0xE4, kRevShortLength, 50, 130, 0.15, 0.05, 0.15, 1); });
     return clip;
 }
 AudioClipPtr SynthClips::downShift() {
-    static const AudioClipPtr clip = makeDownShift("DownShift", 0xD1, 0.9, 1, 3);
+    static const AudioClipPtr clip = fromRecipe("DownShift", kDownShiftLength, 0, [] { return makeDownShift(0xD1, kDownShiftLength, 1, 3); });
     return clip;
 }
 AudioClipPtr SynthClips::downShiftLong() {
-    static const AudioClipPtr clip = makeDownShift("DownShiftLong", 0xD2, 2.0, 2, 6);
+    static const AudioClipPtr clip =
+        fromRecipe("DownShiftLong", kDownShiftLongLength, 0, [] { return makeDownShift(0xD2, kDownShiftLongLength, 2, 6); });
     return clip;
 }
 AudioClipPtr SynthClips::exhaustPop(int variant) {
     static const std::vector<AudioClipPtr> clips = [] {
         std::vector<AudioClipPtr> v;
-        for (int i = 0; i < kExhaustPops; ++i) v.push_back(makeExhaustPop(i));
+        for (int i = 0; i < kExhaustPops; ++i)
+            v.push_back(fromRecipe("ExhaustPop" + std::to_string(i + 1), kExhaustPopLength[i], 0, [i] { return makeExhaustPop(i); }));
         return v;
     }();
     return clips[static_cast<size_t>(std::clamp(variant, 0, kExhaustPops - 1))];
@@ -408,19 +436,44 @@ AudioClipPtr SynthClips::exhaustPop(int variant) {
 AudioClipPtr SynthClips::tyreSqueal(int variant) {
     static const std::vector<AudioClipPtr> clips = [] {
         std::vector<AudioClipPtr> v;
-        for (int i = 0; i < kTyreSqueals; ++i) v.push_back(makeTyreSqueal(i));
+        for (int i = 0; i < kTyreSqueals; ++i)
+            v.push_back(fromRecipe("TyreSqueal" + std::to_string(i + 1), kTyreSquealLength[i], 0, [i] { return makeTyreSqueal(i); }));
         return v;
     }();
     return clips[static_cast<size_t>(std::clamp(variant, 0, kTyreSqueals - 1))];
 }
-AudioClipPtr SynthClips::handBrake() { return cached<makeHandBrake>(); }
-AudioClipPtr SynthClips::turboWhistle() { return cached<makeTurboWhistle>(); }
-AudioClipPtr SynthClips::buttonClick() { return cached<makeButtonClick>(); }
-AudioClipPtr SynthClips::coin() { return cached<makeCoin>(); }
-AudioClipPtr SynthClips::countdownBeep() { return cached<makeCountdownBeep>(); }
-AudioClipPtr SynthClips::countdownGo() { return cached<makeCountdownGo>(); }
-AudioClipPtr SynthClips::crash() { return cached<makeCrash>(); }
-AudioClipPtr SynthClips::levelCompleted() { return cached<makeLevelCompleted>(); }
+AudioClipPtr SynthClips::handBrake() {
+    static const AudioClipPtr clip = fromRecipe("HandBrake", kHandBrakeLength, 0, makeHandBrake);
+    return clip;
+}
+AudioClipPtr SynthClips::turboWhistle() {
+    static const AudioClipPtr clip = fromRecipe("TurboWhistle", kTurboWhistleLength, 0, makeTurboWhistle);
+    return clip;
+}
+AudioClipPtr SynthClips::buttonClick() {
+    static const AudioClipPtr clip = fromRecipe("ButtonClick", kButtonClickLength, 0, makeButtonClick);
+    return clip;
+}
+AudioClipPtr SynthClips::coin() {
+    static const AudioClipPtr clip = fromRecipe("Coin", kCoinLength, kCoinTail, makeCoin);
+    return clip;
+}
+AudioClipPtr SynthClips::countdownBeep() {
+    static const AudioClipPtr clip = fromRecipe("CountdownBeep", kCountdownBeepLength, 0, makeCountdownBeep);
+    return clip;
+}
+AudioClipPtr SynthClips::countdownGo() {
+    static const AudioClipPtr clip = fromRecipe("CountdownGo", kCountdownGoLength, kCountdownGoTail, makeCountdownGo);
+    return clip;
+}
+AudioClipPtr SynthClips::crash() {
+    static const AudioClipPtr clip = fromRecipe("Crash", kCrashLength, 0, makeCrash);
+    return clip;
+}
+AudioClipPtr SynthClips::levelCompleted() {
+    static const AudioClipPtr clip = fromRecipe("LevelCompleted", kLevelCompletedLength, kLevelCompletedTail, makeLevelCompleted);
+    return clip;
+}
 
 std::vector<AudioClipPtr> SynthClips::all() {
     std::vector<AudioClipPtr> v = {engineLoop(), engineStart(), engineRev(), engineRevShort(), downShift(), downShiftLong()};

@@ -1,7 +1,8 @@
 #pragma once
-// The game's sounds, synthesised in code when first asked for (about 0.15 s for all of them in an
-// optimised build), mono at 44.1 kHz. Each is also in the clip library under the name
-// given here, for scene files.
+// The game's sounds, synthesised in code, mono at 44.1 kHz. Each is also in the clip library under
+// the name given here, for scene files. A clip's length is known at once; its samples are made when
+// first read, which is when it is first played where sound is heard (a few milliseconds a clip,
+// about 0.15 s for all of them in an optimised build): a run nobody hears never makes them.
 //
 // The engine loop is written for the engine layer of a car, pitched from 0.8 (standing) to 3.0
 // (flat out): it loops seamlessly, fires at 50 Hz at pitch 1 (40 Hz at idle, 150 Hz flat out), and
@@ -38,7 +39,7 @@ public:
 
     /// Every clip above, in that order.
     [[nodiscard]] static std::vector<AudioClipPtr> all();
-    /// Builds every clip once and adds it to the clip library (later calls do nothing).
+    /// Adds every clip to the clip library once (later calls do nothing); no recipe runs.
     static void registerAll();
 };
 

@@ -2,7 +2,8 @@
 // CPU-simulated billboard particles in world space: smoke, dust, flames. Emission follows a rate
 // over time and a rate over the distance the emitter moves; particles rise or fall with gravity,
 // slow with drag, grow, and fade out over their lifetime. Simulated on every frame tick with game
-// time, headless too; the renderer only draws what is here.
+// time wherever the scene is presented, with or without a renderer (the renderer only draws what is
+// here); a scene nobody sees (a headless run) leaves them be.
 
 #include <vector>
 

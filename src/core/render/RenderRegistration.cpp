@@ -21,8 +21,9 @@ void registerRenderTypes() {
     r.add<Sky>("Sky");
     r.add<ReflectionProbe>("ReflectionProbe");
     r.add<PostProcessing>("PostProcessing");
-    r.add<ParticleSystem>("ParticleSystem");
-    r.add<TrailRenderer>("TrailRenderer");
+    // Simulated for the picture only: a scene nobody sees leaves them be.
+    r.add<ParticleSystem>("ParticleSystem").presentationOnly = true;
+    r.add<TrailRenderer>("TrailRenderer").presentationOnly = true;
     r.add<LensFlare>("LensFlare");
 }
 

@@ -20,6 +20,10 @@ struct ComponentType {
     std::string name;
     /// Types with a lower order run every hook before types with a higher one; 0 by default.
     int executionOrder = 0;
+    /// Feeds only the picture (particles, trails, flares, lights): in a scene that is not presented
+    /// its physics-step, frame and late-frame hooks do not run. Creation, enabling, starts,
+    /// sequences and calls from other components are as always.
+    bool presentationOnly = false;
     std::type_index id = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::function<void*(Component*)> self;          // the component as its own type, for field addresses

@@ -23,6 +23,9 @@ void Engine::frame(float unscaledDelta) {
     if (pollInput) pollInput();
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        // Whether the frame is seen is known before anything runs, so the first frame of a
+        // headless run skips the picture's work from its first step on.
+        scene->setPresented(!headless);
         scene->beginFrame();
         scene->runStarts();
         // Physics time follows game time in whole steps; a small tolerance keeps 1/60 s frames from
@@ -43,9 +46,9 @@ void Engine::frame(float unscaledDelta) {
             ++steps;
             ++physicsSteps_;
             scene = scenes_.activeScene();
+            scene->setPresented(!headless);
         }
         scene->frame();
-        scene->setPresented(!headless);
         scene->lateFrame();
         if (render) render(*scene);
         scene->flushDestroyed();

@@ -372,6 +372,8 @@ void Scene::dispatch(F&& hook, bool requireStarted) {
     const std::vector<Component*> snapshot = orderedComponents();
     for (Component* c : snapshot) {
         if (!c->enableCalled_ || (requireStarted && !c->started_)) continue;
+        // Nobody sees this frame: what only feeds the picture waits.
+        if (!presented_ && c->type().presentationOnly) continue;
         hook(*c);
     }
 }

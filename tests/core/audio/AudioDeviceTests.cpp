@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +12,7 @@
 #include "core/audio/AudioRegistration.h"
 #include "core/audio/AudioSource.h"
 #include "core/audio/SynthClips.h"
+#include "core/audio/WavFile.h"
 #include "core/foundation/Log.h"
 #include "core/scene/ComponentType.h"
 #include "core/scene/Engine.h"
@@ -97,6 +99,67 @@ TEST_F(AudioDeviceTest, SourcesSurviveADeviceRestart) {
     src.play();
     EXPECT_TRUE(src.isPlaying());
     EXPECT_EQ(Audio::voicesInUse(), 1);
+}
+
+// A clip from a recipe knows its length at once and is made only when it is played where somebody
+// hears it. A silent device that advances by itself and records nothing keeps the clip's clock
+// (its playing flag ends on time) without making it; a recording started while it plays gets the
+// real sound, the voice carrying on from where it was; where sound is heard the first play makes it.
+TEST_F(AudioDeviceTest, ARecipeRunsOnlyOnceItsClipIsHeard) {
+    int runs = 0;
+    auto quarterSecondTone = [&runs] {
+        return AudioClip::fromRecipe("Tone", 1, 44100, 11025, [&runs] {
+            ++runs;
+            std::vector<float> s(11025);
+            for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 441.0 * i / 44100.0));
+            return s;
+        });
+    };
+    AudioOptions unheard;
+    unheard.output = AudioOutput::Silent;
+    unheard.silentSampleRate = AudioOptions::kUnheardSampleRate;
+    ASSERT_TRUE(Audio::start(unheard));
+    Scene scene("Recipe");
+    scene.finishLoad();
+    AudioSource& src = scene.createObject("Speaker").addComponent<AudioSource>();
+    src.clip = quarterSecondTone();
+    EXPECT_FLOAT_EQ(src.clip->length(), 0.25f);
+    src.play();
+    Audio::advanceSilent(0.2f);
+    EXPECT_TRUE(src.isPlaying());
+    Audio::advanceSilent(0.1f);
+    EXPECT_FALSE(src.isPlaying()) << "the clip ends on time";
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(src.clip->made());
+
+    src.loop = true;
+    src.play();
+    Audio::advanceSilent(0.1f);
+    const float before = src.time();
+    const auto path = std::filesystem::temp_directory_path() / ("cs-recipe-" + std::to_string(std::random_device{}()) + ".wav");
+    std::string error;
+    ASSERT_TRUE(Audio::startRecording(path.string(), error)) << error;
+    EXPECT_EQ(runs, 1) << "a recording hears every clip";
+    EXPECT_TRUE(src.isPlaying());
+    EXPECT_NEAR(src.time(), before, 0.01f) << "the voice carries on from where it was";
+    Audio::advanceSilent(0.2f);
+    EXPECT_TRUE(Audio::stopRecording().complete);
+    const std::shared_ptr<AudioClip> recorded = readWav(path, error);
+    ASSERT_TRUE(recorded) << error;
+    EXPECT_GT(rms(recorded->samples()), 0.1);
+    std::filesystem::remove(path);
+    src.stop();
+    Audio::stop();
+
+    AudioOptions rendered = unheard;
+    rendered.advanceSilentDevice = false;  // a caller renders and measures what plays
+    ASSERT_TRUE(Audio::start(rendered));
+    src.clip = quarterSecondTone();
+    src.play();
+    EXPECT_EQ(runs, 2) << "heard: made on its first play";
+    src.play();
+    EXPECT_EQ(runs, 2);
+    EXPECT_GT(rms(Audio::renderSilent(800)), 0.1);
 }
 
 class AudioSceneFileTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "core/audio/AudioMeasure.h"
 #include "core/audio/SynthClips.h"
 #include "core/audio/WavFile.h"
+#include "core/foundation/Log.h"
 
 namespace cs::test {
 namespace {
@@ -73,6 +74,24 @@ TEST(SynthClips, EveryClipHasASoundShape) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// Looking the clips up makes none of them; each one's length is known before its recipe runs, and
+// is what the recipe makes.
+TEST(SynthClips, EveryClipKnowsItsLengthBeforeItsRecipeRuns) {
+    const long long before = AudioClip::recipesRun();
+    const std::vector<AudioClipPtr> clips = SynthClips::all();
+    EXPECT_FALSE(AudioClipLibrary::names().empty());
+    EXPECT_NE(AudioClipLibrary::find("EngineLoop"), nullptr);
+    EXPECT_EQ(AudioClip::recipesRun(), before);
+    LogCapture log;
+    for (const AudioClipPtr& clip : clips) {
+        SCOPED_TRACE(clip->name());
+        const int frames = clip->frames();
+        EXPECT_EQ(clip->samples().size(), static_cast<size_t>(frames));
+        EXPECT_TRUE(clip->made());
+    }
+    EXPECT_TRUE(log.lines().empty()) << "a recipe made another length than its clip announced";
 }
 
 TEST(SynthClips, EngineLoopIsSeamlessAndSurvivesPitchingUp) {

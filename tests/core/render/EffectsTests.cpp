@@ -1,4 +1,5 @@
-// Particles and trails simulate headless: the game reads and drives them without a renderer.
+// Particles and trails simulate without a renderer wherever the frames are presented (this
+// fixture's engine presents them): the game reads and drives them; nobody's frames leave them be.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,31 @@ TEST_F(EffectsTest, TrailKeepsPointsForItsTimeWithTheirStartColourAndClears) {
     EXPECT_EQ(trail.pointCount(), 1) << "old points expire; the one where the object stands stays";
     trail.clear();
     EXPECT_EQ(trail.pointCount(), 0);
+}
+
+// Frames nobody sees (a headless run) leave particles and trails as they are; once frames are seen
+// again they go on from there.
+TEST_F(EffectsTest, UnseenFramesLeaveParticlesAndTrailsBe) {
+    Scene& s = load(R"({ "scene": "Test", "objects": [
+        { "name": "Emitter", "components": [ { "type": "ParticleSystem", "rateOverTime": 20, "startLifetime": 5 } ] },
+        { "name": "Mark", "components": [ { "type": "TrailRenderer", "minVertexDistance": 0.1 } ] } ] })");
+    ParticleSystem& ps = *s.find("Emitter")->getComponent<ParticleSystem>();
+    TrailRenderer& trail = *s.find("Mark")->getComponent<TrailRenderer>();
+    engine.headless = true;
+    for (int i = 0; i < 60; ++i) {
+        trail.transform().setPosition({0, 0, 0.25f * i});
+        frames(1);
+    }
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_EQ(trail.pointCount(), 0);
+    EXPECT_TRUE(ps.isPlaying()) << "still playing, only not simulated";
+    engine.headless = false;
+    for (int i = 60; i < 90; ++i) {
+        trail.transform().setPosition({0, 0, 0.25f * i});
+        frames(1);
+    }
+    EXPECT_NEAR(ps.particleCount(), 10, 1);
+    EXPECT_EQ(trail.pointCount(), 30);
 }
 
 }  // namespace

@@ -144,6 +144,33 @@ TEST_F(Lifecycle, TimeScaleZeroHaltsPhysicsStepsAndResumes) {
     EXPECT_NEAR(p->physicsSteps, before + 50, 1);
 }
 
+// A headless engine presents nothing from its very first frame on: what only feeds the picture gets
+// no ticks (its creation and start still run), everything else runs as always; once frames are
+// seen again the picture's components tick too.
+TEST_F(Lifecycle, AnUnseenSceneTicksNothingThatOnlyFeedsThePicture) {
+    Scene& s = load(R"({"scene": "Test", "objects": [
+        {"name": "Game", "components": [{"type": "Probe"}]},
+        {"name": "Picture", "components": [{"type": "PictureProbe"}]}]})");
+    Probe* game = s.find("Game")->getComponent<Probe>();
+    Probe* picture = s.find("Picture")->getComponent<PictureProbe>();
+    engine.headless = true;
+    step(0.5f);
+    EXPECT_NEAR(game->physicsSteps, 25, 1);
+    EXPECT_EQ(game->presentedSteps, 0) << "not even the first frame's steps are presented";
+    EXPECT_EQ(game->frames, 30);
+    EXPECT_EQ(game->lateFrames, 30);
+    EXPECT_EQ(picture->physicsSteps + picture->frames + picture->lateFrames, 0);
+    EXPECT_EQ(journalWith("Picture:OnStart").size(), 1u);
+
+    const int unseenSteps = game->physicsSteps;
+    engine.headless = false;
+    step(0.1f);
+    EXPECT_EQ(game->presentedSteps, game->physicsSteps - unseenSteps);
+    EXPECT_NEAR(picture->physicsSteps, 5, 1);
+    EXPECT_EQ(picture->frames, 6);
+    EXPECT_EQ(picture->lateFrames, 6);
+}
+
 TEST_F(Lifecycle, ALongFrameRunsABoundedNumberOfPhysicsSteps) {
     Scene& s = load(R"({"scene": "Test", "objects": [{"name": "P", "components": [{"type": "Probe"}]}]})");
     Probe* p = s.find("P")->getComponent<Probe>();

@@ -38,6 +38,7 @@ void registerTestComponents() {
     if (r.find("Probe")) return;
     r.add<Probe>("Probe");
     r.add<EarlyProbe>("EarlyProbe", -100);
+    r.add<PictureProbe>("PictureProbe").presentationOnly = true;
     r.add<Spawner>("Spawner");
     r.add<Dresser>("Dresser");
     r.add<Builder>("Builder");

@@ -19,15 +19,20 @@ public:
     void OnCreate() override { note("OnCreate"); }
     void OnEnable() override { note("OnEnable"); }
     void OnStart() override { note("OnStart"); }
-    void OnPhysicsStep() override { ++physicsSteps; }
+    void OnPhysicsStep() override {
+        ++physicsSteps;
+        if (scene().presented()) ++presentedSteps;
+    }
     void OnFrame() override { ++frames; if (noteFrames) note("OnFrame"); }
-    void OnLateFrame() override {}
+    void OnLateFrame() override { ++lateFrames; }
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
     void note(const std::string& hook) { journal().push_back(object().name() + ":" + hook); }
 
     int physicsSteps = 0;
+    int presentedSteps = 0;  // physics steps that saw their scene presented
     int frames = 0;
+    int lateFrames = 0;
     bool noteFrames = false;
     // Authored fields of every supported kind, for the scene-file tests.
     int count = 0;
@@ -44,6 +49,9 @@ public:
 
 /// Runs its hooks before every type without an order.
 class EarlyProbe : public Probe {};
+
+/// Registered as feeding only the picture, as particles are.
+class PictureProbe : public Probe {};
 
 /// Instantiates its template during its own creation step.
 class Spawner : public Component {

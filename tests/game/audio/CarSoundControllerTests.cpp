@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -243,6 +245,39 @@ TEST_F(CarSound, WithSoundOffNothingOfTheCarIsHeardAndItComesBackWhenTurnedOn) {
     EXPECT_FALSE(sounding(sound, Slot::kIdle));
     sound.playHandBrakeSound();
     EXPECT_TRUE(sounding(sound, Slot::kHandBrake));
+}
+
+// Where nobody hears the car (the silent device moving on by itself and recording nothing, as in a
+// headless run) its layers play and end as always, yet none of its clips is made; once a recording
+// starts the very same voices are heard.
+TEST_F(CarSound, UnheardTheCarMakesNoClipAndARecordingHearsItAtOnce) {
+    Audio::stop();
+    AudioOptions unheard;
+    unheard.output = AudioOutput::Silent;
+    unheard.silentSampleRate = AudioOptions::kUnheardSampleRate;
+    ASSERT_TRUE(Audio::start(unheard));
+    const long long before = AudioClip::recipesRun();
+    DriftController& car = steady();
+    CarSoundController& sound = soundOf(car);
+    hold(car, 40, 0.5f);
+    ASSERT_TRUE(sounding(sound, Slot::kIdle));
+    ASSERT_TRUE(sounding(sound, Slot::kEngine));
+    sound.playHandBrakeSound();
+    ASSERT_TRUE(sounding(sound, Slot::kHandBrake));
+    hold(car, 40, 1.5f);
+    EXPECT_FALSE(sounding(sound, Slot::kHandBrake)) << "a one-shot still ends on time";
+    EXPECT_EQ(AudioClip::recipesRun(), before) << "nobody heard a clip, so none was made";
+
+    const auto path = std::filesystem::temp_directory_path() / ("cs-car-" + std::to_string(std::random_device{}()) + ".wav");
+    std::string error;
+    ASSERT_TRUE(Audio::startRecording(path.string(), error)) << error;
+    EXPECT_TRUE(slot(sound, Slot::kEngine).clip->made());
+    hold(car, 40, 0.5f);
+    Audio::advanceSilent(0.2f);
+    const AudioRecording recording = Audio::stopRecording();
+    EXPECT_TRUE(recording.complete) << recording.error;
+    EXPECT_GT(recording.peak, 0.05f) << "the engine is heard from the moment the recording starts";
+    std::filesystem::remove(path);
 }
 
 TEST_F(CarSound, APausedGameHoldsTheCarSilentAndResumingBringsItBack) {

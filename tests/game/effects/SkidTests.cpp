@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/foundation/Format.h"
 #include "core/render/ParticleSystem.h"
 #include "core/render/TrailRenderer.h"
 #include "core/scene/SceneObject.h"
@@ -210,6 +211,44 @@ TEST_F(SkidTest, SlidingCarDrawsDarkMarksUnderBothRearTyresSmokesAndEarns) {
               1.0f) << "one mark under each rear tyre";
     EXPECT_GT(gm->earnedMoney, before);
     GameManager::ins = nullptr;
+}
+
+// The same slide where nobody sees it (a headless run): no mark, no smoke, no particle anywhere
+// on the car, and the same reward as where the picture is drawn, its label set at once.
+TEST_F(SkidTest, AnUnseenSlideLeavesNoMarkOrSmokeAndEarnsTheSame) {
+    struct Outcome {
+        int earned = 0;
+        std::string label;
+        int markPoints = 0;
+        int particles = 0;
+    };
+    auto slide = [this](bool seen) {
+        engine.headless = !seen;
+        DriftController& car = spawn("DriftBox.json", true, 0, R"(, {"name": "GM", "components": [{"type": "GameManager", "canvas": "@/Canvas"}]}, {"name": "Canvas", "children": [{"name": "Dashboard", "children": [{"name": "MoneyPanel", "children": [{"name": "MoneyText", "components": [{"type": "Text"}]}]}]}]})");
+        GameManager* gm = scene().findIncludingInactive("GM")->getComponent<GameManager>();
+        GameManager::ins = gm;
+        const int before = gm->earnedMoney;
+        car.m_Rigidbody->setVelocity(car.transform().right() * 9.0f + car.transform().forward() * 12.0f);
+        drive(car, 0.6f, 0.5f, 0, true);
+        frames(6);  // the counting label catches up
+        Outcome o;
+        o.earned = gm->earnedMoney - before;
+        o.label = textOf("Canvas/Dashboard/MoneyPanel/MoneyText");
+        for (const TrailRenderer* t : car.object().getComponentsInChildren<TrailRenderer>(true)) o.markPoints += t->pointCount();
+        for (const ParticleSystem* p : car.object().getComponentsInChildren<ParticleSystem>(true)) o.particles += p->particleCount();
+        GameManager::ins = nullptr;
+        return o;
+    };
+    const Outcome seen = slide(true);
+    const Outcome unseen = slide(false);
+    EXPECT_GT(seen.markPoints, 0);
+    EXPECT_GT(seen.particles, 0);
+    EXPECT_EQ(unseen.markPoints, 0);
+    EXPECT_EQ(unseen.particles, 0);
+    EXPECT_GT(unseen.earned, 0);
+    EXPECT_EQ(unseen.earned, seen.earned) << "the picture's work never feeds back into the drive";
+    EXPECT_EQ(unseen.label, format::n0(unseen.earned)) << "shown at once, where the picture counts up to it";
+    EXPECT_FALSE(seen.label.empty());
 }
 
 }  // namespace

@@ -82,6 +82,30 @@ TEST_P(EveryTrack, BothCarsFinishALapFromEverySeedWithFewRespawns) {
 INSTANTIATE_TEST_SUITE_P(HeadlessRace, EveryTrack, testing::Values(1, 2, 3, 4, 5, 8, 9, 11),
                          [](const testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
 
+// Nothing of the picture feeds back into the race: the same grid raced with every frame presented
+// (particles, skid marks, flares, the interface) ends exactly as where nobody sees it.
+TEST(HeadlessRace, APresentedRaceEndsExactlyAsAnUnseenOne) {
+    race::RaceOptions options;
+    options.content = COUNTERSTEER_CONTENT_DIR;
+    options.level = 1;
+    options.laps = 1;
+    options.seed = 3;
+    std::string error;
+    const std::optional<race::RaceResult> unseen = race::runRace(options, error);
+    ASSERT_TRUE(unseen) << error;
+    options.presented = true;
+    const std::optional<race::RaceResult> seen = race::runRace(options, error);
+    ASSERT_TRUE(seen) << error;
+    ASSERT_EQ(seen->cars.size(), unseen->cars.size());
+    for (size_t i = 0; i < seen->cars.size(); ++i) {
+        SCOPED_TRACE(seen->cars[i].name);
+        EXPECT_TRUE(seen->cars[i].finished);
+        EXPECT_EQ(race::resultLine(seen->cars[i]), race::resultLine(unseen->cars[i]));
+        EXPECT_EQ(seen->cars[i].lapTimes, unseen->cars[i].lapTimes);
+    }
+    EXPECT_EQ(seen->simulatedSeconds, unseen->simulatedSeconds);
+}
+
 TEST(HeadlessRace, OnlyRaceLevelsRace) {
     struct Row {
         int level, laps;
