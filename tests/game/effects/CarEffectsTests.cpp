@@ -233,7 +233,7 @@ TEST_F(CarEffects, RandomizedCarTakesANewLookEveryFifthOfASecondFromOneSecond) {
     CarSetup* setup = car.getCarSetup();
     Color last = setup->getBodyColor();
     std::vector<float> looks;  // seconds after the start
-    while (Time::time() - started < 2.0f) {
+    while (Time::time() - started < 1.9f) {  // short of the sixth look at 2 s, whichever frame it falls in
         frames(1);
         if (!(setup->getBodyColor() == last)) {
             looks.push_back(Time::time() - started);
