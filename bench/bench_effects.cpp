@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,10 @@ void print(const std::string& name, double value, const char* unit, int decimals
 
 }  // namespace
 
-int main() {
-    constexpr int kWarmUp = 60, kFrames = 150;
+int main(int argc, char** argv) {
+    // --smoke: a few frames each way, to show the benchmark still runs (scripts/bench --smoke).
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const int kWarmUp = smoke ? 5 : 60, kFrames = smoke ? 10 : 150;
     Log::setMinimumLevel(LogLevel::Warning);
     std::optional<bench::HiddenRenderer> gl = bench::openHiddenRenderer("bench_effects", kWidth, kHeight);
     if (!gl) return 1;

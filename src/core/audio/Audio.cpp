@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <memory>
 #include <unordered_map>
@@ -280,6 +281,10 @@ bool Audio::start(const AudioOptions& options) {
         else if (!ok) Log::info("Audio", why + ": sound is off");
     }
     if (!ok) return false;
+    // OpenAL complains at exit about a device left open (a test binary, a tool that never stops):
+    // whatever is open then is closed first.
+    static const bool closedAtExit = (std::atexit([] { Audio::stop(); }), true);
+    (void)closedAtExit;
 
     alcMakeContextCurrent(d.context);
     alDistanceModel(AL_NONE);
@@ -320,6 +325,10 @@ void Audio::stop() {
     d.attempted = false;
     d.paused = false;
     d.warnedVoices = false;
+    // The ears belonged to the scene that was playing: the next device hears from the origin until
+    // a listener says otherwise.
+    d.listenerPosition = {};
+    d.listenerRotation = {};
     ++d.generation;
 }
 

@@ -61,7 +61,8 @@ public:
     /// off and every audio call does nothing). Calling it while running does nothing.
     static bool start(const AudioOptions& options = {});
     /// Stops every sound and closes the device; sources keep their settings and can play again
-    /// after the next start.
+    /// after the next start. The listener goes back to the origin. A device still open when the
+    /// program exits is closed then.
     static void stop();
     /// start() with default options unless the device is already up (or failed before).
     static void ensureStarted();

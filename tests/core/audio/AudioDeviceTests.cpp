@@ -162,6 +162,44 @@ TEST_F(AudioDeviceTest, ARecipeRunsOnlyOnceItsClipIsHeard) {
     EXPECT_GT(rms(Audio::renderSilent(800)), 0.1);
 }
 
+TEST_F(AudioDeviceTest, ARestartHearsFromTheOriginNotFromTheLastScenesListener) {
+    AudioOptions o;
+    o.output = AudioOutput::Silent;
+    o.advanceSilentDevice = false;
+    ASSERT_TRUE(Audio::start(o));
+    // The last scene's camera stood at x = 5 looking along +x; then the device restarted.
+    Audio::setListenerPose({5, 0, 0}, Quat::angleAxis(90, Vec3::up()));
+    Audio::stop();
+    ASSERT_TRUE(Audio::start(o));
+    EXPECT_EQ(Audio::listenerPosition(), Vec3{});
+    EXPECT_EQ(Audio::listenerRotation(), Quat{});
+    // A scene with no listener: a source two metres to the right is heard on the right (from the
+    // old pose it would be straight behind, even on both sides).
+    Scene scene("Ears");
+    scene.finishLoad();
+    AudioSource& src = scene.createObject("Speaker").addComponent<AudioSource>();
+    src.transform().setPosition({2, 0, 0});
+    src.clip = sineClip(500.0, 1.0);
+    src.loop = true;
+    src.spatialBlend = 1.0f;
+    src.minDistance = 2.0f;
+    src.play();
+    AudioSource::updateAll();
+    const std::vector<float> out = Audio::renderSilent(Audio::sampleRate() / 5);
+    const double left = levelAt(channel(out, 0), Audio::sampleRate(), 500.0);
+    const double right = levelAt(channel(out, 1), Audio::sampleRate(), 500.0);
+    EXPECT_GT(right, left * 3.0);
+}
+
+TEST(AudioExit, ADeviceLeftOpenIsClosedAtExit) {
+    // No stop: the program ends with the device open. OpenAL names a device still open when it
+    // unloads ("alc_cleanup: 1 device not closed"), and CTest fails every test of this program
+    // that prints it.
+    AudioOptions o;
+    o.output = AudioOutput::Silent;
+    ASSERT_TRUE(Audio::start(o));
+}
+
 class AudioSceneFileTest : public ::testing::Test {
 protected:
     AudioSceneFileTest() : content(std::filesystem::temp_directory_path() / ("cs-audio-scene-" + std::to_string(std::random_device{}()))),

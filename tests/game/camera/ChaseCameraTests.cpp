@@ -2,6 +2,7 @@
 // hands, and the main camera with the chase, look and effect components.
 
 #include <cmath>
+#include <vector>
 
 #include "camera/CameraEffectScript.h"
 #include "camera/CameraShake.h"
@@ -172,6 +173,24 @@ TEST_F(ChaseCamera, WaitsForATargetAndForItsFirstHundredth) {
     chase->target = nullptr;
     frames(10);
     EXPECT_EQ(cam->transform().position(), before) << "no target, no movement";
+
+    // A fresh rig in frames of 4 ms: the camera holds still for the first hundredth of a second
+    // after it starts, then follows.
+    load(kRig);
+    HelicopterCamera& fresh = *scene().find("Main Camera")->getComponent<HelicopterCamera>();
+    fresh.setCameraTargets(*scene().find("Car"));
+    fresh.startDistance = 0;
+    const Vec3 start = fresh.transform().position();
+    std::vector<float> movedAt;  // seconds after the start frame
+    float startedAt = -1;
+    for (int i = 0; i < 6; ++i) {
+        engine.frame(0.004f);
+        if (startedAt < 0) startedAt = Time::time();
+        if (fresh.transform().position() != start) movedAt.push_back(Time::time() - startedAt);
+    }
+    ASSERT_FALSE(movedAt.empty()) << "the camera never followed";
+    EXPECT_GE(movedAt.front(), 0.01f - 1e-4f) << "not before its first hundredth";
+    EXPECT_LT(movedAt.front(), 0.016f) << "but in the frame that reaches it";
 }
 
 // ---------------------------------------------------------------------------------------------

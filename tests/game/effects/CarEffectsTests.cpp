@@ -1,6 +1,8 @@
 // Brake lights, exhaust flames, rim blur, counter-steer smoke and the scene helpers, on the
 // shipped car templates.
 
+#include <vector>
+
 #include "core/input/Input.h"
 #include "core/physics/WheelCollider.h"
 #include "core/render/Material.h"
@@ -223,22 +225,27 @@ TEST_F(CarEffects, ParticleManagerHidesItsConfettiUntilShownAndTimesItsEffects) 
 }
 
 TEST_F(CarEffects, RandomizedCarTakesANewLookEveryFifthOfASecondFromOneSecond) {
-    DriftController& car = spawn("Hatch.json", false, 0, "", [](DriftController& c) { c.object().addComponent<RandomizeVisuals>(); });
+    float started = 0;  // the start frame's game time: spawn() runs it right after this
+    DriftController& car = spawn("Hatch.json", false, 0, "", [&started](DriftController& c) {
+        c.object().addComponent<RandomizeVisuals>();
+        started = Time::time() + 1.0f / 60.0f;
+    });
     CarSetup* setup = car.getCarSetup();
-    const float start = Time::time();
     Color last = setup->getBodyColor();
-    int changes = 0;
-    float first = -1;
-    while (Time::time() - start < 2.0f) {
+    std::vector<float> looks;  // seconds after the start
+    while (Time::time() - started < 1.9f) {  // short of the sixth look at 2 s, whichever frame it falls in
         frames(1);
         if (!(setup->getBodyColor() == last)) {
-            ++changes;
-            if (first < 0) first = Time::time() - start;
+            looks.push_back(Time::time() - started);
             last = setup->getBodyColor();
         }
     }
-    EXPECT_NEAR(first, 0.5f, 0.6f) << "the first look a second after start (settling frames count)";
-    EXPECT_NEAR(changes, 6, 2);
+    // Each in the first frame at or past its time: a frame late at most.
+    constexpr float kFrame = 1.0f / 60.0f + 1e-3f;
+    ASSERT_FALSE(looks.empty());
+    EXPECT_NEAR(looks.front(), 1.0f + kFrame / 2, kFrame / 2) << "the first look a second after start";
+    for (size_t i = 1; i < looks.size(); ++i) EXPECT_NEAR(looks[i] - looks[i - 1], 0.2f, kFrame) << i;
+    EXPECT_EQ(looks.size(), 5u) << "1.0, 1.2 ... 1.8 s";
 }
 
 TEST_F(CarEffects, MovementMovesAtItsVelocityInGameTime) {

@@ -135,13 +135,19 @@ TEST_F(Garage, UpgradesCostTheirStepAndStopAtTwenty) {
         expectSaved("an upgrade");
         EXPECT_FLOAT_EQ(at(bar + "/Fill")->getComponent<Image>()->fillAmount, (c.level + 1) * 0.05f);
         EXPECT_EQ(shown(bar + "/UpgradeButton"), c.level + 1 < 20) << "a full bar hides its button";
-        // One more: at 20 nothing happens and nothing is said; below it the money is short.
-        Prefs::setInt("Money", 5000);
-        (menu.*c.buy)();
+        // One more: at 20 nothing happens and nothing is said, with money enough for it (the garage
+        // opened again: it reads the money once); below 20 the money is short.
         if (c.level + 1 >= 20) {
+            keepStored();
+            MainMenuController& again = open(5000);
+            again.showUpgradeWindow();
+            (again.*c.buy)();
             EXPECT_EQ(Prefs::getFloat(c.key, -1), 20.0f);
             EXPECT_FALSE(shown("MessageDialog"));
+            EXPECT_EQ(again.getMoney(), 5000) << "nothing paid at the top";
+            EXPECT_EQ(Prefs::getInt("Money", -1), 5000);
         } else {
+            (menu.*c.buy)();
             EXPECT_TRUE(shown("MessageDialog")) << "0 money left";
             const int next = MainMenuController::upgradePrice(c.level + 1, c.price / static_cast<int>(c.level + 1));
             EXPECT_EQ(label("MessageDialog/Text"), "YOU DON'T HAVE ENOUGH FUNDS.\nYOU NEED " + format::n0(next) + " MORE.");
@@ -448,6 +454,9 @@ TEST_F(Garage, ATestDriveStartsOnlyWhenTheVideoWasWatched) {
         Prefs::deleteKey("SelectedTestVehicle");
         MainMenuController& menu = open(0, 0, v == Video::NotLoaded ? 0.0f : 1.0f);
         withoutGameScenes();
+        // No launch can load here, so the garage is never left loading; the scene asked for shows
+        // whether the drive started.
+        LogCapture log;
         press("MainMenuWindow/CarsButton");
         showroom().nextVehicle();
         EXPECT_EQ(shown("SelectVehicleWindow/PurchasePanel/TestDriveButton"), v != Video::NotLoaded);
@@ -459,7 +468,9 @@ TEST_F(Garage, ATestDriveStartsOnlyWhenTheVideoWasWatched) {
         if (network->showingFullScreenAd()) network->closeFullScreen();
         step(0.5f);
         EXPECT_EQ(Prefs::getInt("SelectedTestVehicle", -1), v == Video::Watched ? 1 : -1);
-        EXPECT_EQ(menu.isLoading(), false);
+        EXPECT_EQ(log.count("cannot load scene \"Game\""), v == Video::Watched ? 1 : 0) << "a test drive asks for the game once";
+        EXPECT_EQ(log.count("cannot load scene"), v == Video::Watched ? 1 : 0) << "and for no other scene";
+        EXPECT_FALSE(menu.isLoading());
     }
 }
 

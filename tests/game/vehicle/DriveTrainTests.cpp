@@ -13,6 +13,7 @@
 #include "ai/AICar.h"
 #include "game/vehicle/DriveScene.h"
 #include "garage/CarSetup.h"
+#include "settings/SettingsManager.h"
 
 namespace cs::test {
 namespace {
@@ -88,10 +89,43 @@ TEST_F(DriveTrain, StartUpAppliesUpgradesPresetAndSettings) {
 
 TEST_F(DriveTrain, AnOpponentSteersAtSensitivityOneAndGetsADriver) {
     Prefs::setInt(prefkeys::kSensitivity, 5);
-    DriftController& car = spawn("Hatch.json", false);
+    // Looked at right after the start, before its first drive step (which sets it once more).
+    DriftController& car = spawn("Hatch.json", false, 0, "", {}, 1);
+    EXPECT_FLOAT_EQ(car.InputTurnSensitivity, 1.0f);
+    frames(5);
     EXPECT_FLOAT_EQ(car.InputTurnSensitivity, 1.0f);
     ASSERT_NE(car.aiCar.get(), nullptr);
     EXPECT_EQ(car.aiCar.get(), car.object().getComponent<AICar>());
+}
+
+TEST_F(DriveTrain, ThePlayersCarFollowsTheSettingsWindowAndAnOpponentKeepsItsOwn) {
+    Prefs::setInt(prefkeys::kSensitivity, 3);
+    Prefs::setInt(prefkeys::kSpeedType, 1);
+    DriftController& player = spawn("Hatch.json", true, 0, R"(, {"name": "Settings", "components": [{"type": "SettingsManager"}]})");
+    // An opponent beside it, made the way the level makes one.
+    SceneObject& copy = scene().instantiate(*scene().findIncludingInactive("Holder/Car"));
+    copy.transform().setPosition({10, 0.05f, 0});
+    DriftController& opponent = *copy.getComponent<DriftController>();
+    opponent.setAICar();
+    copy.setActive(true);
+    frames(1);
+    ASSERT_NE(SettingsManager::ins, nullptr);
+    EXPECT_FLOAT_EQ(player.InputTurnSensitivity, 1.0f);
+    // As the window's buttons do: the new value, then the announcement.
+    for (const int setting : {5, 1}) {
+        SCOPED_TRACE(setting);
+        SettingsManager::ins->sensitivity = setting;
+        SettingsManager::onSensitivityChanged.invoke();
+        EXPECT_FLOAT_EQ(player.InputTurnSensitivity, DriftController::sensitivityFor(setting));
+        EXPECT_FLOAT_EQ(opponent.InputTurnSensitivity, 1.0f);
+    }
+    for (const auto& [unit, want] : {std::pair{2, DriftController::SpeedType::KPH}, std::pair{1, DriftController::SpeedType::MPH}}) {
+        SCOPED_TRACE(unit);
+        SettingsManager::ins->speedType = unit;
+        SettingsManager::onSpeedTypeChanged.invoke();
+        EXPECT_EQ(player.m_SpeedType, want);
+        EXPECT_EQ(opponent.m_SpeedType, DriftController::SpeedType::MPH) << "an opponent shows no speed";
+    }
 }
 
 TEST_F(DriveTrain, GearsFollowSpeedWithShiftEffectsAndASilentReUpShift) {

@@ -55,6 +55,18 @@ TEST_F(Steering, HeadingIsTrackedWithoutWrapAround) {
 }
 
 TEST_F(Steering, AssistedManualBuildsTheDriftOnTheHandBrakeAndLetsItDie) {
+    // First what the hand brake alone takes off in that second: the same car with a traction
+    // threshold so high that the drift never passes half of it.
+    float brakeOnly = 0;
+    {
+        DriftController& car = inMode(Mode::Assisted_Manual);
+        car.SpeedThreshold = 1;
+        car.TractionThreshold = 100;
+        setSpeed(car, 30);
+        drive(car, 1, 0, 0, true);
+        EXPECT_NEAR(car.speedoffset, 3.0f, 0.05f);
+        brakeOnly = kmh(car);
+    }
     DriftController& car = inMode(Mode::Assisted_Manual);
     car.SpeedThreshold = 1;  // the hand brake slows the car; it stays above this
     setSpeed(car, 30);
@@ -68,7 +80,9 @@ TEST_F(Steering, AssistedManualBuildsTheDriftOnTheHandBrakeAndLetsItDie) {
     drive(car, 1.2f, 0);
     EXPECT_EQ(car.speedoffset, 0.0f);
     EXPECT_FLOAT_EQ(car.steerControl, -car.turnAngleY) << "...snaps back once the drift has died out";
-    EXPECT_LT(slowed, 30 * 3.6f * 0.9f) << "slowed past half the threshold";
+    EXPECT_LT(slowed, 30 * 3.6f * 0.9f);
+    // Past half the threshold (the last third of the second) the drift slows the car by 0.7% a step.
+    EXPECT_LT(slowed, brakeOnly * 0.93f) << "slowed past half the threshold";
 }
 
 TEST_F(Steering, AssistedManualInFullDriftCounterSteersAndSwingsTheTail) {
