@@ -372,7 +372,7 @@ void Renderer::Impl::gather(RenderRegistry& reg, const Mat4& viewProj, const Vec
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-        if (a.material != b.material) return a.material < b.material;
+        if (a.material != b.material) return a.material->id() < b.material->id();
         return a.distance < b.distance;  // front to back within a material: less overdraw
     });
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
