@@ -322,6 +322,9 @@ std::optional<int> Run::start() {
 
     engine_ = std::make_unique<Engine>(content);
     Engine& engine = *engine_;
+    // Known before the first scene loads, so it builds nothing that only a picture would show. A
+    // screenshot is drawn, headless or not.
+    engine.headless = headless_ && o_.screenshot.empty();
     resolveScriptedClicks(engine);
     ads::OfflineAdNetwork& adNetwork = *adNetwork_;
     ads::OfflineAdNetwork& secondAdNetwork = *secondAdNetwork_;

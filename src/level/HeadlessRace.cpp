@@ -89,6 +89,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     Engine engine(o.content);
     Time::setTimeScale(1.0f);
     engine.pollInput = [] { Input::beginFrame(Time::kPhysicsStep); };
+    engine.headless = true;  // nobody sees these frames: the scene builds nothing only to be drawn
     if (!engine.scenes().loadBuildList() || !engine.scenes().loadSceneNow("Game")) {
         error = "the gameplay scene \"Game\" did not load from " + o.content.string();
         return std::nullopt;
@@ -150,7 +151,6 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // Frames of several physics steps: nothing draws or reads the interface between them, and the
     // laps are timed in the physics steps themselves.
     engine.maxPhysicsStepsPerFrame = 2 * kStepsPerFrame;
-    engine.headless = true;  // nobody sees these frames
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     double now = start;

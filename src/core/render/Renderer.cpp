@@ -108,6 +108,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+    // The GL ES library is opened only now: a run that never makes a renderer never loads it.
+    if (!gl::loadFunctions(error)) return nullptr;
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));

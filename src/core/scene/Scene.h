@@ -107,7 +107,8 @@ public:
     void frame();
     void lateFrame();
     /// Whether this frame's picture is shown (or captured); false in a headless run, where systems
-    /// skip what only the picture would read.
+    /// skip what only the picture would read. Known from the scene's creation steps on when the
+    /// engine was headless as it loaded the scene.
     [[nodiscard]] bool presented() const { return presented_; }
     void setPresented(bool presented) { presented_ = presented; }
 
