@@ -74,6 +74,7 @@ bool RaceResult::allFinished() const {
 }
 
 std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
+    const auto called = std::chrono::steady_clock::now();
     if (o.laps < 1 || o.laps > 99) {
         error = "the number of laps must be 1 to 99, got " + std::to_string(o.laps);
         return std::nullopt;
@@ -165,6 +166,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     RaceResult result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    result.setupSeconds = std::chrono::duration<double>(wallStart - called).count();
     result.simulatedSeconds = now - start;
     for (LapWatch* w : cars) {
         CarResult& r = w->result;
