@@ -12,7 +12,6 @@ namespace cs {
 
 namespace gl {
 bool loadFunctions(std::string&) { return true; }
-bool functionsLoaded() { return true; }
 }  // namespace gl
 
 #else
@@ -55,11 +54,6 @@ bool loadFunctions(std::string& error) {
     }
     g_loaded = true;
     return true;
-}
-
-bool functionsLoaded() {
-    std::lock_guard lock(g_mutex);
-    return g_loaded;
 }
 
 }  // namespace gl

@@ -101,7 +101,5 @@ namespace cs::gl {
 /// Opens the GL ES library and finds the functions above (once; later calls answer at once).
 /// False, with what is missing in `error`, when it cannot. Nothing to do in the browser.
 bool loadFunctions(std::string& error);
-/// Whether this process has opened the GL ES library (always true in the browser).
-[[nodiscard]] bool functionsLoaded();
 
 }  // namespace cs::gl
