@@ -322,6 +322,9 @@ std::optional<int> Run::start() {
 
     engine_ = std::make_unique<Engine>(content);
     Engine& engine = *engine_;
+    // Known before the first scene loads, so it builds nothing that only a picture would show. A
+    // screenshot is drawn, headless or not.
+    engine.headless = headless_ && o_.screenshot.empty();
     resolveScriptedClicks(engine);
     ads::OfflineAdNetwork& adNetwork = *adNetwork_;
     ads::OfflineAdNetwork& secondAdNetwork = *secondAdNetwork_;
@@ -544,6 +547,7 @@ int runGame(int argc, char** argv) {
         ro.laps = options.raceLaps;
         if (options.seed) ro.seed = *options.seed;
         std::string raceError;
+        const double sinceStartMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
         const std::optional<race::RaceResult> result = race::runRace(ro, raceError);
         Audio::stop();
         if (!result) {
@@ -552,6 +556,8 @@ int runGame(int argc, char** argv) {
         }
         for (const race::CarResult& car : result->cars) std::printf("%s\n", race::resultLine(car).c_str());
         std::printf("figure: race_realtime_factor %s x\n", format::fixed(result->realtimeFactor(), 1).c_str());
+        // From the top of main to the race's first timed step: options, sound, the scene and the start.
+        std::printf("figure: start_to_race_start_ms %s ms\n", format::fixed(sinceStartMs + result->setupSeconds * 1000.0, 1).c_str());
         return result->allFinished() ? 0 : 1;
     }
 

@@ -74,6 +74,7 @@ bool RaceResult::allFinished() const {
 }
 
 std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
+    const auto called = std::chrono::steady_clock::now();
     if (o.laps < 1 || o.laps > 99) {
         error = "the number of laps must be 1 to 99, got " + std::to_string(o.laps);
         return std::nullopt;
@@ -89,6 +90,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     Engine engine(o.content);
     Time::setTimeScale(1.0f);
     engine.pollInput = [] { Input::beginFrame(Time::kPhysicsStep); };
+    engine.headless = !o.presented;  // nobody sees these frames: the scene builds nothing only to be drawn
     if (!engine.scenes().loadBuildList() || !engine.scenes().loadSceneNow("Game")) {
         error = "the gameplay scene \"Game\" did not load from " + o.content.string();
         return std::nullopt;
@@ -126,7 +128,6 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     // still counted by the car's own finish line (the player's rule, best laps and placement).
     player->aiCar = &player->object().addComponent<AICar>();
 
-    engine.headless = !o.presented;  // nobody sees these frames, from the first one on
     engine.frame(Time::kPhysicsStep);  // every start step
     GameManager* flow = GameManager::ins;
     if (!flow) {
@@ -165,6 +166,7 @@ std::optional<RaceResult> runRace(const RaceOptions& o, std::string& error) {
     RaceResult result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    result.setupSeconds = std::chrono::duration<double>(wallStart - called).count();
     result.simulatedSeconds = now - start;
     for (LapWatch* w : cars) {
         CarResult& r = w->result;

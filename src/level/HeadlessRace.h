@@ -42,6 +42,7 @@ struct RaceResult {
     double simulatedSeconds = 0;    // game time from the start to the end of the race
     double wallSeconds = 0;         // real time of the same stretch
     double cpuSeconds = 0;          // processor time of the same stretch (steady on a busy machine)
+    double setupSeconds = 0;        // real time from the call to the start: the scene built, the start step run
     [[nodiscard]] bool allFinished() const;
     [[nodiscard]] double realtimeFactor() const { return wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0.0; }
     [[nodiscard]] double cpuRealtimeFactor() const { return cpuSeconds > 0 ? simulatedSeconds / cpuSeconds : 0.0; }

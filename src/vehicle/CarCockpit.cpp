@@ -61,6 +61,8 @@ MaterialPtr lit(const char* name, const Color& c, float gloss) {
     return m;
 }
 
+// `mesh` is null in a scene that is never drawn: the renderer and its materials are set up all the
+// same, so the car's objects are alike in every run.
 void dress(SceneObject& object, MeshPtr mesh, std::vector<MaterialPtr> materials) {
     MeshRenderer* r = object.getComponent<MeshRenderer>();
     if (!r) r = &object.addComponent<MeshRenderer>();
@@ -95,6 +97,20 @@ Seat seatFor(const CarBody& b, const Vec3& eye, const Vec3& wheel) {
     }
     (void)b;
     return s;
+}
+
+// Where hand i (0 left, 1 right) holds the rim, in the wheel's frame: u along the rim, n outwards
+// from the hub, z along the column.
+struct Grip {
+    Vec3 p, u, n;
+    [[nodiscard]] Vec3 at(float along, float out, float z) const { return p + u * along + n * out + Vec3{0, 0, z}; }
+};
+
+Grip gripOf(int i) {
+    const float side = i == 0 ? -1.0f : 1.0f;
+    const float g = CarCockpit::kGripAngle * kDeg2Rad;
+    const Vec3 n{side * std::sin(g), std::cos(g), 0};
+    return {n * CarCockpit::kWheelRadius, {n.y, -n.x, 0}, n};
 }
 
 }  // namespace
@@ -138,6 +154,8 @@ void CarCockpit::OnCreate() {
         return;
     }
     const Vec3 eye = eyePoint();
+    // The meshes are only ever drawn: a headless run builds none.
+    drawn_ = scene().presented();
     buildDriver(eye);
     buildWheelAndHands();
     buildInterior(eye);
@@ -147,6 +165,13 @@ void CarCockpit::OnCreate() {
 void CarCockpit::buildDriver(const Vec3& eye) const {
     SceneObject* d = driver.get();
     if (!d) return;
+    dress(*d, drawn_ ? driverMesh(eye) : nullptr,
+          {lit("overalls", suit, 0.2f), lit("helmet", helmet, 0.85f), lit("visor", {0.02f, 0.02f, 0.025f, 1}, 0.95f),
+           lit("gloves", gloves, 0.25f), lit("stripe", helmetStripe, 0.8f)});
+    d->transform().setPositionAndRotation(body->transform().position(), body->transform().rotation());
+}
+
+MeshPtr CarCockpit::driverMesh(const Vec3& eye) const {
     const Seat s = seatFor(*body, eye, wheelCenter());
     MeshBuilder mb;
     // 0 overalls
@@ -181,10 +206,7 @@ void CarCockpit::buildDriver(const Vec3& eye) const {
     mb.subMesh(4);
     boxAt(mb, s.head + Vec3{0, 0.105f, -0.01f}, {0.05f, 0.06f, 0.27f}, Quat::identity(), 0.02f);
     for (const Vec3& sh : s.shoulder) ball(mb, sh, 0.07f);
-    dress(*d, mb.build("driver"),
-          {lit("overalls", suit, 0.2f), lit("helmet", helmet, 0.85f), lit("visor", {0.02f, 0.02f, 0.025f, 1}, 0.95f),
-           lit("gloves", gloves, 0.25f), lit("stripe", helmetStripe, 0.8f)});
-    d->transform().setPositionAndRotation(body->transform().position(), body->transform().rotation());
+    return mb.build("driver");
 }
 
 void CarCockpit::buildWheelAndHands() {
@@ -195,7 +217,44 @@ void CarCockpit::buildWheelAndHands() {
     const Transform& frame = body->transform();
     w->transform().setPositionAndRotation(frame.transformPoint(center), frame.rotation() * s.wheelRot);
 
-    // The wheel in its own frame: the rim in the xy plane, the column along +z towards the dash.
+    dress(*w, drawn_ ? wheelMesh() : nullptr,
+          {lit("wheel rim", {0.04f, 0.04f, 0.045f, 1}, 0.3f), lit("wheel hub", {0.22f, 0.22f, 0.24f, 1}, 0.7f),
+           lit("wheel mark", {0.95f, 0.62f, 0.05f, 1}, 0.4f)});
+
+    SceneObject* h = driverHands.get();
+    if (!h) return;
+    if (h->transform().parent() != &w->transform())
+        Log::warning("vehicle", h->path() + ": the driver's hands should hang under the steering wheel to turn with it");
+    h->transform().setLocalPosition({});
+    h->transform().setLocalRotation(Quat::identity());
+    for (int i = 0; i < 2; ++i) {
+        wristLocal_[i] = gripOf(i).at(0, 0.02f, -0.07f);  // the end of the glove's cuff
+        elbowBody_[i] = s.elbow[i];
+    }
+    dress(*h, drawn_ ? handsMesh() : nullptr, {lit("gloves", gloves, 0.25f), lit("knuckles", darker(gloves, 0.35f), 0.3f)});
+
+    // The forearms are objects of their own under the hands: the hands turn with the wheel, the
+    // forearms reach from the wrists back to elbows that stay put (poseForearms).
+    MeshPtr arm;
+    if (drawn_) {
+        MeshBuilder fb;
+        fb.subMesh(0);
+        limb(fb, {0, 0, 0.02f}, {0, 0, 1}, 0.044f, 0.055f);
+        fb.subMesh(1);
+        limb(fb, {0, 0, 0.015f}, {0, 0, 0.05f}, 0.047f, 0.047f);
+        arm = fb.build("forearm");
+    }
+    MaterialPtr sleeve = lit("sleeves", suit, 0.2f), cuff = lit("cuffs", suitTrim, 0.3f);
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& f = scene().createObject(i == 0 ? "LeftForearm" : "RightForearm", h);
+        dress(f, arm, {sleeve, cuff});
+        forearms_[i] = &f;
+    }
+    poseForearms();
+}
+
+// The wheel in its own frame: the rim in the xy plane, the column along +z towards the dash.
+MeshPtr CarCockpit::wheelMesh() const {
     const float R = kWheelRadius;
     MeshBuilder mb;
     mb.subMesh(0);  // rim
@@ -217,26 +276,16 @@ void CarCockpit::buildWheelAndHands() {
     limb(mb, {0, 0, 0.04f}, {0, 0, 0.32f}, 0.032f, 0.04f);
     mb.subMesh(2);  // the straight-ahead mark at the top
     boxAt(mb, {0, R, -0.001f}, {0.022f, 0.05f, 0.046f}, Quat::identity(), 0.008f);
-    dress(*w, mb.build("steering wheel"),
-          {lit("wheel rim", {0.04f, 0.04f, 0.045f, 1}, 0.3f), lit("wheel hub", {0.22f, 0.22f, 0.24f, 1}, 0.7f),
-           lit("wheel mark", {0.95f, 0.62f, 0.05f, 1}, 0.4f)});
+    return mb.build("steering wheel");
+}
 
-    SceneObject* h = driverHands.get();
-    if (!h) return;
-    if (h->transform().parent() != &w->transform())
-        Log::warning("vehicle", h->path() + ": the driver's hands should hang under the steering wheel to turn with it");
-    h->transform().setLocalPosition({});
-    h->transform().setLocalRotation(Quat::identity());
+// The gloved hands in the wheel's frame, holding the rim at ten to two.
+MeshPtr CarCockpit::handsMesh() const {
     MeshBuilder hb;
-    const float g = kGripAngle * kDeg2Rad;
     for (int i = 0; i < 2; ++i) {
-        const float side = i == 0 ? -1.0f : 1.0f;
-        // The grip frame: u along the rim, n outwards from the hub, z along the column.
-        const Vec3 n{side * std::sin(g), std::cos(g), 0};
-        const Vec3 u{n.y, -n.x, 0};
-        const Vec3 p = n * R;
-        const Quat grip = Quat::lookRotation(Vec3::forward(), u);  // local y runs along the rim
-        auto at = [&](float along, float out, float z) { return p + u * along + n * out + Vec3{0, 0, z}; };
+        const Grip g = gripOf(i);
+        const Quat grip = Quat::lookRotation(Vec3::forward(), g.u);  // local y runs along the rim
+        auto at = [&g](float along, float out, float z) { return g.at(along, out, z); };
         hb.subMesh(0);  // glove: the fist round the rim, fingers over its front, the thumb inside
         boxAt(hb, at(0, 0.012f, -0.012f), {0.07f, 0.095f, 0.06f}, grip, 0.026f);
         boxAt(hb, at(0, -0.006f, 0.022f), {0.06f, 0.088f, 0.04f}, grip, 0.018f);
@@ -245,26 +294,8 @@ void CarCockpit::buildWheelAndHands() {
         for (int k = 0; k < 4; ++k) ball(hb, at(-0.036f + 0.024f * static_cast<float>(k), 0.04f, -0.022f), 0.015f);
         hb.subMesh(0);  // the glove's cuff
         limb(hb, at(0, 0.015f, -0.035f), at(0, 0.02f, -0.07f), 0.036f, 0.04f);
-        wristLocal_[i] = at(0, 0.02f, -0.07f);
-        elbowBody_[i] = s.elbow[i];
     }
-    dress(*h, hb.build("driver's hands"), {lit("gloves", gloves, 0.25f), lit("knuckles", darker(gloves, 0.35f), 0.3f)});
-
-    // The forearms are objects of their own under the hands: the hands turn with the wheel, the
-    // forearms reach from the wrists back to elbows that stay put (poseForearms).
-    MeshBuilder fb;
-    fb.subMesh(0);
-    limb(fb, {0, 0, 0.02f}, {0, 0, 1}, 0.044f, 0.055f);
-    fb.subMesh(1);
-    limb(fb, {0, 0, 0.015f}, {0, 0, 0.05f}, 0.047f, 0.047f);
-    MeshPtr arm = fb.build("forearm");
-    MaterialPtr sleeve = lit("sleeves", suit, 0.2f), cuff = lit("cuffs", suitTrim, 0.3f);
-    for (int i = 0; i < 2; ++i) {
-        SceneObject& f = scene().createObject(i == 0 ? "LeftForearm" : "RightForearm", h);
-        dress(f, arm, {sleeve, cuff});
-        forearms_[i] = &f;
-    }
-    poseForearms();
+    return hb.build("driver's hands");
 }
 
 void CarCockpit::OnLateFrame() {
@@ -293,6 +324,12 @@ void CarCockpit::poseForearms() {
 void CarCockpit::buildInterior(const Vec3& eye) const {
     SceneObject* in = interior.get();
     if (!in) return;
+    dress(*in, drawn_ ? interiorMesh(eye) : nullptr,
+          {lit("cabin trim", cabin, 0.25f), lit("roof lining", lining, 0.05f), lit("seats", seats, 0.1f)});
+    in->transform().setPositionAndRotation(body->transform().position(), body->transform().rotation());
+}
+
+MeshPtr CarCockpit::interiorMesh(const Vec3& eye) const {
     const CarBody& b = *body;
     const CarBody::CabinStations st = b.cabinStations();
     const float belt = b.deckHeight(eye.z);
@@ -339,8 +376,7 @@ void CarCockpit::buildInterior(const Vec3& eye) const {
         slab(mb, h + Vec3{0, -0.05f, -0.2f}, h + Vec3{0, 0.5f, -0.34f}, 0.5f, 0.13f, 0.05f);
         boxAt(mb, h + Vec3{0, 0.58f, -0.4f}, {0.24f, 0.13f, 0.09f}, Quat::euler(-12, 0, 0), 0.04f);
     }
-    dress(*in, mb.build("cabin"), {lit("cabin trim", cabin, 0.25f), lit("roof lining", lining, 0.05f), lit("seats", seats, 0.1f)});
-    in->transform().setPositionAndRotation(body->transform().position(), body->transform().rotation());
+    return mb.build("cabin");
 }
 
 void CarCockpit::placeInCarView(const Vec3& eye) const {

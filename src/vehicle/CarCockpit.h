@@ -1,5 +1,6 @@
 #pragma once
-// The inside of a car, generated from its body's dimensions on creation: a driver in overalls and
+// The inside of a car, generated from its body's dimensions on creation (its meshes only in a scene
+// that is drawn): a driver in overalls and
 // helmet for the outside views, the steering-wheel model and, on it, the driver's gloved hands and
 // forearms for the in-car view, and a cabin (dashboard, pillars, doors, seats, roof lining) to sit
 // in, since the body shell is seen only from outside. It also puts the in-car view's camera target
@@ -9,6 +10,7 @@
 // shows the driver or the hands by the view.
 
 #include "core/foundation/Vec.h"
+#include "core/render/Mesh.h"
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
 
@@ -56,6 +58,12 @@ private:
     void buildInterior(const Vec3& eye) const;
     void placeInCarView(const Vec3& eye) const;
     void poseForearms();
+    [[nodiscard]] MeshPtr driverMesh(const Vec3& eye) const;
+    [[nodiscard]] MeshPtr wheelMesh() const;
+    [[nodiscard]] MeshPtr handsMesh() const;
+    [[nodiscard]] MeshPtr interiorMesh(const Vec3& eye) const;
+
+    bool drawn_ = true;  // whether the scene is ever drawn: the meshes are built only then
 
     Ref<SceneObject> forearms_[2];
     Vec3 wristLocal_[2];  // in the wheel's frame

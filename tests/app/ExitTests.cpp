@@ -34,9 +34,10 @@ std::string slurp(const fs::path& file) {
 // A windowed run opens an offscreen window and the system's sound device, as a player's run does.
 enum class Mode { Headless, Window };
 
-Outcome run(const fs::path& dir, const std::string& args, Mode mode = Mode::Headless) {
+// `env` adds variables for the run ("NAME=value ...").
+Outcome run(const fs::path& dir, const std::string& args, Mode mode = Mode::Headless, const std::string& env = "") {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' " +
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " " COUNTERSTEER_EMULATOR " '" COUNTERSTEER_EXE "' " +
                                 std::string(mode == Mode::Headless ? "--headless " : "") + args +
                                 " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
     Outcome r;
@@ -194,6 +195,36 @@ TEST_F(GameExecutable, AudioOutRecordsTheWholeRunAtAListeningRate) {
         EXPECT_EQ(e.status, b.status) << e.err;
         EXPECT_NE(e.err.find(b.message), std::string::npos) << e.err;
         EXPECT_EQ(e.err.find("device not closed"), std::string::npos) << e.err;
+    }
+}
+
+// The libraries a run loaded, as the system's dynamic loader reports them (LD_DEBUG=files); empty
+// where the loader says nothing (another C library, an emulator).
+std::string loadedLibraries(const fs::path& dir, const std::string& args, Mode mode) {
+    const fs::path log = dir / "ld";
+    fs::create_directories(log);
+    const Outcome r = run(dir, args, mode, "LD_DEBUG=files LD_DEBUG_OUTPUT='" + (log / "run").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string all;
+    for (const auto& e : fs::directory_iterator(log)) all += slurp(e.path());
+    fs::remove_all(log);
+    return all;
+}
+
+// Nothing is drawn headless, so neither the GL ES library nor EGL is loaded; a screenshot, drawn
+// offscreen, loads them.
+TEST_F(GameExecutable, AHeadlessRunLoadsNoGlLibraryAndAScreenshotDoes) {
+    const std::string data = "--data-dir '" + (dir_ / "data").string() + "' ";
+    const std::string drawn = loadedLibraries(dir_, data + "--scene MainMenu --screenshot '" + (dir_ / "shot.png").string() + "' --frames 2",
+                                              Mode::Window);
+    if (drawn.find("file=") == std::string::npos) GTEST_SKIP() << "this system's dynamic loader does not say what it loads";
+    if (drawn.find("libGLESv2") == std::string::npos) GTEST_SKIP() << "no GL ES library to draw with here";
+    for (const std::string& args : {data + "--seconds 0.5", data + "--scene Game --seconds 0.5", std::string("--ai-only --race 1 --laps 1")}) {
+        SCOPED_TRACE(args);
+        const std::string headless = loadedLibraries(dir_, args, Mode::Headless);
+        EXPECT_NE(headless.find("file="), std::string::npos);
+        EXPECT_EQ(headless.find("libGLESv2"), std::string::npos);
+        EXPECT_EQ(headless.find("libEGL"), std::string::npos);
     }
 }
 

@@ -2,7 +2,7 @@
 // Private to the renderer: the OpenGL ES 3.0 headers and small helpers. Nothing outside
 // src/core/render includes this file.
 
-#include <GLES3/gl3.h>
+#include "core/render/GlFunctions.h"
 
 #include <string>
 #include <unordered_map>

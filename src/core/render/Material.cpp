@@ -1,5 +1,6 @@
 #include "Material.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -7,7 +8,20 @@
 
 namespace cs {
 
-Material::Material(ShaderKind shader, std::string n) : name(std::move(n)), shader_(shader) {}
+namespace {
+std::atomic<std::uint64_t> g_nextMaterialId{1};
+}  // namespace
+
+Material::Material(ShaderKind shader, std::string n) : name(std::move(n)), shader_(shader), id_(g_nextMaterialId++) {}
+
+Material::Material(const Material& other) : name(other.name), shader_(other.shader_), props_(other.props_), id_(g_nextMaterialId++) {}
+
+Material& Material::operator=(const Material& other) {
+    name = other.name;
+    shader_ = other.shader_;
+    props_ = other.props_;
+    return *this;
+}
 
 std::shared_ptr<Material> Material::create(ShaderKind shader, std::string name) {
     return std::make_shared<Material>(shader, std::move(name));

@@ -3,6 +3,7 @@
 // renderer that lists them (change one and all of them show it); per-renderer differences go into
 // property blocks (see MaterialPropertyBlock) or into a renderer's own copy (instanceMaterial).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace cs {
 class Material {
 public:
     explicit Material(ShaderKind shader = ShaderKind::Lit, std::string name = {});
+    /// A copy is a material of its own, with an id of its own; assigning keeps the id.
+    Material(const Material& other);
+    Material& operator=(const Material& other);
     static std::shared_ptr<Material> create(ShaderKind shader = ShaderKind::Lit, std::string name = {});
     /// A new material with the same shader and values.
     [[nodiscard]] std::shared_ptr<Material> clone() const;
@@ -48,9 +52,14 @@ public:
     /// Values set on this material (not the defaults).
     [[nodiscard]] const PropertySet& properties() const { return props_; }
 
+    /// Materials in the order they were made: the renderer sorts its draws by it, so a frame's
+    /// draw order (and where coplanar faces overlap, its pixels) never hangs on heap addresses.
+    [[nodiscard]] std::uint64_t id() const { return id_; }
+
 private:
     ShaderKind shader_;
     PropertySet props_;
+    std::uint64_t id_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

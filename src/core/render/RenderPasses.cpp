@@ -108,6 +108,7 @@ GpuMesh* Renderer::Impl::gpuMesh(const MeshPtr& mesh) {
 GLuint Renderer::Impl::gpuTexture(const TexturePtr& tex) {
     if (!tex) return whiteTex;
     GpuTexture& g = textures[tex->id()];
+    tex->realize();  // a generated texture is made when first drawn
     // Anisotropic filtering follows the quality level (it is costly on simple GPUs).
     const int aniso = anisotropy && tex->mipmaps ? std::max(1, QualitySettings::current().anisotropy) : 1;
     if (g.tex && g.version == tex->version()) {

@@ -108,6 +108,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+    // The GL ES library is opened only now: a run that never makes a renderer never loads it.
+    if (!gl::loadFunctions(error)) return nullptr;
     auto impl = std::make_unique<Impl>();
     if (!impl->init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -372,7 +374,7 @@ void Renderer::Impl::gather(RenderRegistry& reg, const Mat4& viewProj, const Vec
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-        if (a.material != b.material) return a.material < b.material;
+        if (a.material != b.material) return a.material->id() < b.material->id();
         return a.distance < b.distance;  // front to back within a material: less overdraw
     });
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <mutex>
 
 #include "core/render/TextureGenerator.h"
 
@@ -12,6 +13,9 @@ namespace cs {
 namespace {
 
 std::atomic<std::uint64_t> g_nextTextureId{1};
+// Deferred textures are made one at a time: making is rare, and a texture may be read first from
+// more than one thread.
+std::recursive_mutex g_makeMutex;
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(mathf::clamp01(v) * 255.0f)); }
 
@@ -30,7 +34,42 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const Color& fil
     return t;
 }
 
+std::shared_ptr<Texture> Texture::deferred(std::string name, std::function<std::shared_ptr<Texture>()> make) {
+    assert(make && "Texture::deferred: give the function that makes the texture");
+    std::shared_ptr<Texture> t(new Texture(0, 0));
+    t->name = std::move(name);
+    t->make_ = std::move(make);
+    t->pending_.store(true, std::memory_order_release);
+    return t;
+}
+
+void Texture::makeNow() const {
+    std::lock_guard lock(g_makeMutex);
+    if (!pending_.load(std::memory_order_relaxed)) return;
+    const std::shared_ptr<Texture> source = make_ ? make_() : nullptr;
+    assert(source && "Texture::deferred: the making function returned no texture");
+    // Only the texture's own making writes these, before anyone has seen its pixels; the texture
+    // itself was never made const (textures live in shared_ptrs to non-const).
+    auto& self = const_cast<Texture&>(*this);
+    if (source) {
+        source->realize();
+        self.width_ = source->width_;
+        self.height_ = source->height_;
+        self.rgba_ = std::move(source->rgba_);
+        self.srgb = source->srgb;
+        self.mipmaps = source->mipmaps;
+        self.wrap = source->wrap;
+    } else {
+        // Never reached in a correct build: a white pixel keeps a release build drawing.
+        self.width_ = self.height_ = 1;
+        self.rgba_.assign(4, 255);
+    }
+    make_ = nullptr;
+    pending_.store(false, std::memory_order_release);
+}
+
 void Texture::setPixel(int x, int y, const Color& c) {
+    made();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     std::uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = toByte(c.r);
@@ -40,6 +79,7 @@ void Texture::setPixel(int x, int y, const Color& c) {
 }
 
 Color Texture::pixel(int x, int y) const {
+    made();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];

@@ -1,5 +1,6 @@
 #include "TextureGenerator.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -286,6 +287,8 @@ TexturePtr flakes(int size) {
 
 namespace {
 
+std::atomic<int> g_made{0};
+
 struct Generator {
     const char* name;
     TexturePtr (*make)();
@@ -325,12 +328,19 @@ TexturePtr named(std::string_view name) {
         if (TexturePtr t = it->second.lock()) return t;
     for (const Generator& g : kGenerators)
         if (name == g.name) {
-            TexturePtr t = g.make();
+            // Made on first read: most textures a scene names are only ever drawn, and a headless
+            // run draws none.
+            TexturePtr t = Texture::deferred(g.name, [make = g.make] {
+                g_made.fetch_add(1, std::memory_order_relaxed);
+                return make();
+            });
             cache[std::string(name)] = t;
             return t;
         }
     return nullptr;
 }
+
+int madeSoFar() { return g_made.load(std::memory_order_relaxed); }
 
 std::string knownNames() {
     std::string out;

@@ -14,8 +14,10 @@ namespace cs::textures {
 /// "rimSharp", "rimBlurred", "rimBlurredStrong", "liveryStripes", "liveryChecker", "liverySplash",
 /// "smoke", "flare", "flakes", "rain", "spinBlurNone", "spinBlurSoft", "spinBlurStrong", "flame",
 /// "confetti". The same texture is handed out while anyone holds it.
-/// Unknown names give nullptr.
+/// Unknown names give nullptr. Its pixels are made on its first read (see Texture::deferred).
 [[nodiscard]] TexturePtr named(std::string_view name);
+/// How many of named()'s textures have had their pixels made in this process.
+[[nodiscard]] int madeSoFar();
 /// The names named() knows, comma separated, for messages.
 [[nodiscard]] std::string knownNames();
 

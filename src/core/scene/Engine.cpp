@@ -7,7 +7,10 @@
 
 namespace cs {
 
-Engine::Engine(std::filesystem::path contentRoot) : scenes_(std::move(contentRoot)) { Time::s() = Time::State{}; }
+Engine::Engine(std::filesystem::path contentRoot) : scenes_(std::move(contentRoot)) {
+    Time::s() = Time::State{};
+    scenes_.followHeadless(&headless);
+}
 
 Engine::~Engine() = default;
 

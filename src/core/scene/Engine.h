@@ -54,7 +54,8 @@ public:
     std::function<void()> pollInput;
     std::function<void(Scene&)> render;
     /// Nobody sees the frames (a headless run): scenes skip the work whose only reader is the
-    /// picture, such as the interface's geometry. Screenshots and windows leave it off.
+    /// picture, such as the interface's geometry. Screenshots and windows leave it off. Set it
+    /// before loading a scene, and the scene's creation skips such work too (its meshes).
     bool headless = false;
     /// Total physics steps run so far, and steps dropped because a frame was too long.
     [[nodiscard]] long long physicsSteps() const { return physicsSteps_; }

@@ -107,10 +107,11 @@ public:
     void frame();
     void lateFrame();
     /// Whether this frame's picture is shown (or captured); false in a headless run. The engine sets
-    /// it at the start of every frame (Engine::headless). Where it is false the hooks of component
-    /// types marked `presentationOnly` do not run, and systems and mixed components skip what only
-    /// the picture would read (the interface's geometry, wheel poses, skid-mark placement, counting
-    /// animations of texts).
+    /// it at the start of every frame (Engine::headless), and a scene loaded by a headless engine
+    /// knows it from its creation steps on. Where it is false the hooks of component types marked
+    /// `presentationOnly` do not run, and systems and mixed components skip what only the picture
+    /// would read (the interface's geometry, wheel poses, skid-mark placement, counting animations
+    /// of texts, textures and cockpit meshes).
     [[nodiscard]] bool presented() const { return presented_; }
     void setPresented(bool presented) { presented_ = presented; }
 

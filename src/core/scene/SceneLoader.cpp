@@ -456,23 +456,51 @@ int nestingDepth(std::string_view text) {
     return maxDepth;
 }
 
-bool checkValues(const json& v, const LoadLimits& limits, std::string& error, std::string path) {
+// The way from the document's root to the value being checked: a key or an index per level. The
+// path text is made only for a value that fails.
+struct CheckStep {
+    const std::string* key;  // null for an array element
+    size_t index;
+};
+
+std::string pathText(const std::vector<CheckStep>& steps) {
+    std::string path;
+    for (const CheckStep& s : steps) {
+        if (s.key) path += "/" + *s.key;
+        else path += "[" + std::to_string(s.index) + "]";
+    }
+    return path;
+}
+
+bool checkValues(const json& v, const LoadLimits& limits, std::string& error, std::vector<CheckStep>& steps) {
     if (v.is_array()) {
         if (v.size() > limits.maxArrayLength) {
-            error = path + ": array of " + std::to_string(v.size()) + " elements (at most " +
+            error = pathText(steps) + ": array of " + std::to_string(v.size()) + " elements (at most " +
                     std::to_string(limits.maxArrayLength) + ")";
             return false;
         }
-        for (size_t i = 0; i < v.size(); ++i)
-            if (!checkValues(v[i], limits, error, path + "[" + std::to_string(i) + "]")) return false;
+        for (size_t i = 0; i < v.size(); ++i) {
+            steps.push_back({nullptr, i});
+            if (!checkValues(v[i], limits, error, steps)) return false;
+            steps.pop_back();
+        }
     } else if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (!checkValues(it.value(), limits, error, path + "/" + it.key())) return false;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            steps.push_back({&it.key(), 0});
+            if (!checkValues(it.value(), limits, error, steps)) return false;
+            steps.pop_back();
+        }
     } else if (v.is_number_float() && !std::isfinite(v.get<double>())) {
-        error = path + ": numbers must be finite";
+        error = pathText(steps) + ": numbers must be finite";
         return false;
     }
     return true;
+}
+
+bool checkValues(const json& doc, const LoadLimits& limits, std::string& error) {
+    std::vector<CheckStep> steps;
+    steps.reserve(static_cast<size_t>(limits.maxDepth) + 1);
+    return checkValues(doc, limits, error, steps);
 }
 
 // Builds the document from the parser's events, so that a syntax error (or a number too large for a
@@ -506,7 +534,7 @@ std::optional<json> parseChecked(std::string_view text, const std::string& label
         return std::nullopt;
     }
     std::string error;
-    if (!checkValues(doc, limits, error, "")) {
+    if (!checkValues(doc, limits, error)) {
         errors.push_back(label + ": " + error);
         return std::nullopt;
     }

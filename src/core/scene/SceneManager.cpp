@@ -85,6 +85,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     active_ = std::move(scene);
     if (!active_) return;  // an unload
     active_->setManager(this);
+    active_->setPresented(!(headless_ && *headless_));
     if (onSceneBuilt) onSceneBuilt(*active_);
     Log::info("Scene", "scene \"" + active_->name() + "\" loaded");
     active_->finishLoad();

@@ -50,12 +50,17 @@ public:
     [[nodiscard]] SceneLoader& loader() { return loader_; }
     /// Called after a scene is built and before its creation steps (renderer set-up and the like).
     std::function<void(Scene&)> onSceneBuilt;
+    /// While *headless is true, the scenes made active are never drawn: they say so (not presented)
+    /// before their creation steps, so what is built only to be drawn can be left out. The engine
+    /// points this at its own flag.
+    void followHeadless(const bool* headless) { headless_ = headless; }
 
 private:
     SceneLoader loader_;
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> active_;
     std::optional<std::string> pending_;
+    const bool* headless_ = nullptr;
 };
 
 }  // namespace cs

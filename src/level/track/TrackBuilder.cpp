@@ -241,8 +241,9 @@ void TrackBuilder::OnCreate() {
         collide(o, std::move(land.collision));
     }
     {
+        // Trees, stands and the gantry are only ever seen: a scene nobody draws gets no model of them.
         SceneObject& o = child("Scenery");
-        render(o, buildScenery(path, style, terrain, gantry),
+        render(o, scene().presented() ? buildScenery(path, style, terrain, gantry) : nullptr,
                {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat}, true);
     }
 

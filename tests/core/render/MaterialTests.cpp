@@ -27,6 +27,44 @@ TEST(Material, ReadsSetValuesThenShaderDefaults) {
     EXPECT_NE(paint.color(), Color::blue());
 }
 
+// A named texture is made on its first read, as its generator makes it, once while it is held.
+TEST(GeneratedTexture, IsMadeOnFirstReadWithTheGeneratorsPixelsAndSettings) {
+    struct Case {
+        const char* name;
+        TexturePtr (*make)();
+    };
+    const Case cases[] = {
+        {"smoke", [] { return textures::smokePuff(); }},  // clamped, colour
+        {"flakes", [] { return textures::flakes(); }},    // linear data
+        {"asphalt", [] { return textures::asphalt(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = textures::madeSoFar();
+        const TexturePtr t = textures::named(c.name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->realized());
+        EXPECT_EQ(t->name, c.name) << "known before the pixels are";
+        EXPECT_EQ(textures::madeSoFar(), before);
+        t->realize();
+        EXPECT_TRUE(t->realized());
+        EXPECT_EQ(textures::madeSoFar(), before + 1);
+        const TexturePtr eager = c.make();
+        EXPECT_EQ(t->width(), eager->width());
+        EXPECT_EQ(t->height(), eager->height());
+        EXPECT_TRUE(t->pixels() == eager->pixels());
+        EXPECT_EQ(t->srgb, eager->srgb);
+        EXPECT_EQ(t->mipmaps, eager->mipmaps);
+        EXPECT_EQ(t->wrap, eager->wrap);
+        EXPECT_EQ(textures::named(c.name), t) << "the same texture while it is held";
+        EXPECT_EQ(textures::madeSoFar(), before + 1);
+    }
+    // Reading a pixel or its size makes it too.
+    const TexturePtr rim = textures::named("rimSharp");
+    EXPECT_EQ(rim->pixel(128, 128), textures::rim(0.0f)->pixel(128, 128));
+    EXPECT_TRUE(rim->realized());
+}
+
 class PropertyBlockTest : public RenderScene {
 protected:
     MeshRenderer& renderer() {

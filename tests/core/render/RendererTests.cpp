@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "core/render/Camera.h"
 #include "core/render/LensFlare.h"
+#include "core/render/Material.h"
 #include "core/render/ReflectionProbe.h"
 #include "core/render/MeshRenderer.h"
 #include "core/render/PostProcessing.h"
@@ -111,6 +112,33 @@ TEST_F(ShadowTest, BoxShadowFallsOnTheGroundOnlyWithinTheShadowDistance) {
 
 namespace cs::test {
 namespace {
+
+// Two quads in one plane: the one drawn last shows (less-or-equal depth). Opaque draws go in the
+// order their materials were made, whatever addresses the heap gave them, so the picture is the
+// same from run to run and build to build.
+TEST_F(RendererTest, CoplanarFacesShowTheLaterMadeMaterialWhateverTheirAddresses) {
+    CS_REQUIRE_GL();
+    Scene& s = load(quadScene(R"({ "shader": "Unlit", "_Color": [0, 0, 1] })"));
+    MeshRenderer& first = *s.find("Quad")->getComponent<MeshRenderer>();
+    MeshRenderer& second = s.createObject("Twin").addComponent<MeshRenderer>();
+    second.mesh = first.mesh;
+    // Made first at the higher address: two slots freed in turn are handed out again in reverse.
+    MaterialPtr low = Material::create(ShaderKind::Unlit), high = Material::create(ShaderKind::Unlit);
+    const Material* lowAddress = low.get();
+    high.reset();
+    const MaterialPtr red = Material::create(ShaderKind::Unlit);
+    low.reset();
+    const MaterialPtr green = Material::create(ShaderKind::Unlit);
+    if (!(red.get() > green.get()) || green.get() != lowAddress)
+        GTEST_SKIP() << "the heap did not hand out the layout this check needs";
+    red->setColor(Color::red());
+    green->setColor(Color::green());
+    first.setSharedMaterials({red});
+    second.setSharedMaterials({green});
+    const Pixel c = draw().at(80, 45);
+    EXPECT_GE(c.g, 250) << "the later material is drawn last";
+    EXPECT_LE(c.r, 5);
+}
 
 TEST_F(RendererTest, PropertyBlockColourKeepsTheTextureOnScreen) {
     CS_REQUIRE_GL();

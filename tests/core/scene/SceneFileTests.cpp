@@ -98,9 +98,10 @@ TEST_F(SceneFiles, CapsOnDepthSizeArraysAndNumbers) {
               std::string::npos);
 
     engine.scenes().loader().limits.maxArrayLength = 4;
-    EXPECT_NE(one(errorsOf(R"({"scene": "Test", "objects": [{"name": "A", "components": [{"type": "Probe", "numbers": [1,2,3,4,5]}]}]})"))
-                  .find("array of 5 elements (at most 4)"),
-              std::string::npos);
+    // The message names the way to the array in the file, keys and indices.
+    EXPECT_EQ(one(errorsOf(R"({"scene": "Test", "objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "numbers": [1,2,3,4,5]}]}]})")),
+              "scenes/Test.json: /objects[1]/components[0]/numbers: array of 5 elements (at most 4)");
+    EXPECT_EQ(one(errorsOf(R"({"scene": "Test", "objects": [1, 2, 3, 4, 5]})")), "scenes/Test.json: /objects: array of 5 elements (at most 4)");
     engine.scenes().loader().limits = LoadLimits{};
 
     engine.scenes().loader().limits.maxFileBytes = 64;

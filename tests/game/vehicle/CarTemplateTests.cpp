@@ -8,6 +8,7 @@
 #include "core/physics/WheelCollider.h"
 #include "core/render/Material.h"
 #include "core/render/MeshRenderer.h"
+#include "core/render/TextureGenerator.h"
 #include "game/GameScene.h"
 #include "garage/CarSetup.h"
 #include "camera/CameraTarget.h"
@@ -198,6 +199,41 @@ TEST_F(CarTemplates, EachCarSettlesOnItsFourWheels) {
 
 namespace cs::test {
 namespace {
+
+// A scene nobody draws (headless) builds no model of the driver, wheel, hands or cabin and makes no
+// texture's pixels; the objects, their poses and the cars' driving are those of a drawn scene.
+TEST_F(CarTemplates, AHeadlessSceneBuildsNoCockpitMeshesOrTexturesAndDrivesTheSame) {
+    struct Run {
+        std::vector<bool> meshes;  // driver, wheel, hands, cabin, forearms
+        std::vector<Vec3> poses;
+        Vec3 carAfter;
+    };
+    const std::string path = carList().front();
+    auto run = [&](bool headless) {
+        engine.headless = headless;
+        SceneObject& car = loadCar(path);
+        const CarCockpit& cockpit = *car.getComponentInChildren<CarCockpit>();
+        Run r;
+        for (SceneObject* o : {cockpit.driver.get(), cockpit.steeringWheel.get(), cockpit.driverHands.get(), cockpit.interior.get(),
+                               cockpit.driverHands->find("LeftForearm"), cockpit.driverHands->find("RightForearm")}) {
+            if (!o) ADD_FAILURE() << "a cockpit object is missing";
+            const MeshRenderer* m = o ? o->getComponent<MeshRenderer>() : nullptr;
+            r.meshes.push_back(m && m->mesh);
+            if (o) r.poses.push_back(o->transform().position());
+        }
+        step(1.0f);
+        r.carAfter = car.transform().position();
+        return r;
+    };
+    const int madeBefore = textures::madeSoFar();
+    const Run headless = run(true);
+    EXPECT_EQ(textures::madeSoFar(), madeBefore) << "nothing is drawn, so no texture's pixels are made";
+    EXPECT_EQ(headless.meshes, std::vector<bool>(6, false));
+    const Run drawn = run(false);
+    EXPECT_EQ(drawn.meshes, std::vector<bool>(6, true)) << "a scene that is drawn has every cockpit model";
+    EXPECT_EQ(headless.poses, drawn.poses);
+    EXPECT_EQ(headless.carAfter, drawn.carAfter);
+}
 
 // Every car carries the chase camera's three views and a driver, hands and wheel that fit in its
 // cabin: the in-car view puts the camera at the eyes, inside the glass house and above the belt,
