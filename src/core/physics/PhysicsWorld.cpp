@@ -269,6 +269,7 @@ void PhysicsWorld::Impl::syncFromScene() {
             c->link.layer = o.layer();
             c->link.queryLayers = layerBit(c->link.layer);
             world.refreshBroadphaseProxy(c->object.get());
+            ++staticRevision;
         }
         if (c->link.kind != CollisionLink::Kind::Static) continue;
         const Vec3 p = o.transform().position();
@@ -276,6 +277,7 @@ void PhysicsWorld::Impl::syncFromScene() {
         if (p == c->syncedPosition && q == c->syncedRotation) continue;
         c->object->setWorldTransform(phys::bt(o.transform().transformPoint(c->owner->center), q));
         world.updateSingleAabb(c->object.get());
+        ++staticRevision;
         c->syncedPosition = p;
         c->syncedRotation = q;
     }
@@ -331,6 +333,7 @@ void PhysicsWorld::Impl::placeFollowers(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::refreshProxies() {
+    ++staticRevision;
     for (BodyState* b : bodies)
         if (b->inWorld) world.refreshBroadphaseProxy(b->body.get());
     for (ColliderState* c : colliders)

@@ -62,4 +62,13 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
 /// wide (a ground plate) and can miss it altogether from 30 cm above. Other shapes use Bullet's test.
 void castRay(btCollisionWorld& world, RayQuery& query);
 
+/// What castRay gives, for a ray that is cast again every sub-step from nearly the same place (a
+/// wheel's): the static colliders are tested from what `region` keeps of them, gathered again
+/// (for the ray's box grown by `margin`) when the ray's box leaves the region, the mask differs or
+/// `staticRevision` says the static colliders changed; the moving objects are tested from their
+/// boxes in `movers` (for this sub-step). The same shapes get the same tests, so the
+/// hit is the one castRay finds.
+void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
+                 btScalar margin, const std::vector<MoverBox>& movers);
+
 }  // namespace cs
