@@ -73,6 +73,9 @@ PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), owner(w) {
     filter = std::make_unique<LayerFilter>(layerMasks);
     world.getPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Only active objects' boxes are refreshed each sub-step; whatever moves a sleeping or static
+    // object (a teleport, a moved static, a part moved inside a body) refreshes its box itself.
+    world.setForceUpdateAllAabbs(false);
     world.setInternalTickCallback(&Impl::preTick, this, true);
     world.setInternalTickCallback(&Impl::postTick, this, false);
 }

@@ -79,6 +79,10 @@ void PhysicsWorld::Impl::addStandalone(ColliderState& c) {
         c.syncedPosition = o.transform().position();
         c.syncedRotation = o.transform().rotation();
         c.object->setWorldTransform(phys::bt(o.transform().transformPoint(col.center), c.syncedRotation));
+        // Asleep, so that Bullet leaves its box alone (the world refreshes only active objects'
+        // boxes; syncFromScene moves a static that code moved) and its broadphase proxy settles
+        // among the fixed ones. A body touching it still collides with it: one side awake is enough.
+        c.object->setActivationState(ISLAND_SLEEPING);
         ++staticRevision;
     }
     c.object->setCollisionFlags(flags);
