@@ -268,7 +268,21 @@ bool inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, 
            hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
 }
 
-/// The static colliders whose broadphase boxes overlap a region, kept as WheelRegion holds them.
+/// The box around box [lo, hi] turned by t, grown by 1 cm (more than the rounding of the turn).
+void turnedBox(const btTransform& t, const btVector3& lo, const btVector3& hi, btVector3& outLo, btVector3& outHi) {
+    outLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    outHi = -outLo;
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 p = t * btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        outLo.setMin(p);
+        outHi.setMax(p);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    outLo -= slack;
+    outHi += slack;
+}
+
+/// Keeps in a region the static colliders whose broadphase boxes overlap it.
 struct RegionGather : btBroadphaseAabbCallback {
     RegionGather(WheelRegion& r, const RayQuery& q) : region(r), query(q) {}
     bool process(const btBroadphaseProxy* proxy) override {
@@ -281,21 +295,15 @@ struct RegionGather : btBroadphaseAabbCallback {
             region.others.push_back({object, proxy->m_aabbMin, proxy->m_aabbMax});
             return true;
         }
-        // The region's box in the mesh's space (a little larger, for the rounding of the turn), quantized.
+        // The region's box in the mesh's space, quantized: every ray inside the region has its
+        // quantized box inside this one, so every leaf its walk would reach is kept.
         const btTransform& t = object->getWorldTransform();
         const btTransform toLocal = t.inverse();
-        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-        for (int i = 0; i < 8; ++i) {
-            const btVector3 corner((i & 1) ? region.hi.x() : region.lo.x(), (i & 2) ? region.hi.y() : region.lo.y(),
-                                   (i & 4) ? region.hi.z() : region.lo.z());
-            const btVector3 p = toLocal * corner;
-            lo.setMin(p);
-            hi.setMax(p);
-        }
-        const btVector3 slack(0.01f, 0.01f, 0.01f);
+        btVector3 lo, hi;
+        turnedBox(toLocal, region.lo, region.hi, lo, hi);
         unsigned short qlo[3], qhi[3];
-        bvh->quantizeWithClamp(qlo, lo - slack, 0);
-        bvh->quantizeWithClamp(qhi, hi + slack, 1);
+        bvh->quantizeWithClamp(qlo, lo, 0);
+        bvh->quantizeWithClamp(qhi, hi, 1);
         WheelRegion::Mesh mesh;
         mesh.object = object;
         mesh.toLocal = toLocal;
@@ -321,7 +329,7 @@ struct RegionGather : btBroadphaseAabbCallback {
 }  // namespace
 
 void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
-                 btScalar margin, const std::vector<MoverBox>& movers) {
+                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers) {
     btVector3 lo = query.from, hi = query.from;
     lo.setMin(query.to);
     hi.setMax(query.to);
@@ -332,6 +340,10 @@ void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, 
         region.mask = query.mask;
         region.lo = lo - m;
         region.hi = hi + m;
+        if (std::isfinite(ahead.x()) && std::isfinite(ahead.y()) && std::isfinite(ahead.z())) {
+            region.lo.setMin(lo + ahead - m);
+            region.hi.setMax(hi + ahead + m);
+        }
         region.meshes.clear();
         region.leaves.clear();
         region.others.clear();

@@ -32,9 +32,11 @@ constexpr float kMinSlipSpeed = 1.0f;     // m/s: slip denominators never fall b
 constexpr float kHoldSpeed = 0.3f;        // m/s: slower than this, without throttle, the tyre holds at its peak grip
 constexpr float kMinGroundCosine = 0.5f;  // ground steeper than 60° to the body's up is not ground
 constexpr float kLoadCap = 3.0f;          // friction load at most this many times the static load
-// Wheel rays test the static geometry gathered for a box this much larger than the ray's: at
-// 30 m/s the wheel crosses it in about four steps, and a few dozen road triangles lie in it.
-constexpr float kRegionMargin = 1.0f;     // m
+// Wheel rays test the static geometry gathered for the ray's box and where the body's velocity
+// takes it in kRegionAhead, grown by kRegionMargin: a wheel gathers about every ten steps and tests
+// a dozen road triangles' boxes (a larger region costs more per ray than it saves in gathers).
+constexpr float kRegionAhead = 0.2f;      // s
+constexpr float kRegionMargin = 0.3f;     // m
 
 struct WheelContact {
     WheelState* w;
@@ -348,7 +350,7 @@ void PhysicsWorld::Impl::stepVehicle(BodyState& b, float h) {
         const WheelInputs in = readInputs(*w, h);
         const btVector3 top = f.objT * w->mount;
         RayQuery ray(top, top - f.up * (in.travel + in.radius), f.mask, false, &b);
-        if (wheelRegions) castRayNear(world, ray, w->region, staticRevision, kRegionMargin, movers);
+        if (wheelRegions) castRayNear(world, ray, w->region, staticRevision, rb.getLinearVelocity() * kRegionAhead, kRegionMargin, movers);
         else castRay(world, ray);
         if (ray.hasHit() && ray.normal.dot(f.up) > kMinGroundCosine) contacts.push_back(makeContact(*w, in, ray, rb, f));
         else spinInTheAir(*w, in, h);
