@@ -451,6 +451,13 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 void PhysicsWorld::setSubSteps(int n) { subSteps_ = std::clamp(n, 1, 16); }
 
+void PhysicsWorld::setWheelRegions(bool on) {
+    impl_->wheelRegions = on;
+    for (WheelState* w : impl_->wheels) w->region = WheelRegion{};
+}
+
+bool PhysicsWorld::wheelRegions() const { return impl_->wheelRegions; }
+
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     const Impl& m = *impl_;
     Stats s;
