@@ -18,7 +18,11 @@
 // follow load changes (a 1 m drop, a kerb at 30 m/s), the wheel rays sample the road every 15 cm at
 // 30 m/s instead of every 60 cm, and the chassis moves at most a few centimetres into a barrier
 // between contact solves. 4 is also what the vehicle code we studied settles on (120-200 Hz); 8 gave
-// the same test results at twice the cost.
+// the same test results at twice the cost. Fewer were measured against the handling: with 3 the car
+// figures move by up to 6% (a drift's heading change by several degrees) and the computer drivers'
+// laps by up to a quarter on some tracks; with 2 the lap drive, a parking drive and a race track
+// fail outright. The race speed they would buy (1.3x with 3) is not worth retuning every car and
+// opponent for.
 
 namespace cs {
 
