@@ -319,7 +319,15 @@ struct RegionGather : btBroadphaseAabbCallback {
             region.leaves.push_back(leaf);
         });
         mesh.end = static_cast<int>(region.leaves.size());
-        if (mesh.end > mesh.first) region.meshes.push_back(mesh);
+        if (mesh.end == mesh.first) return true;
+        unsigned short ulo[3] = {0xFFFF, 0xFFFF, 0xFFFF}, uhi[3] = {0, 0, 0};
+        for (int i = mesh.first; i < mesh.end; ++i)
+            for (int k = 0; k < 3; ++k) {
+                ulo[k] = std::min(ulo[k], region.leaves[static_cast<size_t>(i)].qlo[k]);
+                uhi[k] = std::max(uhi[k], region.leaves[static_cast<size_t>(i)].qhi[k]);
+            }
+        turnedBox(t, bvh->unQuantize(ulo), bvh->unQuantize(uhi), mesh.lo, mesh.hi);
+        region.meshes.push_back(mesh);
         return true;
     }
     WheelRegion& region;
@@ -353,6 +361,8 @@ void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, 
 
     // The same tests castRay makes, on what may lie along this ray.
     for (const WheelRegion::Mesh& mesh : region.meshes) {
+        // A ray that passes through none of the kept leaves' boxes has none of their triangles to test.
+        if (!TestAabbAgainstAabb2(lo, hi, mesh.lo, mesh.hi)) continue;
         const btOptimizedBvh& bvh = *quantizedTree(mesh.object->getCollisionShape());
         const LocalRay ray(query, mesh.toLocal, bvh);
         MeshRay cb(ray.from, ray.to, query, mesh.object, mesh.object->getWorldTransform());

@@ -124,6 +124,7 @@ struct WheelRegion {
     struct Mesh {
         btCollisionObject* object = nullptr;
         btTransform toLocal;
+        btVector3 lo, hi;        // world box around its kept leaves' boxes
         int first = 0, end = 0;  // into leaves
     };
     struct Leaf {
