@@ -4,7 +4,8 @@
 // gathering), then as the same chassis bodies with btRaycastVehicle in a bare Bullet world with the
 // same ground and the same 4 × 0.005 s sub-steps. Both are timed after their set-up (the ground's
 // triangle tree is built before either clock starts). Prints the cost per 0.02 s step of each,
-// their ratio, and the share of our step spent in the wheels; then the same for 1, 8 and 32 cars.
+// their ratio, the share of our step spent in the wheels and our cost with every wheel ray cast
+// through the whole world; then the same for 1, 8 and 32 cars.
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ struct OurRun {
     float speed = 0;  // of the first car at the end, m/s
 };
 
-OurRun runOurs(const Ground& ground, const std::vector<cs::Vec3>& starts = kStarts, int steps = kSteps) {
+OurRun runOurs(const Ground& ground, const std::vector<cs::Vec3>& starts = kStarts, int steps = kSteps, bool wheelRegions = true) {
     cs::Scene scene("Bench");
     cs::SceneObject& g = scene.createObject("Ground");
     g.addComponent<cs::MeshCollider>().setMesh(ground.vertices, ground.triangles);
@@ -70,6 +71,7 @@ OurRun runOurs(const Ground& ground, const std::vector<cs::Vec3>& starts = kStar
     }
     scene.finishLoad();
     cs::PhysicsWorld& world = scene.system<cs::PhysicsWorld>();
+    world.setWheelRegions(wheelRegions);
     // Set-up, untimed as Bullet's is: the first step builds the ground's triangle tree (Bullet's
     // vehicle world builds its tree when the shape is made, before its clock starts).
     scene.physicsStep(cs::Time::kPhysicsStep);
@@ -110,7 +112,7 @@ std::vector<cs::Vec3> grid(int count) {
 int main() {
     cs::Log::setMinimumLevel(cs::LogLevel::Warning);
     const Ground ground = makeGround();
-    std::vector<double> ours, theirs, share;
+    std::vector<double> ours, theirs, share, worldRays;
     float ourSpeed = 0, theirSpeed = 0;
     for (int run = 0; run < kRuns; ++run) {
         const OurRun r = runOurs(ground);
@@ -118,12 +120,16 @@ int main() {
         share.push_back(r.wheelShare);
         ourSpeed = r.speed;
         theirs.push_back(runRaycastVehicles(ground, kStarts, kSteps, theirSpeed));
+        worldRays.push_back(runOurs(ground, kStarts, kSteps, false).seconds);
     }
     const double ourStep = median(ours) / kSteps * 1e6, theirStep = median(theirs) / kSteps * 1e6;
     std::printf("figure: wheel_collider_step_cost %.1f us\n", ourStep);
     std::printf("figure: raycast_vehicle_step_cost %.1f us\n", theirStep);
     std::printf("figure: wheel_vs_raycast_cost_ratio %.2f x\n", ourStep / theirStep);
     std::printf("figure: wheel_collider_share_of_step %.0f %%\n", median(share) * 100.0);
+    // The same with every wheel ray cast through the whole world instead of the geometry each
+    // wheel keeps from around its ray.
+    std::printf("figure: wheel_collider_step_cost_world_rays %.1f us\n", median(worldRays) / kSteps * 1e6);
     // How the cost grows with the number of cars, both sides timed after their set-up.
     constexpr int kScaleSteps = 1000, kScaleRuns = 3;
     for (int count : {1, 8, 32}) {

@@ -18,7 +18,11 @@
 // follow load changes (a 1 m drop, a kerb at 30 m/s), the wheel rays sample the road every 15 cm at
 // 30 m/s instead of every 60 cm, and the chassis moves at most a few centimetres into a barrier
 // between contact solves. 4 is also what the vehicle code we studied settles on (120-200 Hz); 8 gave
-// the same test results at twice the cost.
+// the same test results at twice the cost. Fewer were measured against the handling: with 3 the car
+// figures move by up to 6% (a drift's heading change by several degrees) and the computer drivers'
+// laps by up to a quarter on some tracks; with 2 the lap drive, a parking drive and a race track
+// fail outright. The race speed they would buy (1.3x with 3) is not worth retuning every car and
+// opponent for.
 
 namespace cs {
 
@@ -73,6 +77,9 @@ PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), owner(w) {
     filter = std::make_unique<LayerFilter>(layerMasks);
     world.getPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Only active objects' boxes are refreshed each sub-step; whatever moves a sleeping or static
+    // object (a teleport, a moved static, a part moved inside a body) refreshes its box itself.
+    world.setForceUpdateAllAabbs(false);
     world.setInternalTickCallback(&Impl::preTick, this, true);
     world.setInternalTickCallback(&Impl::postTick, this, false);
 }
@@ -269,6 +276,7 @@ void PhysicsWorld::Impl::syncFromScene() {
             c->link.layer = o.layer();
             c->link.queryLayers = layerBit(c->link.layer);
             world.refreshBroadphaseProxy(c->object.get());
+            ++staticRevision;
         }
         if (c->link.kind != CollisionLink::Kind::Static) continue;
         const Vec3 p = o.transform().position();
@@ -276,6 +284,7 @@ void PhysicsWorld::Impl::syncFromScene() {
         if (p == c->syncedPosition && q == c->syncedRotation) continue;
         c->object->setWorldTransform(phys::bt(o.transform().transformPoint(c->owner->center), q));
         world.updateSingleAabb(c->object.get());
+        ++staticRevision;
         c->syncedPosition = p;
         c->syncedRotation = q;
     }
@@ -331,6 +340,7 @@ void PhysicsWorld::Impl::placeFollowers(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::refreshProxies() {
+    ++staticRevision;
     for (BodyState* b : bodies)
         if (b->inWorld) world.refreshBroadphaseProxy(b->body.get());
     for (ColliderState* c : colliders)
@@ -444,6 +454,13 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 }
 
 void PhysicsWorld::setSubSteps(int n) { subSteps_ = std::clamp(n, 1, 16); }
+
+void PhysicsWorld::setWheelRegions(bool on) {
+    impl_->wheelRegions = on;
+    for (WheelState* w : impl_->wheels) w->region = WheelRegion{};
+}
+
+bool PhysicsWorld::wheelRegions() const { return impl_->wheelRegions; }
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     const Impl& m = *impl_;

@@ -48,6 +48,13 @@ public:
     /// 1..16; takes effect at the next step.
     void setSubSteps(int n);
 
+    /// Wheel rays normally test only the static geometry each wheel keeps from around its ray
+    /// (gathered again as the wheel moves on or a static collider changes) and the moving bodies;
+    /// off, every wheel ray is cast through the whole world. Both give the same contacts: off is the
+    /// reference the kept geometry is checked and timed against.
+    void setWheelRegions(bool on);
+    [[nodiscard]] bool wheelRegions() const;
+
     struct Stats {
         int bodies = 0;
         int colliders = 0;

@@ -79,6 +79,11 @@ void PhysicsWorld::Impl::addStandalone(ColliderState& c) {
         c.syncedPosition = o.transform().position();
         c.syncedRotation = o.transform().rotation();
         c.object->setWorldTransform(phys::bt(o.transform().transformPoint(col.center), c.syncedRotation));
+        // Asleep, so that Bullet leaves its box alone (the world refreshes only active objects'
+        // boxes; syncFromScene moves a static that code moved) and its broadphase proxy settles
+        // among the fixed ones. A body touching it still collides with it: one side awake is enough.
+        c.object->setActivationState(ISLAND_SLEEPING);
+        ++staticRevision;
     }
     c.object->setCollisionFlags(flags);
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -86,6 +91,7 @@ void PhysicsWorld::Impl::addStandalone(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::removeStandalone(ColliderState& c) {
+    if (c.inWorld && c.link.kind == CollisionLink::Kind::Static) ++staticRevision;
     if (c.inWorld) world.removeCollisionObject(c.object.get());
     c.inWorld = false;
     if (c.link.kind == CollisionLink::Kind::Follower && c.link.body) eraseValue(c.link.body->followers, &c);

@@ -90,77 +90,80 @@ struct MeshRay : btTriangleRaycastCallback {
     btMatrix3x3 basis;
 };
 
-/// A ray against a triangle mesh with a quantized tree, giving exactly what Bullet's own ray walk
-/// gives, for less. Bullet clips the box of every node whose quantized box overlaps the ray's box
-/// against the ray and descends only where the ray passes; a leaf's triangle is tested when both
-/// tests pass. The slab test is monotone in the box (a node's box contains its children's, and the
-/// rounded slab distances keep that order), so a leaf whose own box passes has ancestors that pass
-/// too: walking the tree by the cheap integer overlap alone and clipping only the leaves reaches the
-/// same triangles in the same order. Wheel rays are short, so most boxes they overlap are leaves.
-bool rayMesh(RayQuery& q, const btCollisionObject* object, const btBvhTriangleMeshShape& shape, const btTransform& t) {
-    auto& mesh = const_cast<btBvhTriangleMeshShape&>(shape);
-    const btOptimizedBvh* bvh = mesh.getOptimizedBvh();
-    if (!bvh || !const_cast<btOptimizedBvh*>(bvh)->isQuantized()) return false;
-    const QuantizedNodeArray& nodes = const_cast<btOptimizedBvh*>(bvh)->getQuantizedNodeArray();
-    if (nodes.size() == 0) return true;
-    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-
-    const btTransform toLocal = t.inverse();
-    const btVector3 from = toLocal * q.from, to = toLocal * q.to;
-    MeshRay cb(from, to, q, object, t);
-
-    // The ray as Bullet's walk sets it up.
-    btVector3 direction = to - from;
-    direction.safeNormalize();
-    const btScalar lambdaMax = direction.dot(to - from);
-    for (int i = 0; i < 3; ++i) direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-    const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
-    unsigned short qlo[3], qhi[3];
-    bvh->quantizeWithClamp(qlo, lo, 0);
-    bvh->quantizeWithClamp(qhi, hi, 1);
-
-    const btStridingMeshInterface& triangles = *mesh.getMeshInterface();
+/// A triangle of a mesh collider as Bullet's node callback reads it.
+void readTriangle(const btStridingMeshInterface& triangles, int part, int triangle, btVector3 corners[3]) {
+    const unsigned char *vertexBase, *indexBase;
+    int vertexCount, vertexStride, indexStride, faceCount;
+    PHY_ScalarType vertexType, indexType;
     const btVector3& scaling = triangles.getScaling();
+    triangles.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride,
+                                               faceCount, indexType, part);
+    const unsigned char* face = indexBase + triangle * indexStride;
+    for (int j = 2; j >= 0; --j) {
+        int v = 0;
+        switch (indexType) {
+            case PHY_SHORT: v = reinterpret_cast<const unsigned short*>(face)[j]; break;
+            case PHY_UCHAR: v = face[j]; break;
+            default: v = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]); break;
+        }
+        if (vertexType == PHY_DOUBLE) {
+            const double* p = reinterpret_cast<const double*>(vertexBase + v * vertexStride);
+            corners[j] = btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(), btScalar(p[2]) * scaling.getZ());
+        } else {
+            const float* p = reinterpret_cast<const float*>(vertexBase + v * vertexStride);
+            corners[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
+        }
+    }
+    triangles.unLockReadOnlyVertexBase(part);
+}
+
+const btOptimizedBvh* quantizedTree(const btCollisionShape* shape) {
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+    auto* bvh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))->getOptimizedBvh();
+    return bvh && bvh->isQuantized() ? bvh : nullptr;
+}
+
+/// A ray in a mesh's space, set up the way Bullet's tree walk sets it up.
+struct LocalRay {
+    LocalRay(const RayQuery& q, const btTransform& toLocal, const btOptimizedBvh& bvh) : from(toLocal * q.from), to(toLocal * q.to) {
+        direction = to - from;
+        direction.safeNormalize();
+        lambdaMax = direction.dot(to - from);
+        for (int i = 0; i < 3; ++i) direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+        for (int i = 0; i < 3; ++i) sign[i] = direction[i] < 0;
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        bvh.quantizeWithClamp(qlo, lo, 0);
+        bvh.quantizeWithClamp(qhi, hi, 1);
+    }
+    /// Whether the ray passes through a leaf's box: its quantized box overlaps the ray's, and the
+    /// ray clipped against it is not empty.
+    [[nodiscard]] bool passes(const btOptimizedBvh& bvh, const unsigned short* lo, const unsigned short* hi) const {
+        if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, lo, hi)) return false;
+        const btVector3 bounds[2] = {bvh.unQuantize(lo), bvh.unQuantize(hi)};
+        btScalar param = 1;
+        return btRayAabb2(from, direction, sign, bounds, param, 0, lambdaMax);
+    }
+    btVector3 from, to, direction;
+    btScalar lambdaMax;
+    unsigned sign[3];
+    unsigned short qlo[3], qhi[3];
+};
+
+/// Visits, in tree order, every leaf of a quantized tree whose box overlaps the quantized box
+/// [qlo, qhi]; a node whose box does not overlap is skipped with its subtree.
+template <class Visit>
+void walkLeaves(const btOptimizedBvh& bvh, const unsigned short* qlo, const unsigned short* qhi, Visit&& visit) {
+    const QuantizedNodeArray& nodes = const_cast<btOptimizedBvh&>(bvh).getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
     int index = 0;
     const btQuantizedBvhNode* node = &nodes[0];
     while (index < end) {
         const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax) != 0;
         if (node->isLeafNode()) {
-            if (overlap) {
-                const btVector3 bounds[2] = {bvh->unQuantize(node->m_quantizedAabbMin), bvh->unQuantize(node->m_quantizedAabbMax)};
-                btScalar param = 1;
-                if (btRayAabb2(from, direction, sign, bounds, param, 0, lambdaMax)) {
-                    // The triangle as Bullet's node callback reads it.
-                    const unsigned char *vertexBase, *indexBase;
-                    int vertexCount, vertexStride, indexStride, faceCount;
-                    PHY_ScalarType vertexType, indexType;
-                    const int part = node->getPartId(), triangle = node->getTriangleIndex();
-                    triangles.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride,
-                                                               faceCount, indexType, part);
-                    const unsigned char* face = indexBase + triangle * indexStride;
-                    btVector3 corners[3];
-                    for (int j = 2; j >= 0; --j) {
-                        int v = 0;
-                        switch (indexType) {
-                            case PHY_SHORT: v = reinterpret_cast<const unsigned short*>(face)[j]; break;
-                            case PHY_UCHAR: v = face[j]; break;
-                            default: v = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]); break;
-                        }
-                        if (vertexType == PHY_DOUBLE) {
-                            const double* p = reinterpret_cast<const double*>(vertexBase + v * vertexStride);
-                            corners[j] = btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(), btScalar(p[2]) * scaling.getZ());
-                        } else {
-                            const float* p = reinterpret_cast<const float*>(vertexBase + v * vertexStride);
-                            corners[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
-                        }
-                    }
-                    cb.processTriangle(corners, part, triangle);
-                    triangles.unLockReadOnlyVertexBase(part);
-                }
-            }
+            if (overlap) visit(*node);
             ++node;
             ++index;
         } else if (overlap) {
@@ -172,6 +175,27 @@ bool rayMesh(RayQuery& q, const btCollisionObject* object, const btBvhTriangleMe
             index += escape;
         }
     }
+}
+
+/// A ray against a triangle mesh with a quantized tree, giving exactly what Bullet's own ray walk
+/// gives, for less. Bullet clips the box of every node whose quantized box overlaps the ray's box
+/// against the ray and descends only where the ray passes; a leaf's triangle is tested when both
+/// tests pass. The slab test is monotone in the box (a node's box contains its children's, and the
+/// rounded slab distances keep that order), so a leaf whose own box passes has ancestors that pass
+/// too: walking the tree by the cheap integer overlap alone and clipping only the leaves reaches the
+/// same triangles in the same order. Wheel rays are short, so most boxes they overlap are leaves.
+bool rayMesh(RayQuery& q, const btCollisionObject* object, const btBvhTriangleMeshShape& shape, const btTransform& t) {
+    const btOptimizedBvh* bvh = quantizedTree(&shape);
+    if (!bvh) return false;
+    const LocalRay ray(q, t.inverse(), *bvh);
+    MeshRay cb(ray.from, ray.to, q, object, t);
+    const btStridingMeshInterface& triangles = *const_cast<btBvhTriangleMeshShape&>(shape).getMeshInterface();
+    walkLeaves(*bvh, ray.qlo, ray.qhi, [&](const btQuantizedBvhNode& node) {
+        if (!ray.passes(*bvh, node.m_quantizedAabbMin, node.m_quantizedAabbMax)) return;
+        btVector3 corners[3];
+        readTriangle(triangles, node.getPartId(), node.getTriangleIndex(), corners);
+        cb.processTriangle(corners, node.getPartId(), node.getTriangleIndex());
+    });
     return true;
 }
 
@@ -198,6 +222,19 @@ void rayShape(RayQuery& q, btCollisionObject* object, int child, const btCollisi
     }
 }
 
+/// The ray against every shape of one collision object.
+void rayObject(RayQuery& q, btCollisionObject* object) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& t = object->getWorldTransform();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            rayShape(q, object, i, compound->getChildShape(i), t * compound->getChildTransform(i));
+    } else {
+        rayShape(q, object, -1, shape, t);
+    }
+}
+
 struct BroadphaseRay : btBroadphaseRayCallback {
     explicit BroadphaseRay(RayQuery& q) : query(q) {
         btVector3 dir = q.to - q.from;
@@ -211,16 +248,7 @@ struct BroadphaseRay : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (query.m_closestHitFraction == btScalar(0)) return false;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!query.needsCollision(object->getBroadphaseHandle())) return true;
-        const btCollisionShape* shape = object->getCollisionShape();
-        const btTransform& t = object->getWorldTransform();
-        if (shape->isCompound()) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                rayShape(query, object, i, compound->getChildShape(i), t * compound->getChildTransform(i));
-        } else {
-            rayShape(query, object, -1, shape, t);
-        }
+        if (query.needsCollision(object->getBroadphaseHandle())) rayObject(query, object);
         return true;
     }
     RayQuery& query;
@@ -231,6 +259,123 @@ struct BroadphaseRay : btBroadphaseRayCallback {
 void castRay(btCollisionWorld& world, RayQuery& query) {
     BroadphaseRay cb(query);
     world.getBroadphase()->rayTest(query.from, query.to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
+namespace {
+
+bool inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
+    return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
+           hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
+
+/// The box around box [lo, hi] turned by t, grown by 1 cm (more than the rounding of the turn).
+void turnedBox(const btTransform& t, const btVector3& lo, const btVector3& hi, btVector3& outLo, btVector3& outHi) {
+    outLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    outHi = -outLo;
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 p = t * btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        outLo.setMin(p);
+        outHi.setMax(p);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    outLo -= slack;
+    outHi += slack;
+}
+
+/// Keeps in a region the static colliders whose broadphase boxes overlap it.
+struct RegionGather : btBroadphaseAabbCallback {
+    RegionGather(WheelRegion& r, const RayQuery& q) : region(r), query(q) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const CollisionLink* link = linkOf(object);
+        if (!link || link->mover || !query.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btOptimizedBvh* bvh = quantizedTree(shape);
+        if (!bvh) {
+            region.others.push_back({object, proxy->m_aabbMin, proxy->m_aabbMax});
+            return true;
+        }
+        // The region's box in the mesh's space, quantized: every ray inside the region has its
+        // quantized box inside this one, so every leaf its walk would reach is kept.
+        const btTransform& t = object->getWorldTransform();
+        const btTransform toLocal = t.inverse();
+        btVector3 lo, hi;
+        turnedBox(toLocal, region.lo, region.hi, lo, hi);
+        unsigned short qlo[3], qhi[3];
+        bvh->quantizeWithClamp(qlo, lo, 0);
+        bvh->quantizeWithClamp(qhi, hi, 1);
+        WheelRegion::Mesh mesh;
+        mesh.object = object;
+        mesh.toLocal = toLocal;
+        mesh.first = static_cast<int>(region.leaves.size());
+        const btStridingMeshInterface& triangles =
+            *const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))->getMeshInterface();
+        walkLeaves(*bvh, qlo, qhi, [&](const btQuantizedBvhNode& node) {
+            WheelRegion::Leaf leaf;
+            for (int i = 0; i < 3; ++i) leaf.qlo[i] = node.m_quantizedAabbMin[i], leaf.qhi[i] = node.m_quantizedAabbMax[i];
+            leaf.part = node.getPartId();
+            leaf.triangle = node.getTriangleIndex();
+            readTriangle(triangles, leaf.part, leaf.triangle, leaf.corners);
+            region.leaves.push_back(leaf);
+        });
+        mesh.end = static_cast<int>(region.leaves.size());
+        if (mesh.end == mesh.first) return true;
+        unsigned short ulo[3] = {0xFFFF, 0xFFFF, 0xFFFF}, uhi[3] = {0, 0, 0};
+        for (int i = mesh.first; i < mesh.end; ++i)
+            for (int k = 0; k < 3; ++k) {
+                ulo[k] = std::min(ulo[k], region.leaves[static_cast<size_t>(i)].qlo[k]);
+                uhi[k] = std::max(uhi[k], region.leaves[static_cast<size_t>(i)].qhi[k]);
+            }
+        turnedBox(t, bvh->unQuantize(ulo), bvh->unQuantize(uhi), mesh.lo, mesh.hi);
+        region.meshes.push_back(mesh);
+        return true;
+    }
+    WheelRegion& region;
+    const RayQuery& query;
+};
+
+}  // namespace
+
+void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
+                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers) {
+    btVector3 lo = query.from, hi = query.from;
+    lo.setMin(query.to);
+    hi.setMax(query.to);
+    if (!region.valid || region.revision != staticRevision || region.mask != query.mask || !inside(lo, hi, region.lo, region.hi)) {
+        const btVector3 m(margin, margin, margin);
+        region.valid = true;
+        region.revision = staticRevision;
+        region.mask = query.mask;
+        region.lo = lo - m;
+        region.hi = hi + m;
+        if (std::isfinite(ahead.x()) && std::isfinite(ahead.y()) && std::isfinite(ahead.z())) {
+            region.lo.setMin(lo + ahead - m);
+            region.hi.setMax(hi + ahead + m);
+        }
+        region.meshes.clear();
+        region.leaves.clear();
+        region.others.clear();
+        RegionGather gather(region, query);
+        world.getBroadphase()->aabbTest(region.lo, region.hi, gather);
+    }
+
+    // The same tests castRay makes, on what may lie along this ray.
+    for (const WheelRegion::Mesh& mesh : region.meshes) {
+        // A ray that passes through none of the kept leaves' boxes has none of their triangles to test.
+        if (!TestAabbAgainstAabb2(lo, hi, mesh.lo, mesh.hi)) continue;
+        const btOptimizedBvh& bvh = *quantizedTree(mesh.object->getCollisionShape());
+        const LocalRay ray(query, mesh.toLocal, bvh);
+        MeshRay cb(ray.from, ray.to, query, mesh.object, mesh.object->getWorldTransform());
+        for (int i = mesh.first; i < mesh.end; ++i) {
+            WheelRegion::Leaf& leaf = region.leaves[static_cast<size_t>(i)];
+            if (ray.passes(bvh, leaf.qlo, leaf.qhi)) cb.processTriangle(leaf.corners, leaf.part, leaf.triangle);
+        }
+    }
+    for (const WheelRegion::Other& other : region.others)
+        if (TestAabbAgainstAabb2(lo, hi, other.lo, other.hi)) rayObject(query, other.object);
+    for (const MoverBox& mover : movers)
+        if (TestAabbAgainstAabb2(lo, hi, mover.lo, mover.hi) && query.needsCollision(mover.object->getBroadphaseHandle()))
+            rayObject(query, mover.object);
 }
 
 }  // namespace cs

@@ -62,4 +62,13 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
 /// wide (a ground plate) and can miss it altogether from 30 cm above. Other shapes use Bullet's test.
 void castRay(btCollisionWorld& world, RayQuery& query);
 
+/// What castRay gives, for a ray that is cast again every sub-step from nearly the same place (a
+/// wheel's): the static colliders are tested from what `region` keeps of them, gathered again when
+/// the ray's box leaves the region, the mask differs or `staticRevision` says the static colliders
+/// changed; the moving objects are tested from their boxes in `movers` (for this sub-step). The
+/// same shapes get the same tests, so the hit is the one castRay finds. A region is gathered for
+/// the ray's box and that box moved by `ahead` (where the ray is expected to go), grown by `margin`.
+void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
+                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers);
+
 }  // namespace cs

@@ -32,6 +32,11 @@ constexpr float kMinSlipSpeed = 1.0f;     // m/s: slip denominators never fall b
 constexpr float kHoldSpeed = 0.3f;        // m/s: slower than this, without throttle, the tyre holds at its peak grip
 constexpr float kMinGroundCosine = 0.5f;  // ground steeper than 60° to the body's up is not ground
 constexpr float kLoadCap = 3.0f;          // friction load at most this many times the static load
+// Wheel rays test the static geometry gathered for the ray's box and where the body's velocity
+// takes it in kRegionAhead, grown by kRegionMargin: a wheel gathers about every ten steps and tests
+// a dozen road triangles' boxes (a larger region costs more per ray than it saves in gathers).
+constexpr float kRegionAhead = 0.2f;      // s
+constexpr float kRegionMargin = 0.3f;     // m
 
 struct WheelContact {
     WheelState* w;
@@ -305,6 +310,21 @@ BrakeDecision decideBrake(float inertia, float radius, float omega, float vx, fl
 void PhysicsWorld::Impl::stepVehicles(float h) {
     if (wheels.empty()) return;
     const auto start = std::chrono::steady_clock::now();
+    movers.clear();
+    if (wheelRegions) {
+        // Where the moving objects are for this sub-step's rays (the broadphase's boxes are a sub-step old).
+        auto add = [&](btCollisionObject* o) {
+            MoverBox box{o, {}, {}};
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), box.lo, box.hi);
+            movers.push_back(box);
+        };
+        for (BodyState* b : bodies) {
+            if (!b->inWorld) continue;
+            add(b->body.get());
+            for (ColliderState* f : b->followers)
+                if (f->inWorld) add(f->object.get());
+        }
+    }
     for (BodyState* b : bodies)
         if (b->inWorld && !b->wheels.empty()) stepVehicle(*b, h);
     wheelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -330,7 +350,8 @@ void PhysicsWorld::Impl::stepVehicle(BodyState& b, float h) {
         const WheelInputs in = readInputs(*w, h);
         const btVector3 top = f.objT * w->mount;
         RayQuery ray(top, top - f.up * (in.travel + in.radius), f.mask, false, &b);
-        castRay(world, ray);
+        if (wheelRegions) castRayNear(world, ray, w->region, staticRevision, rb.getLinearVelocity() * kRegionAhead, kRegionMargin, movers);
+        else castRay(world, ray);
         if (ray.hasHit() && ray.normal.dot(f.up) > kMinGroundCosine) contacts.push_back(makeContact(*w, in, ray, rb, f));
         else spinInTheAir(*w, in, h);
     }

@@ -112,6 +112,42 @@ struct BodyState {
     std::uint64_t order = 0;
 };
 
+/// The static geometry around one wheel's ray, so that the ray of each sub-step tests a handful of
+/// triangles instead of walking the broadphase and the track's triangle tree (Raycast.cpp). Moving
+/// objects are never kept here.
+struct WheelRegion {
+    bool valid = false;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world box the geometry was gathered for
+    std::uint32_t mask = 0;
+    std::uint64_t revision = 0;  // of the world's static colliders when gathered
+    /// A triangle-mesh collider: its leaves whose quantized boxes overlap the region, in tree order.
+    struct Mesh {
+        btCollisionObject* object = nullptr;
+        btTransform toLocal;
+        btVector3 lo, hi;        // world box around its kept leaves' boxes
+        int first = 0, end = 0;  // into leaves
+    };
+    struct Leaf {
+        unsigned short qlo[3], qhi[3];
+        int part, triangle;
+        btVector3 corners[3];  // mesh space, scaled
+    };
+    /// Any other static collider, with its broadphase box.
+    struct Other {
+        btCollisionObject* object;
+        btVector3 lo, hi;
+    };
+    std::vector<Mesh> meshes;
+    std::vector<Leaf> leaves;
+    std::vector<Other> others;
+};
+
+/// A moving collision object (a body, a trigger riding on one) and its box at this sub-step.
+struct MoverBox {
+    btCollisionObject* object;
+    btVector3 lo, hi;
+};
+
 struct WheelState {
     WheelCollider* owner = nullptr;
     PhysicsWorld* world = nullptr;
@@ -126,6 +162,7 @@ struct WheelState {
     WheelHit hit;
     bool warnedNoBody = false, warnedInput = false;
     std::uint64_t order = 0;
+    WheelRegion region;
 };
 
 /// A Bullet world whose step always runs exactly the sub-steps asked for.
@@ -171,6 +208,12 @@ struct PhysicsWorld::Impl {
     double stepSeconds = 0, wheelSeconds = 0;
     int subStep = 0;
     float subStepDt = 0;
+    // Wheel rays: the revision of the static colliders (any static added, removed, moved or put on
+    // another layer changes it), whether wheels keep the geometry around their rays, and this
+    // sub-step's moving objects.
+    std::uint64_t staticRevision = 1;
+    bool wheelRegions = true;
+    std::vector<MoverBox> movers;
 
     // Contacts of the current step and of the one before.
     std::vector<PairRecord> current, previous;
