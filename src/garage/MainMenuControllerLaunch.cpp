@@ -67,6 +67,9 @@ void MainMenuController::loadParkingLevelSelect() {
 
 void MainMenuController::loadTestTrack() {
     if (!beginLoad()) return;
+    // The hand-over's keys in one commit: a kill between them must not leave a test track with
+    // the test car of an earlier drive.
+    auto handOver = Prefs::transaction();
     Prefs::setInt(prefkeys::kCurrentTestLevel, trackToLoad);
     Prefs::save();
     Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());
@@ -93,6 +96,7 @@ void MainMenuController::watchRewardedAdForTestCarDelayed() {
 
 void MainMenuController::watchRewardedAdForTestTrack(int id) {
     trackToLoad = id;
+    auto handOver = Prefs::transaction();  // the three keys together, as in loadTestTrack
     Prefs::setInt(prefkeys::kCurrentTestLevel, id);
     Prefs::save();
     Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());

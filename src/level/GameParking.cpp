@@ -61,7 +61,10 @@ void Game::showMissionPanels() {
 
 void Game::recordParkingSuccess() {
     if (!bParkingMission || !GameManager::ins || GameManager::ins->gameState != GameState::LevelCompleted) return;
-    // The last mission unlocks one past the last lot; the selection has no button for it.
+    // The last mission unlocks one past the last lot; the selection has no button for it. The
+    // unlock and the stars in one commit: a kill between them must not open the next lot with this
+    // one still unstarred.
+    auto success = Prefs::transaction();
     Prefs::setInt(prefkeys::levelUnlocked(currentParkingLevelIndex + 1), 1);
     Prefs::save();
     Prefs::setInt(prefkeys::levelStars(currentParkingLevelIndex), 3);

@@ -76,6 +76,7 @@ void SecondaryRewardedAds::OnShowComplete(const std::string& placement, ShowComp
         Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
         Prefs::save();
     } else if (rewardType == "Test_Track") {
+        auto handOver = Prefs::transaction();  // the test track without an earlier test car
         Prefs::setInt(prefkeys::kCurrentTestLevel, id);
         Prefs::save();
         Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);

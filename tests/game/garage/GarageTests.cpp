@@ -438,12 +438,21 @@ TEST_F(Garage, EachLaunchWritesItsHandOverKeys) {
         Prefs::setInt("SelectedTestVehicle", 3);
         MainMenuController& menu = open();
         withoutGameScenes();
+        // A kill at any point of the launch leaves the hand-over as it was or as it is meant to be.
+        KillPoints kills;
         c.launch(menu);
         expectSaved(c.name);
         EXPECT_EQ(Prefs::getInt("CurrentLevel", 0), c.level);
         EXPECT_EQ(Prefs::getInt("CurrentTestLevel", 0), c.testLevel);
         EXPECT_EQ(Prefs::getInt("SelectedVehicle", 0), c.vehicle);
         EXPECT_EQ(Prefs::getInt("SelectedTestVehicle", 0), c.testVehicle);
+        kills.expectEach([&c](const PreferenceStore& s) -> std::string {
+            const std::vector<int> keys{s.getInt("CurrentLevel", 0), s.getInt("CurrentTestLevel", 0), s.getInt("SelectedVehicle", 0),
+                                        s.getInt("SelectedTestVehicle", 0)};
+            if (keys == std::vector<int>{7, 4, 1, 3} || keys == std::vector<int>{c.level, c.testLevel, c.vehicle, c.testVehicle}) return {};
+            return "a hand-over torn: level " + std::to_string(keys[0]) + ", test level " + std::to_string(keys[1]) + ", car " +
+                   std::to_string(keys[2]) + ", test car " + std::to_string(keys[3]);
+        });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/scene/SceneObject.h"
 #include "flow/GameManager.h"
 #include "game/GameScene.h"
+#include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
 #include "level/Game.h"
 #include "level/ParkChecker.h"
@@ -259,12 +260,20 @@ TEST_F(Parking, AParkUnlocksTheNextMissionWithThreeStarsAndOffersIt) {
         checker().OnTriggerEnter(spot("SpotMouth"));
         checker().OnTriggerEnter(spot("SpotBack"));
         EXPECT_EQ(Prefs::getInt("LevelUnlocked_L" + std::to_string(c.mission + 1), 0), 0) << "only once the window opens";
+        KillPoints kills;
         step(1.1f);
         EXPECT_EQ(GameManager::ins->gameState, GameState::LevelCompleted);
         EXPECT_EQ(Prefs::getInt("LevelUnlocked_L" + std::to_string(c.mission + 1), 0), 1);
         EXPECT_EQ(Prefs::getInt("LevelStars_L" + std::to_string(c.mission), 0), 3);
         EXPECT_EQ(active("GameCanvas/LevelEndWindow/NextLevelButton"), c.next);
         expectSaved("the park");
+        // A kill at any point leaves the next lot shut with this one's old stars, or open with three.
+        kills.expectEach([&c](const PreferenceStore& s) -> std::string {
+            const int unlocked = s.getInt("LevelUnlocked_L" + std::to_string(c.mission + 1), 0);
+            const int stars = s.getInt("LevelStars_L" + std::to_string(c.mission), 0);
+            if ((unlocked == 0 && stars == 1) || (unlocked == 1 && stars == 3)) return {};
+            return "next lot unlocked " + std::to_string(unlocked) + " with " + std::to_string(stars) + " stars";
+        });
     }
 }
 
