@@ -338,6 +338,7 @@ void Audio::ensureStarted() {
 
 bool Audio::running() { return live(); }
 bool Audio::silent() { return live() && dev().silent; }
+bool Audio::heard() { return live() && cs::heard(dev()); }
 int Audio::sampleRate() { return live() ? dev().rate : 0; }
 std::string Audio::deviceName() { return live() ? dev().name : std::string(); }
 

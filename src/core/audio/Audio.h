@@ -70,6 +70,9 @@ public:
     [[nodiscard]] static bool running();
     /// The open device is the silent one.
     [[nodiscard]] static bool silent();
+    /// Whether what plays is heard: a device that plays, a recording, or a caller rendering the
+    /// silent device itself. False without a device.
+    [[nodiscard]] static bool heard();
     [[nodiscard]] static int sampleRate();
     [[nodiscard]] static std::string deviceName();
 

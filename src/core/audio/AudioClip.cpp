@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/audio/Audio.h"
 #include "core/audio/AudioDevice.h"
 #include "core/audio/SynthClips.h"
 #include "core/foundation/Log.h"
@@ -133,7 +134,11 @@ void AudioClipLibrary::add(AudioClipPtr clip) {
 AudioClipPtr AudioClipLibrary::find(std::string_view name) {
     SynthClips::registerAll();
     auto it = library().find(name);
-    return it == library().end() ? nullptr : it->second;
+    if (it == library().end()) return nullptr;
+    // Where sound is heard, a synthesised clip is made as a scene takes it while loading, not at
+    // its first play in the middle of a race (the level's fanfare alone takes a frame to make).
+    if (Audio::heard()) (void)it->second->samples();
+    return it->second;
 }
 
 std::vector<std::string> AudioClipLibrary::names() {

@@ -162,6 +162,24 @@ TEST_F(AudioDeviceTest, ARecipeRunsOnlyOnceItsClipIsHeard) {
     EXPECT_GT(rms(Audio::renderSilent(800)), 0.1);
 }
 
+// A scene takes its clips from the library as it loads. Where nobody hears the device a
+// synthesised clip stays unmade; where sound is heard it is made then, so its first play in a race
+// does not stop a frame to make it.
+TEST_F(AudioDeviceTest, WhereSoundIsHeardALibraryClipIsMadeAsTheSceneTakesIt) {
+    AudioOptions unheard;
+    unheard.output = AudioOutput::Silent;
+    ASSERT_TRUE(Audio::start(unheard));
+    ASSERT_FALSE(Audio::heard());
+    EXPECT_FALSE(AudioClipLibrary::find("LevelCompleted")->made());
+    Audio::stop();
+
+    AudioOptions rendered = unheard;
+    rendered.advanceSilentDevice = false;  // a caller renders what plays: heard
+    ASSERT_TRUE(Audio::start(rendered));
+    ASSERT_TRUE(Audio::heard());
+    EXPECT_TRUE(AudioClipLibrary::find("LevelCompleted")->made());
+}
+
 TEST_F(AudioDeviceTest, ARestartHearsFromTheOriginNotFromTheLastScenesListener) {
     AudioOptions o;
     o.output = AudioOutput::Silent;
