@@ -395,6 +395,17 @@ AudioClipPtr fromRecipe(std::string name, double length, double tail, AudioClip:
     return AudioClip::fromRecipe(std::move(name), 1, kRate, frames, std::move(recipe));
 }
 
+// The numbered variants "<name>1".."<name>N" of one recipe, variant i lasting lengths[i].
+template <size_t N>
+std::vector<AudioClipPtr> variants(const std::string& name, const double (&lengths)[N], std::vector<float> (*make)(int)) {
+    std::vector<AudioClipPtr> v;
+    for (size_t i = 0; i < N; ++i) {
+        const int variant = static_cast<int>(i);
+        v.push_back(fromRecipe(name + std::to_string(i + 1), lengths[i], 0, [make, variant] { return make(variant); }));
+    }
+    return v;
+}
+
 }  // namespace
 
 AudioClipPtr SynthClips::engineLoop() {
@@ -425,21 +436,11 @@ AudioClipPtr SynthClips::downShiftLong() {
     return clip;
 }
 AudioClipPtr SynthClips::exhaustPop(int variant) {
-    static const std::vector<AudioClipPtr> clips = [] {
-        std::vector<AudioClipPtr> v;
-        for (int i = 0; i < kExhaustPops; ++i)
-            v.push_back(fromRecipe("ExhaustPop" + std::to_string(i + 1), kExhaustPopLength[i], 0, [i] { return makeExhaustPop(i); }));
-        return v;
-    }();
+    static const std::vector<AudioClipPtr> clips = variants("ExhaustPop", kExhaustPopLength, makeExhaustPop);
     return clips[static_cast<size_t>(std::clamp(variant, 0, kExhaustPops - 1))];
 }
 AudioClipPtr SynthClips::tyreSqueal(int variant) {
-    static const std::vector<AudioClipPtr> clips = [] {
-        std::vector<AudioClipPtr> v;
-        for (int i = 0; i < kTyreSqueals; ++i)
-            v.push_back(fromRecipe("TyreSqueal" + std::to_string(i + 1), kTyreSquealLength[i], 0, [i] { return makeTyreSqueal(i); }));
-        return v;
-    }();
+    static const std::vector<AudioClipPtr> clips = variants("TyreSqueal", kTyreSquealLength, makeTyreSqueal);
     return clips[static_cast<size_t>(std::clamp(variant, 0, kTyreSqueals - 1))];
 }
 AudioClipPtr SynthClips::handBrake() {
