@@ -15,6 +15,7 @@
 #include "core/physics/Collider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/WheelFrictionCurve.h"
+#include "core/physics/internal/MeshContacts.h"
 
 namespace cs {
 
@@ -192,6 +193,7 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    BoxTriangleCreateFunc boxTriangle{config};  // before the dispatcher: it outlives its use
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
