@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ComponentType {
     /// its physics-step, frame and late-frame hooks do not run. Creation, enabling, starts,
     /// sequences and calls from other components are as always.
     bool presentationOnly = false;
+    /// The per-step hooks the type has its own body for: the scene calls no other.
+    enum Hook : unsigned { kPhysicsStepHook = 1, kFrameHook = 2, kLateFrameHook = 4, kAllHooks = 7 };
+    unsigned hooks = kAllHooks;
     std::type_index id = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::function<void*(Component*)> self;          // the component as its own type, for field addresses
@@ -71,6 +75,12 @@ std::unique_ptr<ComponentType> ComponentRegistry::makeType(std::string name, int
     type->name = std::move(name);
     type->executionOrder = executionOrder;
     type->id = typeid(T);
+    // A hook T (or a base between it and Component) declares has a member pointer of that class's
+    // type; an inherited empty one is still Component's.
+    using Hook = void (Component::*)();
+    type->hooks = (std::is_same_v<decltype(&T::OnPhysicsStep), Hook> ? 0u : ComponentType::kPhysicsStepHook) |
+                  (std::is_same_v<decltype(&T::OnFrame), Hook> ? 0u : ComponentType::kFrameHook) |
+                  (std::is_same_v<decltype(&T::OnLateFrame), Hook> ? 0u : ComponentType::kLateFrameHook);
     type->create = [] { return std::unique_ptr<Component>(new T()); };
     type->self = [](Component* c) -> void* { return static_cast<T*>(c); };
     type->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };

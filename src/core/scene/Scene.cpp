@@ -309,6 +309,11 @@ const std::vector<Component*>& Scene::orderedComponents() {
     std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
         return a->type().executionOrder < b->type().executionOrder;
     });
+    for (int bit = 0; bit < 3; ++bit) {
+        hooked_[bit].clear();
+        for (Component* c : ordered_)
+            if (c->type().hooks & (1u << bit)) hooked_[bit].push_back(c);
+    }
     orderDirty_ = false;
     return ordered_;
 }
@@ -368,13 +373,16 @@ void Scene::runStarts() {
 }
 
 template <class F>
-void Scene::dispatch(F&& hook, bool requireStarted) {
-    const std::vector<Component*> snapshot = orderedComponents();
+void Scene::dispatch(unsigned hook, F&& call) {
+    orderedComponents();
+    int bit = 0;
+    while ((1u << bit) != hook) ++bit;
+    const std::vector<Component*> snapshot = hooked_[bit];
     for (Component* c : snapshot) {
-        if (!c->enableCalled_ || (requireStarted && !c->started_)) continue;
+        if (!c->enableCalled_ || !c->started_) continue;
         // Nobody sees this frame: what only feeds the picture waits.
         if (!presented_ && c->type().presentationOnly) continue;
-        hook(*c);
+        call(*c);
     }
 }
 
@@ -383,7 +391,7 @@ void Scene::beginFrame() {
 }
 
 void Scene::physicsStep(float dt) {
-    dispatch([](Component& c) { c.OnPhysicsStep(); }, true);
+    dispatch(ComponentType::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
     eachSystem([dt](SceneSystem& s) { s.stepPhysics(dt); });
     eachSystem([](SceneSystem& s) { s.afterPhysicsStep(); });
     resumeSequences(WaitKind::NextPhysicsStep);
@@ -391,13 +399,13 @@ void Scene::physicsStep(float dt) {
 
 void Scene::frame() {
     runStarts();
-    dispatch([](Component& c) { c.OnFrame(); }, true);
+    dispatch(ComponentType::kFrameHook, [](Component& c) { c.OnFrame(); });
     runDelayedCalls();
     resumeSequences(WaitKind::Seconds);
 }
 
 void Scene::lateFrame() {
-    dispatch([](Component& c) { c.OnLateFrame(); }, true);
+    dispatch(ComponentType::kLateFrameHook, [](Component& c) { c.OnLateFrame(); });
     eachSystem([](SceneSystem& s) { s.lateFrame(); });
 }
 

@@ -146,7 +146,7 @@ private:
     };
 
     template <class F>
-    void dispatch(F&& hook, bool requireStarted);
+    void dispatch(unsigned hook, F&& call);
     void resumeSequences(WaitKind kind);
     void runDelayedCalls();
     void createSubtree(SceneObject& root);
@@ -164,6 +164,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
 
     std::vector<Component*> ordered_;
+    std::vector<Component*> hooked_[3];  // of ordered_, the types with their own hook, by hook bit
     bool orderDirty_ = true;
     bool presented_ = true;
     bool live_ = false;
