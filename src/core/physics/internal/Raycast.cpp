@@ -336,28 +336,8 @@ struct RegionGather : btBroadphaseAabbCallback {
 
 }  // namespace
 
-namespace {
-
-/// Near an edge the full test may find the neighbouring triangle first (Bullet lets a hit a
-/// ten-thousandth of the triangle's size outside it count); further in than this there is no other.
-constexpr btScalar kInsideEdges = 0.01f;  // m
-
-bool wellInside(const btVector3 corners[3], const btVector3& p) {
-    const btVector3 n = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
-    const btScalar nLen = n.length();
-    if (!(nLen > btScalar(1e-9))) return false;
-    for (int i = 0; i < 3; ++i) {
-        const btVector3 edge = corners[(i + 1) % 3] - corners[i];
-        const btScalar in = edge.cross(p - corners[i]).dot(n) / (edge.length() * nLen);
-        if (!(in > kInsideEdges)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
-                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers, bool sameTriangle) {
+                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers) {
     btVector3 lo = query.from, hi = query.from;
     lo.setMin(query.to);
     hi.setMax(query.to);
@@ -375,50 +355,27 @@ void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, 
         region.meshes.clear();
         region.leaves.clear();
         region.others.clear();
-        region.hitMesh = region.hitLeaf = -1;
-        sameTriangle = false;
         RegionGather gather(region, query);
         world.getBroadphase()->aabbTest(region.lo, region.hi, gather);
     }
 
-    bool meshDone = false;
-    if (sameTriangle && region.hitLeaf >= 0) {
-        const WheelRegion::Mesh& mesh = region.meshes[static_cast<size_t>(region.hitMesh)];
-        WheelRegion::Leaf& leaf = region.leaves[static_cast<size_t>(region.hitLeaf)];
-        const btTransform& t = mesh.object->getWorldTransform();
-        const btVector3 from = mesh.toLocal * query.from, to = mesh.toLocal * query.to;
-        MeshRay cb(from, to, query, mesh.object, t);
-        cb.processTriangle(leaf.corners, leaf.part, leaf.triangle);
-        meshDone = query.hasHit() && wellInside(leaf.corners, from.lerp(to, query.m_closestHitFraction));
-        if (!meshDone) query.forget();
-    }
-    if (!meshDone) {
-        // The same tests castRay makes, on what may lie along this ray.
-        region.hitMesh = region.hitLeaf = -1;
-        for (size_t k = 0; k < region.meshes.size(); ++k) {
-            const WheelRegion::Mesh& mesh = region.meshes[k];
-            // A ray that passes through none of the kept leaves' boxes has none of their triangles to test.
-            if (!TestAabbAgainstAabb2(lo, hi, mesh.lo, mesh.hi)) continue;
-            const btOptimizedBvh& bvh = *quantizedTree(mesh.object->getCollisionShape());
-            const LocalRay ray(query, mesh.toLocal, bvh);
-            MeshRay cb(ray.from, ray.to, query, mesh.object, mesh.object->getWorldTransform());
-            for (int i = mesh.first; i < mesh.end; ++i) {
-                WheelRegion::Leaf& leaf = region.leaves[static_cast<size_t>(i)];
-                if (!ray.passes(bvh, leaf.qlo, leaf.qhi)) continue;
-                const btScalar before = query.m_closestHitFraction;
-                cb.processTriangle(leaf.corners, leaf.part, leaf.triangle);
-                if (query.m_closestHitFraction < before) region.hitMesh = static_cast<int>(k), region.hitLeaf = i;
-            }
+    // The same tests castRay makes, on what may lie along this ray.
+    for (const WheelRegion::Mesh& mesh : region.meshes) {
+        // A ray that passes through none of the kept leaves' boxes has none of their triangles to test.
+        if (!TestAabbAgainstAabb2(lo, hi, mesh.lo, mesh.hi)) continue;
+        const btOptimizedBvh& bvh = *quantizedTree(mesh.object->getCollisionShape());
+        const LocalRay ray(query, mesh.toLocal, bvh);
+        MeshRay cb(ray.from, ray.to, query, mesh.object, mesh.object->getWorldTransform());
+        for (int i = mesh.first; i < mesh.end; ++i) {
+            WheelRegion::Leaf& leaf = region.leaves[static_cast<size_t>(i)];
+            if (ray.passes(bvh, leaf.qlo, leaf.qhi)) cb.processTriangle(leaf.corners, leaf.part, leaf.triangle);
         }
     }
-    const btCollisionObject* meshHit = query.m_collisionObject;
     for (const WheelRegion::Other& other : region.others)
         if (TestAabbAgainstAabb2(lo, hi, other.lo, other.hi)) rayObject(query, other.object);
     for (const MoverBox& mover : movers)
         if (TestAabbAgainstAabb2(lo, hi, mover.lo, mover.hi) && query.needsCollision(mover.object->getBroadphaseHandle()))
             rayObject(query, mover.object);
-    // Something nearer than the mesh: the next ray starts again from a full test.
-    if (query.m_collisionObject != meshHit) region.hitMesh = region.hitLeaf = -1;
 }
 
 }  // namespace cs

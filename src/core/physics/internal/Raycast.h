@@ -49,14 +49,6 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 
-    /// Back to no hit.
-    void forget() {
-        m_closestHitFraction = 1;
-        m_collisionObject = nullptr;
-        collider = nullptr;
-        normal = point = btVector3(0, 0, 0);
-    }
-
     btVector3 from, to;
     std::uint32_t mask;
     bool hitTriggers;
@@ -76,13 +68,7 @@ void castRay(btCollisionWorld& world, RayQuery& query);
 /// changed; the moving objects are tested from their boxes in `movers` (for this sub-step). The
 /// same shapes get the same tests, so the hit is the one castRay finds. A region is gathered for
 /// the ray's box and that box moved by `ahead` (where the ray is expected to go), grown by `margin`.
-///
-/// With `sameTriangle`, a ray that still meets the mesh triangle the last full test found first
-/// takes that hit without testing the region's other triangles (the moving objects and the other
-/// static colliders are tested as always); one that misses it is tested in full. A wheel passes it
-/// within one step: its ray moves centimetres between sub-steps, and a road is one layer of
-/// triangles, so what lies first along it changes only where it leaves the triangle.
 void castRayNear(btCollisionWorld& world, RayQuery& query, WheelRegion& region, std::uint64_t staticRevision,
-                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers, bool sameTriangle = false);
+                 const btVector3& ahead, btScalar margin, const std::vector<MoverBox>& movers);
 
 }  // namespace cs

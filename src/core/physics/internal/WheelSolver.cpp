@@ -350,9 +350,7 @@ void PhysicsWorld::Impl::stepVehicle(BodyState& b, float h) {
         const WheelInputs in = readInputs(*w, h);
         const btVector3 top = f.objT * w->mount;
         RayQuery ray(top, top - f.up * (in.travel + in.radius), f.mask, false, &b);
-        if (wheelRegions)
-            castRayNear(world, ray, w->region, staticRevision, rb.getLinearVelocity() * kRegionAhead, kRegionMargin, movers,
-                        subStep > 0);
+        if (wheelRegions) castRayNear(world, ray, w->region, staticRevision, rb.getLinearVelocity() * kRegionAhead, kRegionMargin, movers);
         else castRay(world, ray);
         if (ray.hasHit() && ray.normal.dot(f.up) > kMinGroundCosine) contacts.push_back(makeContact(*w, in, ray, rb, f));
         else spinInTheAir(*w, in, h);

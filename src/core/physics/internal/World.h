@@ -141,8 +141,6 @@ struct WheelRegion {
     std::vector<Mesh> meshes;
     std::vector<Leaf> leaves;
     std::vector<Other> others;
-    /// The triangle the last full test found first (into meshes and leaves), or -1.
-    int hitMesh = -1, hitLeaf = -1;
 };
 
 /// A moving collision object (a body, a trigger riding on one) and its box at this sub-step.
