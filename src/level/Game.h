@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/scene/Component.h"
+#include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
 
 namespace cs {
@@ -101,7 +102,7 @@ public:
 
     // Authored.
     std::vector<Ref<DriftController>> Cars;       // car templates, in the garage's order
-    std::vector<Ref<SceneObject>> levelTemplates;  // level n is entry n - 1
+    std::vector<TemplateRef> levelTemplates;       // level n is entry n - 1; each read when first built
     Ref<SceneObject> vehicleCanvas;               // holds the driving controls
 
     // State.

@@ -11,6 +11,8 @@
 
 #include "core/scene/ComponentType.h"
 #include "core/scene/Scene.h"
+#include "core/scene/TemplateRef.h"
+#include "core/foundation/Log.h"
 
 namespace cs {
 
@@ -320,6 +322,62 @@ struct ObjectRefCodec final : Codec {
 };
 
 }  // namespace
+
+struct TemplateRefCodec final : Codec {
+    std::string expected() const override { return "a template ({\"template\": \"file\"}), a reference (\"@/path\") or null"; }
+    bool read(void* value, const JsonNode& node, LoadContext& ctx) const override {
+        auto* ref = static_cast<TemplateRef*>(value);
+        *ref = TemplateRef{};
+        const json& v = node.value;
+        if (v.is_null()) return true;
+        if (v.is_string()) {
+            // An object of the scene itself serves as the template: resolved as any reference is.
+            ref->tried_ = true;
+            return fieldio::readObjectRef(node, ctx, [ref](SceneObject* o) -> std::string {
+                ref->loaded_ = Ref<SceneObject>(o);
+                return {};
+            });
+        }
+        if (!v.is_object() || v.size() != 1 || !v.contains("template") || !v["template"].is_string()) {
+            ctx.failExpected(expected(), v);
+            return false;
+        }
+        const std::string file = v["template"].get<std::string>();
+        std::string error;
+        if (!ctx.scene.findTemplate(file) && !ctx.loader.readContentFile(file, error)) {
+            ctx.fail(error);
+            return false;
+        }
+        ref->file_ = file;
+        ref->where_ = ctx.where();
+        ref->scene_ = &ctx.scene;
+        ref->loader_ = &ctx.loader;
+        return true;
+    }
+    void copy(const void* from, void* to, const CloneContext& ctx) const override {
+        const auto& src = *static_cast<const TemplateRef*>(from);
+        auto& dst = *static_cast<TemplateRef*>(to);
+        dst = src;
+        // An object of the scene may have been copied along: the copy points at its copy.
+        if (src.file_.empty() && src.loaded_) dst.loaded_ = Ref<SceneObject>(ctx.map(src.loaded_.get()));
+    }
+};
+
+SceneObject* TemplateRef::get() const {
+    if (SceneObject* t = loaded_.get()) return t;
+    if (tried_ || !scene_ || !loader_) return nullptr;
+    tried_ = true;
+    std::vector<std::string> errors;
+    SceneObject* t = loader_->loadTemplate(*scene_, file_, errors);
+    for (const std::string& e : errors) Log::error("SceneLoader", where_ + ": " + e);
+    loaded_ = Ref<SceneObject>(t);
+    return t;
+}
+
+const Codec& CodecFor<TemplateRef>::get() {
+    static const TemplateRefCodec codec;
+    return codec;
+}
 
 #define CS_DEFINE_SIMPLE_CODEC(T, expected, fn)     \
     const Codec& CodecFor<T>::get() {               \

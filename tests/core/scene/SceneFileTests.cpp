@@ -154,6 +154,39 @@ TEST_F(SceneFiles, TemplateFilesAreCheckedLikeScenes) {
     EXPECT_TRUE(sawPath);
 }
 
+TEST_F(SceneFiles, ANamedTemplateIsReadWhenFirstAskedForAndABrokenOneSaysWhereItWasNamed) {
+    writeContent("templates/used.json", R"({"object": {"name": "Used", "components": [{"type": "Probe", "count": 3}]}})");
+    writeContent("templates/broken.json", R"({"object": {"name": "Broken", "components": [{"type": "Probe", "flag": 1}]}})");
+    Scene& s = load(R"({"scene": "Test", "objects": [{"name": "Menu", "components": [{"type": "Catalogue", "entries": [
+        {"template": "templates/used.json"}, {"template": "templates/broken.json"}, "@/Inline", null]}]},
+        {"name": "Inline", "active": false}]})");
+    const auto& entries = s.find("Menu")->getComponent<Catalogue>()->entries;
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(s.findTemplate("templates/used.json"), nullptr) << "nothing is built before it is asked for";
+    SceneObject* used = entries[0].get();
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->getComponent<Probe>()->count, 3);
+    EXPECT_EQ(entries[0].get(), used) << "built once";
+    EXPECT_EQ(s.findTemplate("templates/used.json"), used);
+
+    LogCapture log;
+    EXPECT_EQ(entries[1].get(), nullptr);
+    EXPECT_EQ(entries[1].get(), nullptr);
+    EXPECT_EQ(log.count("Test: /Menu [Catalogue].entries[1]: templates/broken.json: /Broken [Probe].flag: expected true or false, got 1",
+                        LogLevel::Error),
+              1)
+        << "one line, the field that named it first, then the problem";
+
+    EXPECT_EQ(entries[2].get(), s.findIncludingInactive("Inline")) << "an object of the scene serves as it is";
+    EXPECT_EQ(entries[3].get(), nullptr);
+
+    // A file that is not there fails the load itself, naming the field.
+    const auto missing = errorsOf(R"({"scene": "Test", "objects": [{"name": "Menu", "components": [{"type": "Catalogue",
+        "entries": [{"template": "templates/gone.json"}]}]}]})");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], "scenes/Test.json: /Menu [Catalogue].entries[0]: templates/gone.json: cannot be read (No such file or directory)");
+}
+
 TEST_F(SceneFiles, ALongChainOfTemplatesIsRefusedWithOneLineNamingIt) {
     // Each file is well within the nesting cap; only the chain across files is too long. 5000
     // links overflowed the stack before the chain had a cap of its own.

@@ -40,6 +40,7 @@ void registerTestComponents() {
     r.add<EarlyProbe>("EarlyProbe", -100);
     r.add<PictureProbe>("PictureProbe").presentationOnly = true;
     r.add<Spawner>("Spawner");
+    r.add<Catalogue>("Catalogue");
     r.add<Dresser>("Dresser");
     r.add<Builder>("Builder");
 }

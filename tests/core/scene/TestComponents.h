@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/scene/Component.h"
+#include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
 #include "core/scene/Scene.h"
 #include "core/scene/HeadlessScene.h"
@@ -60,6 +61,13 @@ public:
     void OnCreate() override;
     Ref<SceneObject> prefab;
     Ref<SceneObject> spawned;
+};
+
+/// Names templates it may never build, as the game names every level.
+class Catalogue : public Component {
+public:
+    static void describe(Fields<Catalogue>& f) { f.add("entries", &Catalogue::entries); }
+    std::vector<TemplateRef> entries;
 };
 
 /// Adds `count` probes to its own object during its creation step, as a generator adds renderers.
