@@ -15,6 +15,7 @@
 #include "effects/SmokeTrail.h"
 #include "flow/GameManager.h"
 #include "game/vehicle/DriveScene.h"
+#include "level/Game.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -51,6 +52,7 @@ protected:
         in.controlType = 2;
         return in;
     }
+    std::string feedback() { return active("Canvas/FeedbackText") ? textOf("Canvas/FeedbackText") : ""; }
     float clock_ = 100;
 };
 
@@ -247,6 +249,55 @@ TEST_F(SkidTest, AChainEndsOnceWithItsLastScoreAndWhyUnderIt) {
         EXPECT_EQ(shown[shown.size() - 2], c.lastScore);
         for (size_t i = 0; i + 1 < shown.size(); ++i)
             EXPECT_TRUE(shown[i].size() == 2 && shown[i][0] == 'X' && shown[i][1] >= '2' && shown[i][1] <= '4') << shown[i];
+    }
+}
+
+// The shipped drift car placed by the level set-up in a tiny free ride, held in a sideways slide at
+// 33 mph until its score shows: ending the slide each way a drive can puts the last score and why
+// on the feedback label.
+TEST_F(SkidTest, ARealSlideEndsWithItsScoreAndWhyOnTheFeedbackLabel) {
+    const char* const kScene = R"({"scene": "Test", "objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4000, 1, 4000]}]},
+        {"name": "Templates", "active": false, "children": [
+          {"template": "templates/cars/DriftBox.json", "name": "Car"},
+          {"name": "Level1", "components": [{"type": "Level", "levelName": "Flat", "freeRide": true}],
+           "children": [{"name": "Spawn", "position": [0, 0.05, 0], "components": [{"type": "SpawnPoint"}]}]}]},
+        {"name": "Game", "components": [{"type": "Game", "Cars": ["@/Templates/Car"], "levelTemplates": ["@/Templates/Level1"]}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "FeedbackText", "components": [{"type": "Text"}, {"type": "TextAnimation"}]}]}]})";
+    enum class End { Straighten, Lift, SlowDown };
+    struct Case {
+        const char* name;
+        End end;
+        const char* message;
+    };
+    for (const Case& c : {Case{"driven straight on", End::Straighten, "X2\nstraightened"},
+                          Case{"lifted off the road", End::Lift, "X2\nleft the ground"},
+                          Case{"sliding on at 10 mph", End::SlowDown, "X2\ntoo slow"}}) {
+        SCOPED_TRACE(c.name);
+        load(kScene);
+        frames(30);
+        ASSERT_NE(Game::ins, nullptr);
+        DriftController* car = Game::ins->getPlayerCar();
+        ASSERT_NE(car, nullptr);
+        auto slide = [&](float sideways, float ahead, float seconds) {
+            for (int i = 0; i < static_cast<int>(std::lround(seconds / Time::kPhysicsStep)); ++i) {
+                car->m_Rigidbody->setVelocity(car->transform().right() * sideways + car->transform().forward() * ahead);
+                car->m_Rigidbody->setAngularVelocity({});
+                engine.frame(Time::kPhysicsStep);
+            }
+        };
+        slide(9, 12, 5.3f);
+        ASSERT_EQ(feedback(), "X2");
+        switch (c.end) {
+            case End::Straighten: slide(0, 15, 0.1f); break;
+            case End::Lift:
+                car->transform().setPosition(car->transform().position() + Vec3{0, 3, 0});
+                for (int i = 0; i < 3; ++i) engine.frame(Time::kPhysicsStep);  // the wheels cast from the new pose
+                break;
+            case End::SlowDown: slide(2.6f, 3.5f, 0.3f); break;
+        }
+        EXPECT_EQ(feedback(), c.message);
     }
 }
 
