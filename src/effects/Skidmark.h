@@ -79,7 +79,7 @@ public:
     /// The feedback message of a step: "X" and the multiplier, with the reason on a second line
     /// when a chain ended; empty when the step shows nothing.
     [[nodiscard]] static std::string feedbackMessage(const SkidOutcome& out);
-    /// A chain's end reason as the player reads it, two or three words.
+    /// A chain's end reason as the player reads it, one to three words.
     [[nodiscard]] static const char* reasonText(DriftChainEnd why);
     /// Sideways slip above which the tyre counts as sliding: 0.01 with tilt steering, else 0.05.
     [[nodiscard]] static float slipThreshold(int controlType);
