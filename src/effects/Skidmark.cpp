@@ -41,6 +41,23 @@ float Skidmark::targetAlpha(float forwardSlip, float sidewaysSlip) {
     return mathf::clamp((forwardSlip + sidewaysSlip) * 0.2f, 0.05f, 0.3f);
 }
 
+const char* Skidmark::reasonText(DriftChainEnd why) {
+    switch (why) {
+        case DriftChainEnd::None: return "";
+        case DriftChainEnd::Straightened: return "straightened";
+        case DriftChainEnd::LeftTheGround: return "left the ground";
+        case DriftChainEnd::TooSlow: return "too slow";
+        case DriftChainEnd::MaxedOut: return "maxed out";
+    }
+    return "";
+}
+
+std::string Skidmark::feedbackMessage(const SkidOutcome& out) {
+    if (out.chainEnd != DriftChainEnd::None) return "X" + std::to_string(out.chainScore) + "\n" + reasonText(out.chainEnd);
+    if (out.multiplier >= 2) return "X" + std::to_string(out.multiplier);
+    return {};
+}
+
 float Skidmark::slipThreshold(int controlType) { return controlType == 1 ? 0.01f : 0.05f; }
 
 void Skidmark::OnStart() {
@@ -54,6 +71,7 @@ void Skidmark::OnStart() {
     smokeRate = 0;
     moneyTime = 0;
     skidTime = 1;
+    shownMultiplier = 0;
 }
 
 void Skidmark::OnPhysicsStep() {
@@ -98,6 +116,7 @@ SkidOutcome Skidmark::advance(const SkidInput& in) {
         markAlpha = in.grounded ? mathf::lerp(markAlpha, 0.0f, mathf::clamp(2.0f * dt, 0.0f, 1.0f)) : 0.0f;
         out.clearMark = markAlpha < 0.05f;
         skidTime = 1;
+        if (shownMultiplier >= 2) endChain(out, in.grounded ? DriftChainEnd::Straightened : DriftChainEnd::LeftTheGround);
         out.refreshMoney = true;
         out.markAlpha = markAlpha;
         return out;
@@ -120,12 +139,25 @@ SkidOutcome Skidmark::advance(const SkidInput& in) {
     const int mult = static_cast<int>(skidTime);
     if (mult >= 2) {
         out.multiplier = mult;
-        if (mult >= 5) skidTime = 1;
+        shownMultiplier = mult;
+        if (mult >= 5) {
+            skidTime = 1;
+            endChain(out, DriftChainEnd::MaxedOut);
+        }
+    } else if (shownMultiplier >= 2) {
+        // Within a slide the multiplier only grows, but for the decay below 15 mph.
+        endChain(out, DriftChainEnd::TooSlow);
     }
     out.money = mult * units;
     out.refreshMoney = true;
     moneyTime = in.now + kRewardInterval;
     return out;
+}
+
+void Skidmark::endChain(SkidOutcome& out, DriftChainEnd why) {
+    out.chainEnd = why;
+    out.chainScore = shownMultiplier;
+    shownMultiplier = 0;
 }
 
 void Skidmark::followContactPatch() {
@@ -146,7 +178,8 @@ void Skidmark::apply(const SkidOutcome& out) {
         if (out.clearMark) trail->clear();
     }
     if (out.squeal && carSoundController) carSoundController->playSkidSound();
-    if (out.multiplier >= 2 && Game::ins) Game::ins->showFeedbackMessage("X" + std::to_string(out.multiplier), 2, true);
+    if (Game::ins)
+        if (const std::string message = feedbackMessage(out); !message.empty()) Game::ins->showFeedbackMessage(message, 2, true);
     if (GameManager::ins) {
         if (out.money > 0) GameManager::ins->addEarnedMoney(out.money);
         if (out.refreshMoney) GameManager::ins->updateEarnedTextAnimated();

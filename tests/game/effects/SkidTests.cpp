@@ -2,6 +2,8 @@
 // sliding on the shipped template.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/foundation/Format.h"
 #include "core/render/ParticleSystem.h"
@@ -13,6 +15,7 @@
 #include "effects/SmokeTrail.h"
 #include "flow/GameManager.h"
 #include "game/vehicle/DriveScene.h"
+#include "level/Game.h"
 #include "vehicle/DriftController.h"
 
 namespace cs::test {
@@ -49,6 +52,7 @@ protected:
         in.controlType = 2;
         return in;
     }
+    std::string feedback() { return active("Canvas/FeedbackText") ? textOf("Canvas/FeedbackText") : ""; }
     float clock_ = 100;
 };
 
@@ -183,6 +187,117 @@ TEST_F(SkidTest, HandBrakeHurriesTheMultiplierWhileSlowDrivingAndGripResetIt) {
         run(skid, sliding(0.7f), 9.0f);
         run(skid, sliding(0), 0.02f);
         EXPECT_FLOAT_EQ(skid.getSkidTime(), 1.0f) << "the slide stopped";
+    }
+}
+
+// A chain is a slide whose multiplier has been shown. Each way the reward's own step rules end one
+// shows the last score once more, unchanged, with the reason on the line under it; the messages
+// before it are the plain scores.
+TEST_F(SkidTest, AChainEndsOnceWithItsLastScoreAndWhyUnderIt) {
+    SkidInput air = sliding(0.7f);
+    air.grounded = false;
+    SkidInput oneRearUp = sliding(0.7f);
+    oneRearUp.rearDown = false;
+    SkidInput opponent = sliding(0.7f);
+    opponent.aiCar = true;
+    struct Phase {
+        SkidInput in;
+        float seconds;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Phase> phases;
+        const char* lastScore;  // the score message shown just before the end; null: no chain ends
+        DriftChainEnd why;
+        const char* endMessage;
+    };
+    const Phase toX2{sliding(0.7f), 5.2f};
+    const Case cases[] = {
+        {"the tyres grip again", {toX2, {sliding(0), 0.5f}}, "X2", DriftChainEnd::Straightened, "X2\nstraightened"},
+        {"a kerb throws the wheel up", {toX2, {air, 0.5f}}, "X2", DriftChainEnd::LeftTheGround, "X2\nleft the ground"},
+        {"slowing below 15 mph", {toX2, {sliding(0.7f, 0, 10), 2.0f}}, "X2", DriftChainEnd::TooSlow, "X2\ntoo slow"},
+        {"on to X5", {{sliding(0.7f), 21.5f}}, "X4", DriftChainEnd::MaxedOut, "X5\nmaxed out"},
+        {"one rear wheel up holds the chain", {toX2, {oneRearUp, 3.0f}, {sliding(0), 0.5f}}, "X2", DriftChainEnd::Straightened,
+         "X2\nstraightened"},
+        {"X1 was never shown", {{sliding(0.7f), 4.8f}, {sliding(0), 0.5f}}, nullptr, DriftChainEnd::None, nullptr},
+        {"the opponent shows nothing", {{opponent, 5.2f}, {sliding(0), 0.5f}}, nullptr, DriftChainEnd::None, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skidmark& skid = lone();
+        std::vector<std::string> shown;
+        std::vector<SkidOutcome> ends;
+        for (const Phase& p : c.phases) {
+            SkidInput in = p.in;
+            for (int i = 0; i < static_cast<int>(std::lround(p.seconds / in.dt)); ++i) {
+                clock_ += in.dt;
+                in.now = clock_;
+                const SkidOutcome out = skid.advance(in);
+                if (const std::string m = Skidmark::feedbackMessage(out); !m.empty()) shown.push_back(m);
+                if (out.chainEnd != DriftChainEnd::None) ends.push_back(out);
+            }
+        }
+        if (!c.lastScore) {
+            EXPECT_TRUE(ends.empty());
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(ends.size(), 1u) << "one end per chain";
+        EXPECT_EQ(ends[0].chainEnd, c.why);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.back(), c.endMessage);
+        EXPECT_EQ(shown[shown.size() - 2], c.lastScore);
+        for (size_t i = 0; i + 1 < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].size() == 2 && shown[i][0] == 'X' && shown[i][1] >= '2' && shown[i][1] <= '4') << shown[i];
+    }
+}
+
+// The shipped drift car placed by the level set-up in a tiny free ride, held in a sideways slide at
+// 33 mph until its score shows: ending the slide each way a drive can puts the last score and why
+// on the feedback label.
+TEST_F(SkidTest, ARealSlideEndsWithItsScoreAndWhyOnTheFeedbackLabel) {
+    const char* const kScene = R"({"scene": "Test", "objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4000, 1, 4000]}]},
+        {"name": "Templates", "active": false, "children": [
+          {"template": "templates/cars/DriftBox.json", "name": "Car"},
+          {"name": "Level1", "components": [{"type": "Level", "levelName": "Flat", "freeRide": true}],
+           "children": [{"name": "Spawn", "position": [0, 0.05, 0], "components": [{"type": "SpawnPoint"}]}]}]},
+        {"name": "Game", "components": [{"type": "Game", "Cars": ["@/Templates/Car"], "levelTemplates": ["@/Templates/Level1"]}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "FeedbackText", "components": [{"type": "Text"}, {"type": "TextAnimation"}]}]}]})";
+    enum class End { Straighten, Lift, SlowDown };
+    struct Case {
+        const char* name;
+        End end;
+        const char* message;
+    };
+    for (const Case& c : {Case{"driven straight on", End::Straighten, "X2\nstraightened"},
+                          Case{"lifted off the road", End::Lift, "X2\nleft the ground"},
+                          Case{"sliding on at 10 mph", End::SlowDown, "X2\ntoo slow"}}) {
+        SCOPED_TRACE(c.name);
+        load(kScene);
+        frames(30);
+        ASSERT_NE(Game::ins, nullptr);
+        DriftController* car = Game::ins->getPlayerCar();
+        ASSERT_NE(car, nullptr);
+        auto slide = [&](float sideways, float ahead, float seconds) {
+            for (int i = 0; i < static_cast<int>(std::lround(seconds / Time::kPhysicsStep)); ++i) {
+                car->m_Rigidbody->setVelocity(car->transform().right() * sideways + car->transform().forward() * ahead);
+                car->m_Rigidbody->setAngularVelocity({});
+                engine.frame(Time::kPhysicsStep);
+            }
+        };
+        slide(9, 12, 5.3f);
+        ASSERT_EQ(feedback(), "X2");
+        switch (c.end) {
+            case End::Straighten: slide(0, 15, 0.1f); break;
+            case End::Lift:
+                car->transform().setPosition(car->transform().position() + Vec3{0, 3, 0});
+                for (int i = 0; i < 3; ++i) engine.frame(Time::kPhysicsStep);  // the wheels cast from the new pose
+                break;
+            case End::SlowDown: slide(2.6f, 3.5f, 0.3f); break;
+        }
+        EXPECT_EQ(feedback(), c.message);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "core/ui/TextLayout.h"
+#include "effects/Skidmark.h"
 #include "game/GameScene.h"
 
 namespace cs::test {
@@ -24,6 +25,18 @@ protected:
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 };
+
+// The centre-screen messages: the finish's two lines, and each drift chain's end with its reason.
+std::vector<std::string> feedbackMessages() {
+    std::vector<std::string> out = {"NEW BEST TIME! +500\n1ST +1000", "NEW BEST TIME! +500\n2ND +500", "X5"};
+    for (DriftChainEnd why : {DriftChainEnd::Straightened, DriftChainEnd::LeftTheGround, DriftChainEnd::TooSlow, DriftChainEnd::MaxedOut}) {
+        SkidOutcome end;
+        end.chainEnd = why;
+        end.chainScore = 5;
+        out.push_back(Skidmark::feedbackMessage(end));
+    }
+    return out;
+}
 
 // The widest texts the game writes at run time (the scene holds short placeholders). The timer and
 // lap times read minutes:seconds.hundredths and stop counting at 99:59.99.
@@ -38,6 +51,7 @@ const std::map<std::string, std::vector<std::string>> kRuntimeTexts = {
     {"Canvas/Dashboard/MoneyPanel/MoneyText", {"99999"}},
     {"Canvas/Placement/1/Text", {"99:59.99"}},
     {"Canvas/Placement/2/Text", {"99:59.99"}},
+    {"Canvas/FeedbackText", feedbackMessages()},
     // The shop's owned badges: "IN USE" on the selected item.
     {"GameCanvas/ShopWindow/Items/Item1/OwnedImage/Text", {"OWNED", "IN USE"}},
     {"GameCanvas/ShopWindow/Items/Item2/OwnedImage/Text", {"OWNED", "IN USE"}},
@@ -56,7 +70,7 @@ size_t paragraphs(const std::string& t) { return static_cast<size_t>(std::count(
 // Lays out every label of the active scene, with the longest texts the game writes into it.
 void expectLabelsFit(Scene& s, const std::map<std::string, std::vector<std::string>>& runtimeTexts) {
     const std::vector<Text*> labels = s.findObjectsOfType<Text>(true);
-    const Vec2 screens[] = {{800, 480}, {1280, 720}, {2340, 1080}, {1024, 768}, {2048, 1536}};
+    const Vec2 screens[] = {{800, 480}, {1280, 720}, {2340, 1080}, {2520, 1080}, {1024, 768}, {2048, 1536}};
     for (Vec2 screen : screens) {
         s.system<Overlay2D>().screenSize = screen;
         for (Text* label : labels) {
