@@ -51,6 +51,7 @@
 #include "effects/Skidmark.h"
 #include "effects/SmokeTrail.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsPages.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
 #include "ui/Rotate.h"
@@ -185,6 +186,7 @@ void registerComponentTypes() {
 
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
+    r.add<SettingsPages>("SettingsPages");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

@@ -664,14 +664,30 @@ def settings_window():
                     obj("Border", rect(**FILL), [image([0.0, 0.745, 1.0, 0.35], "rounded", 48, raycast=False, thickness=3)]),
                     obj("Divider", rect((0.5, 0.5), (0, -362), (2040, 3)), [image([0.56, 0.64, 0.78, 0.25], None, raycast=False)]),
                 ])
-    window = obj("SettingsWindow", rect(**FILL), [image([0.0, 0.0, 0.02, 0.62], None)], [
+    # Pages: the first is the content above, left where it is; the others are built by their own
+    # functions below, each filling PAGE_AREA. The tabs sit on the title row.
+    pages = [("GENERAL", ["Quality", "Gameplay"])] + [(title, [page["name"]]) for title, page in extra_pages()]
+    tab_w, tab_gap = 250, 14
+    tab_x0 = 230 - (len(pages) - 1) * (tab_w + tab_gap) / 2
+    tabs = obj("Tabs", rect((0.5, 0.5), (0, 420), (0, 0)), children=[
+        obj("Tab" + title.capitalize(), rect((0.5, 0.5), (tab_x0 + i * (tab_w + tab_gap), 0), (tab_w, 86)),
+            [image("#4A5876", "rounded", 43, topTint=[1.25, 1.25, 1.2, 1]), {"type": "Button"}],
+            [label("Text", title, rect(**FILL), 38, shadow=False),
+             obj("Underline", rect((0.5, 0), (0, 10), (tab_w - 70, 8)), [image(WHITE, "rounded", 4, raycast=False)], active=False)])
+        for i, (title, _) in enumerate(pages)])
+    window = obj("SettingsWindow", rect(**FILL), [image([0.0, 0.0, 0.02, 0.62], None),
+                                                  {"type": "SettingsPages", "pages": [
+                                                      {"title": title, "tab": "@./Tabs/Tab" + title.capitalize(),
+                                                       "objects": ["@./" + n for n in names]} for title, names in pages]}], [
         panel,
-        label("TitleText", "SETTINGS", rect((0.5, 0.5), (0, 420), (900, 100)), 64),
+        label("TitleText", "SETTINGS", rect((0.5, 0.5), (-760, 420), (480, 100)), 64),
+        tabs,
         obj("CloseButton", rect((0.5, 0.5), (985, 410), (110, 110)),
             [image(RED, "circle", topTint=[1.35, 1.35, 1.35, 1]), {"type": "Button"}],
             [obj("Icon", rect((0.5, 0.5), (0, 0), (52, 52)), [image(WHITE, "cross", raycast=False)])]),
         quality,
         gameplay,
+    ] + [page for _, page in extra_pages()] + [
         obj("RateButton", rect((0.5, 0.5), (-270, -430), (500, 100)), [image(GOLD, "rounded", 50), {"type": "Button"}], [
             obj("Icon", rect((0.5, 0.5), (-180, 0), (56, 56)), [image(PANEL_SOLID, "star", raycast=False)]),
             label("Text", "RATE US", rect((0.5, 0.5), (30, 0), (360, 80)), 42, PANEL_SOLID, shadow=False),
@@ -680,6 +696,38 @@ def settings_window():
             [label("Text", "PRIVACY POLICY", rect(**FILL), 40)]),
     ])
     return {"object": window}
+
+
+# The area every settings page but the first fills: under the title row, above the bottom buttons.
+PAGE_AREA = rect((0.5, 0.5), (0, -10), (2040, 690))
+
+
+def page(name, children):
+    return obj(name, PAGE_AREA, children=children, active=False)
+
+
+def controls_page():
+    """Keys, pad buttons, tilt and stick: how the car is driven."""
+    return page("ControlsPage", [label("Heading", "CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+
+
+def touch_page():
+    """Where the touch controls sit on the screen."""
+    return page("TouchPage", [label("Heading", "TOUCH CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+
+
+def display_page():
+    """Frame rate and render scale."""
+    return page("DisplayPage", [label("Heading", "DISPLAY", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+
+
+def access_page():
+    """Colours, dashboard size, camera motion, haptics."""
+    return page("AccessPage", [label("Heading", "ACCESSIBILITY", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+
+
+def extra_pages():
+    return [("CONTROLS", controls_page()), ("TOUCH", touch_page()), ("DISPLAY", display_page()), ("ACCESS", access_page())]
 
 
 def settings_manager():

@@ -22,6 +22,7 @@
 #include "game/GameScene.h"
 #include "core/input/Input.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsPages.h"
 
 namespace cs::test {
 namespace {
@@ -394,6 +395,28 @@ TEST_F(SettingsTest, AWindowWithoutItsControlsIsReportedAndNothingBreaks) {
     EXPECT_EQ(s.controlType, 2);
     s.closeSettingsWindow();
     EXPECT_EQ(Prefs::getInt("Sound", -1), 0);
+}
+
+TEST_F(SettingsTest, TheTabsShowOnePageAtATimeAndTheWindowOpensOnTheFirst) {
+    SettingsManager& s = start();
+    s.showSettingsWindow(false);
+    const SettingsPages& pages = *window().getComponent<SettingsPages>();
+    ASSERT_GE(pages.pages.size(), 2u);
+    for (size_t i : {size_t{1}, pages.pages.size() - 1, size_t{0}}) {
+        SCOPED_TRACE(pages.pages[i].title);
+        pages.pages[i].tab->getComponent<Button>()->click();
+        EXPECT_EQ(pages.currentPage(), static_cast<int>(i));
+        for (size_t j = 0; j < pages.pages.size(); ++j) {
+            const SettingsPage& p = pages.pages[j];
+            for (const Ref<SceneObject>& o : p.objects) EXPECT_EQ(o->activeSelf(), j == i) << p.title;
+            EXPECT_EQ(p.tab->find("Underline")->activeSelf(), j == i) << "the chosen tab is marked by more than its colour";
+        }
+    }
+    pages.pages.back().tab->getComponent<Button>()->click();
+    s.closeSettingsWindow();
+    s.showSettingsWindow(false);
+    EXPECT_EQ(pages.currentPage(), 0) << "the window opens on its first page";
+    EXPECT_TRUE(at("Gameplay").activeSelf());
 }
 
 }  // namespace
