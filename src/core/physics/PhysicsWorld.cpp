@@ -74,7 +74,7 @@ void SteppedWorld::stepExactly(btScalar subStep, int count) {
 
 PhysicsWorld::Impl::Impl(Scene& s, PhysicsWorld& w) : scene(s), owner(w) {
     layerMasks.fill(kAllLayers);
-    boxTriangle.registerOn(dispatcher);
+    meshContacts.registerOn(dispatcher, config);
     filter = std::make_unique<LayerFilter>(layerMasks);
     world.getPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(btVector3(0, -9.81f, 0));

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "core/physics/internal/MeshTree.h"
+
 namespace cs {
 
 namespace {
@@ -90,39 +92,6 @@ struct MeshRay : btTriangleRaycastCallback {
     btMatrix3x3 basis;
 };
 
-/// A triangle of a mesh collider as Bullet's node callback reads it.
-void readTriangle(const btStridingMeshInterface& triangles, int part, int triangle, btVector3 corners[3]) {
-    const unsigned char *vertexBase, *indexBase;
-    int vertexCount, vertexStride, indexStride, faceCount;
-    PHY_ScalarType vertexType, indexType;
-    const btVector3& scaling = triangles.getScaling();
-    triangles.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride,
-                                               faceCount, indexType, part);
-    const unsigned char* face = indexBase + triangle * indexStride;
-    for (int j = 2; j >= 0; --j) {
-        int v = 0;
-        switch (indexType) {
-            case PHY_SHORT: v = reinterpret_cast<const unsigned short*>(face)[j]; break;
-            case PHY_UCHAR: v = face[j]; break;
-            default: v = static_cast<int>(reinterpret_cast<const unsigned int*>(face)[j]); break;
-        }
-        if (vertexType == PHY_DOUBLE) {
-            const double* p = reinterpret_cast<const double*>(vertexBase + v * vertexStride);
-            corners[j] = btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(), btScalar(p[2]) * scaling.getZ());
-        } else {
-            const float* p = reinterpret_cast<const float*>(vertexBase + v * vertexStride);
-            corners[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
-        }
-    }
-    triangles.unLockReadOnlyVertexBase(part);
-}
-
-const btOptimizedBvh* quantizedTree(const btCollisionShape* shape) {
-    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
-    auto* bvh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))->getOptimizedBvh();
-    return bvh && bvh->isQuantized() ? bvh : nullptr;
-}
-
 /// A ray in a mesh's space, set up the way Bullet's tree walk sets it up.
 struct LocalRay {
     LocalRay(const RayQuery& q, const btTransform& toLocal, const btOptimizedBvh& bvh) : from(toLocal * q.from), to(toLocal * q.to) {
@@ -150,32 +119,6 @@ struct LocalRay {
     unsigned sign[3];
     unsigned short qlo[3], qhi[3];
 };
-
-/// Visits, in tree order, every leaf of a quantized tree whose box overlaps the quantized box
-/// [qlo, qhi]; a node whose box does not overlap is skipped with its subtree.
-template <class Visit>
-void walkLeaves(const btOptimizedBvh& bvh, const unsigned short* qlo, const unsigned short* qhi, Visit&& visit) {
-    const QuantizedNodeArray& nodes = const_cast<btOptimizedBvh&>(bvh).getQuantizedNodeArray();
-    if (nodes.size() == 0) return;
-    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-    int index = 0;
-    const btQuantizedBvhNode* node = &nodes[0];
-    while (index < end) {
-        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax) != 0;
-        if (node->isLeafNode()) {
-            if (overlap) visit(*node);
-            ++node;
-            ++index;
-        } else if (overlap) {
-            ++node;
-            ++index;
-        } else {
-            const int escape = node->getEscapeIndex();
-            node += escape;
-            index += escape;
-        }
-    }
-}
 
 /// A ray against a triangle mesh with a quantized tree, giving exactly what Bullet's own ray walk
 /// gives, for less. Bullet clips the box of every node whose quantized box overlaps the ray's box

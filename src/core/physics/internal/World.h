@@ -193,7 +193,7 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    BoxTriangleCreateFunc boxTriangle{config};  // before the dispatcher: it outlives its use
+    ConvexMeshContacts meshContacts;  // before the dispatcher: it outlives its use
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
