@@ -6,6 +6,7 @@
 #include "core/render/MeshRenderer.h"
 #include "core/scene/Scene.h"
 #include "level/Bonus.h"
+#include "level/track/CoinMesh.h"
 
 namespace cs {
 
@@ -14,12 +15,7 @@ void placePickups(SceneObject& parent, const TrackPath& path, const PickupLayout
     Scene& scene = parent.scene();
     SceneObject& group = scene.createObject("Pickups", &parent);
 
-    MeshDesc disc;
-    disc.primitive = "cylinder";
-    disc.radius = 0.75f;
-    disc.height = 0.16f;
-    disc.segments = 24;
-    const MeshPtr coinMesh = buildMesh(disc);
+    const MeshPtr coinMesh = buildCoinMesh(0.75f, 0.18f);
     MaterialPtr gold = Material::create(ShaderKind::Lit, "PickupGold");
     gold->setColor({1.0f, 0.78f, 0.24f, 1});
     gold->setFloat("_Glossiness", 0.85f);
