@@ -164,6 +164,12 @@ def hud():
         panel("GoalPanel", (0, 1), (40, -150), (1060, 80), [
             label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
         ]),
+        # The time to the ghost of the best lap at the same point of the course (+ behind, - ahead),
+        # below the money. Written by GhostRace; hidden without a ghost.
+        panel("GhostPanel", (1, 1), (-40, -256), (360, 90), [
+            label("Caption", "GHOST", rect((0, 0.5), (30, 0), (150, 60), pivot=(0, 0.5)), 34, MUTED, 3),
+            label("DeltaText", "+0.00", rect((1, 0.5), (-30, 0), (190, 76), pivot=(1, 0.5)), 46, "#6BE36B", 5),
+        ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
             label("TimerText", "00:00.00", rect(**FILL), 54),
         ]),
@@ -489,7 +495,7 @@ TOP_EDGE = ["@/GameCanvas/" + n for n in ("LevelTextBg", "LevelText", "SettingsB
                                           "BlinkButton", "Coins")] + \
            ["@/VehicleCanvas/CameraButton", "@/VehicleCanvas/ControlChange"] + \
            ["@/Canvas/Dashboard/" + n for n in ("LapsPanel", "TimerPanel", "MoneyPanel", "PositionPanel", "MissionPanel",
-                                                "GoalPanel")] + \
+                                                "GoalPanel", "GhostPanel")] + \
            ["@/Canvas/Placement", "@/Canvas/WrongDirSign"]
 
 
@@ -524,6 +530,8 @@ def logic():
         obj("RaceStandings", components=[{"type": "RaceStandings", "panel": "@/Canvas/Dashboard/PositionPanel",
                                           "placeLabel": "@/Canvas/Dashboard/PositionPanel/PlaceText",
                                           "gapLabel": "@/Canvas/Dashboard/PositionPanel/GapText"}]),
+        obj("GhostRace", components=[{"type": "GhostRace", "panel": "@/Canvas/Dashboard/GhostPanel",
+                                      "deltaLabel": "@/Canvas/Dashboard/GhostPanel/DeltaText"}]),
         obj("BannerClearance", components=[{"type": "BannerClearance", "targets": TOP_EDGE}]),
     ]
 
