@@ -265,13 +265,34 @@ std::vector<std::string> Ghost::list(const PreferenceStore& store) {
     return lines;
 }
 
-GhostDelta::GhostDelta(const Ghost& ghost, const RouteLoop& loop) : loop_(&loop), ghostLap_(ghost.lapTime) {
-    for (size_t i = 0; i < ghost.samples.size(); ++i) ghost_.sample(loop, ghost.samples[i].position, ghost.sampleTime(i));
+GhostDelta::GhostDelta(const Ghost& ghost) : ghostLap_(ghost.lapTime) {
+    // Points at least a couple of metres apart: where the ghost crawls (off the grid) its samples
+    // lie millimetres apart, and a search near the last fix would not keep up with a car at speed.
+    constexpr float kSpacing = 2.0f;  // m
+    std::vector<Vec3> line;
+    for (const GhostPose& p : ghost.samples)
+        if (line.empty() || Vec3::distance(line.back(), p.position) >= kSpacing) line.push_back(p.position);
+    line_ = RouteLoop(std::move(line));
+    float start = 0;
+    bool away = false;
+    for (size_t i = 0; i < ghost.samples.size(); ++i) {
+        ghost_.sample(line_, ghost.samples[i].position, ghost.sampleTime(i));
+        if (i == 0) start = ghost_.progress();
+        if (!away && ghost_.progress() > start + kUnderWay) {
+            away = true;
+            ghostAway_ = ghost.sampleTime(i > 0 ? i - 1 : 0);
+        }
+    }
 }
 
 float GhostDelta::sample(Vec3 position, float lapClock) {
     if (!valid()) return 0;
-    player_.sample(*loop_, position, lapClock);
+    const bool first = !player_.started();
+    player_.sample(line_, position, lapClock);
+    if (first) playerStart_ = player_.progress();
+    // Standing where the lap began, the player has not yet reached any place the ghost drove
+    // through: they are behind by however long they have stood there past the ghost's own start.
+    if (player_.progress() <= playerStart_ + kUnderWay) return std::max(0.0f, lapClock - ghostAway_);
     // Past the furthest point the ghost reached, it has finished: the player is at least that late.
     const float ghostTime = ghost_.timeAt(player_.progress()).value_or(ghostLap_);
     return lapClock - ghostTime;

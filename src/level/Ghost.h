@@ -81,22 +81,29 @@ public:
 
 /// The player's time against a ghost at the same place on the course: how many seconds later the
 /// player reached the point of the course where they are than the ghost did. Positive behind the
-/// ghost, negative ahead of it. Both laps are measured along the route from its first marker, so a
-/// lap from the grid and a flying lap across the line compare place for place.
+/// ghost, negative ahead of it. The course is the ghost's own line, taken as a loop: the player is
+/// placed at the nearest point of it, so a lap that follows the ghost reads the same time at every
+/// point (a route of markers would cut the bends, and a car running round a bend would seem to
+/// stand still on it while the ghost had passed it). A lap from the grid and a flying lap across
+/// the line compare place for place.
 class GhostDelta {
 public:
     GhostDelta() = default;
-    GhostDelta(const Ghost& ghost, const RouteLoop& loop);
-    [[nodiscard]] bool valid() const { return loop_ && loop_->valid() && ghost_.started(); }
+    explicit GhostDelta(const Ghost& ghost);
+    [[nodiscard]] bool valid() const { return line_.valid() && ghost_.started(); }
     /// The player's lap starts again (at the line, or on the grid).
     void startLap() { player_ = CourseProgress(); }
     /// The player is at `position`, `lapClock` s into their lap: the delta there.
     float sample(Vec3 position, float lapClock);
+    /// m a car moves from where its lap began before it counts as under way.
+    static constexpr float kUnderWay = 0.5f;
 
 private:
-    const RouteLoop* loop_ = nullptr;
+    RouteLoop line_;
     CourseProgress ghost_, player_;
     float ghostLap_ = 0;
+    float ghostAway_ = 0;     // s into its lap when the ghost got under way
+    float playerStart_ = 0;   // m: where the player's lap began, on the course
 };
 
 }  // namespace cs

@@ -83,7 +83,7 @@ bool GhostRace::begin(DriftController& car) {
     if (stored) storedLap_ = stored->lapTime;
     if (stored && Prefs::getInt(prefkeys::kGhostsOn, 1) == 1 && loop_.valid()) {
         raced_ = std::move(stored);
-        tracker_ = GhostDelta(*raced_, loop_);
+        tracker_ = GhostDelta(*raced_);
         if (runMaxAbsDelta < 0) runMaxAbsDelta = 0;
     }
     recording_ = Ghost();
@@ -157,7 +157,7 @@ void GhostRace::OnPlayerLap() {
     // The next lap races the best one.
     if (faster && Prefs::getInt(prefkeys::kGhostsOn, 1) == 1 && loop_.valid()) {
         raced_ = std::move(recording_);
-        tracker_ = GhostDelta(*raced_, loop_);
+        tracker_ = GhostDelta(*raced_);
         if (runMaxAbsDelta < 0) runMaxAbsDelta = 0;
     }
     recording_ = Ghost();
