@@ -165,10 +165,10 @@ def hud():
             label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
         ]),
         # The time to the ghost of the best lap at the same point of the course (+ behind, - ahead),
-        # below the money. Written by GhostRace; hidden without a ghost.
-        panel("GhostPanel", (1, 1), (-40, -256), (360, 90), [
-            label("Caption", "GHOST", rect((0, 0.5), (30, 0), (150, 60), pivot=(0, 0.5)), 34, MUTED, 3),
-            label("DeltaText", "+0.00", rect((1, 0.5), (-30, 0), (190, 76), pivot=(1, 0.5)), 46, "#6BE36B", 5),
+        # under the race clock. Written by GhostRace; hidden without a ghost.
+        panel("GhostPanel", (0.5, 1), (0, -142), (340, 80), [
+            label("Caption", "GHOST", rect((0, 0.5), (28, 0), (130, 56), pivot=(0, 0.5)), 32, MUTED, 3),
+            label("DeltaText", "+0.00", rect((1, 0.5), (-28, 0), (170, 70), pivot=(1, 0.5)), 44, "#6BE36B", 5),
         ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
             label("TimerText", "00:00.00", rect(**FILL), 54),
