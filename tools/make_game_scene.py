@@ -686,6 +686,13 @@ def settings_window():
         ]),
         obj("PrivacyButton", rect((0.5, 0.5), (270, -430), (500, 100)), [image("#4A5876", "rounded", 50), {"type": "Button"}],
             [label("Text", "PRIVACY POLICY", rect(**FILL), 40)]),
+        # Racing the ghost of the best lap ("GhostsOn"), switched at once rather than on closing.
+        obj("GhostsToggle", rect((0.5, 0.5), (-800, -430), (420, 100)),
+            [image("#22304D", "rounded", 50), {"type": "Toggle", "graphic": "@./Checkmark", "isOn": True}], [
+                obj("Box", rect((0, 0.5), (24, 0), (64, 64), pivot=(0, 0.5)), [image(MUTED, "rounded", 14, thickness=5, raycast=False)]),
+                obj("Checkmark", rect((0, 0.5), (34, 0), (44, 44), pivot=(0, 0.5)), [image("#3DDC84", "check", raycast=False)]),
+                label("Text", "GHOST CAR", rect((0, 0.5), (110, 0), (290, 70), pivot=(0, 0.5)), 40, WHITE, 3, shadow=False),
+            ]),
     ])
     return {"object": window}
 

@@ -19,6 +19,7 @@
 #include "flow/PrefKeys.h"
 #include "garage/CarSetup.h"
 #include "level/Game.h"
+#include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/PhysicsVersion.h"
 
@@ -55,8 +56,20 @@ void GhostRace::describe(Fields<GhostRace>& f) {
 
 void GhostRace::OnCreate() { ins = this; }
 
+void GhostRace::OnStart() {
+    switchedOn_ = Prefs::getInt(prefkeys::kGhostsOn, 1) == 1;
+    SettingsManager::onSettingsChanged.subscribe(this, &GhostRace::OnSettingsChanged);
+}
+
 void GhostRace::OnDestroy() {
+    SettingsManager::onSettingsChanged.unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
+}
+
+void GhostRace::OnSettingsChanged() {
+    // Switched off mid-race the ghost goes at once; switched on it comes back with the next lap.
+    switchedOn_ = Prefs::getInt(prefkeys::kGhostsOn, 1) == 1;
+    if (!switchedOn_) raced_.reset();
 }
 
 float GhostRace::lapClock() const { return static_cast<float>(stepInLap_) * Time::kPhysicsStep; }
@@ -81,7 +94,7 @@ bool GhostRace::begin(DriftController& car) {
 
     std::optional<Ghost> stored = Ghost::load(Prefs::store(), levelName_, carName_);
     if (stored) storedLap_ = stored->lapTime;
-    if (stored && Prefs::getInt(prefkeys::kGhostsOn, 1) == 1 && loop_.valid()) {
+    if (stored && switchedOn_) {
         raced_ = std::move(stored);
         tracker_ = GhostDelta(*raced_);
         if (runMaxAbsDelta < 0) runMaxAbsDelta = 0;
@@ -155,10 +168,17 @@ void GhostRace::OnPlayerLap() {
     emit("lap: n=" + std::to_string(car->lapsCompleted) + " time=" + format::fixed(lapTime, 2) +
          " best=" + format::fixed(car->bestLap, 2) + " ghost_delta=" + delta);
     // The next lap races the best one.
-    if (faster && Prefs::getInt(prefkeys::kGhostsOn, 1) == 1 && loop_.valid()) {
+    if (faster && switchedOn_) {
         raced_ = std::move(recording_);
         tracker_ = GhostDelta(*raced_);
         if (runMaxAbsDelta < 0) runMaxAbsDelta = 0;
+    }
+    if (!raced_ && switchedOn_) {  // switched back on during the race
+        if (std::optional<Ghost> stored = Ghost::load(Prefs::store(), levelName_, carName_)) {
+            raced_ = std::move(stored);
+            tracker_ = GhostDelta(*raced_);
+            if (runMaxAbsDelta < 0) runMaxAbsDelta = 0;
+        }
     }
     recording_ = Ghost();
     tracker_.startLap();

@@ -34,6 +34,7 @@ public:
     static inline float runMaxAbsDelta = -1;
 
     void OnCreate() override;
+    void OnStart() override;
     void OnPhysicsStep() override;
     void OnFrame() override;
     void OnDestroy() override;
@@ -67,6 +68,7 @@ private:
     void buildModel(DriftController& car);
     void placeModel();
     void refreshLabel();
+    void OnSettingsChanged();
 
     bool begun_ = false, ended_ = false;
     std::string levelName_, carName_;
@@ -74,6 +76,7 @@ private:
     RouteLoop loop_;
     std::optional<Ghost> raced_;
     GhostDelta tracker_;
+    bool switchedOn_ = true;  // "GhostsOn"
     float storedLap_ = -1;   // s of the car's stored ghost; negative when it has none (or a damaged one)
     Ghost recording_;
     long stepInLap_ = 0;     // physics steps since the lap started

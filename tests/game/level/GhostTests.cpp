@@ -21,6 +21,7 @@
 #include "level/Ghost.h"
 #include "level/GhostRace.h"
 #include "level/RaceGap.h"
+#include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/PhysicsVersion.h"
 
@@ -270,7 +271,13 @@ TEST_F(GhostLaps, TheDashboardShowsTheDeltaToTheGhostAndNoneWhenSwitchedOff) {
     EXPECT_EQ(textOf("Canvas/Dashboard/GhostPanel/DeltaText"), "+0.00");
     EXPECT_FALSE(GhostRace::ins->ghostTrace().empty());
 
+    // Switched off in the settings window mid-race: gone at once.
     Prefs::setInt("GhostsOn", 0);
+    SettingsManager::onSettingsChanged.invoke();
+    frames(1);
+    EXPECT_FALSE(GhostRace::ins->racingGhost());
+    EXPECT_FALSE(active("Canvas/Dashboard/GhostPanel"));
+
     race();
     step(0.3f);
     EXPECT_FALSE(GhostRace::ins->racingGhost());
