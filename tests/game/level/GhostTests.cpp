@@ -111,6 +111,23 @@ TEST(GhostLap, DamagedBytesAreRefusedSayingWhy) {
     }
 }
 
+TEST(GhostLap, TheListHasALinePerGhostMarkingOtherHandlingAndRefusingDamage) {
+    auto store = PreferenceStore::openInMemory();
+    Ghost older = straightLap(1.0f);
+    older.car = "Wedge";
+    older.physicsVersion = kPhysicsVersion - 1;
+    straightLap(1.5f).store(*store);
+    older.store(*store);
+    store->setRecord(Ghost::recordKey("Track 3", "Coupe"), "junk");
+    store->setRecord("SomethingElse", "not a ghost record");
+    const std::vector<std::string> lines = Ghost::list(*store);
+    const std::string v = std::to_string(kPhysicsVersion), old = std::to_string(kPhysicsVersion - 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ghost: \"Ghost/Track 3/Coupe\" refused: not a ghost (4 bytes without the ghost header)");
+    EXPECT_EQ(lines[1], "ghost: level=3 car=Hatch lap=1.50 samples=39 physics=" + v);
+    EXPECT_EQ(lines[2], "ghost: level=3 car=Wedge lap=1.00 samples=26 physics=" + old + " (other physics: this build has " + v + ")");
+}
+
 TEST(GhostLap, TheTraceGivesDistanceAlongTheCourseSpeedAndDrift) {
     // The route: a 400 m square from the origin, driven along x first.
     const RouteLoop loop({{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}});
@@ -191,9 +208,9 @@ protected:
         const DriftController* car = Game::ins->getPlayerCar();
         return Ghost::recordKey("Track 3", car->getCarSetup() ? car->getCarSetup()->carName : car->object().name());
     }
-    /// `seconds` of the lap, then the line.
+    /// The lap clock at `seconds` (a whole number of physics steps), then the line.
     void lap(DriftController& car, float seconds) {
-        step(seconds);
+        for (int i = 0; i < 100000 && GhostRace::ins->lapClock() + 1e-4f < seconds; ++i) frames(1);
         car.checkPointsCompleted = car.totalCheckPoints;
         for (Collider* c : scene().findObjectsOfType<Collider>())
             if (c->object().name() == "TrackFinish") return car.OnTriggerEnter(*c);
@@ -224,7 +241,7 @@ TEST_F(GhostLaps, AGhostReachesTheDiskOnlyWithItsBestTime) {
     std::string why;
     const std::optional<Ghost> g = Ghost::decode(*kills.last().record(ghostKey), why);
     ASSERT_TRUE(g) << why;
-    EXPECT_NEAR(g->lapTime, 1.2f, 0.02f);
+    EXPECT_NEAR(g->lapTime, 1.2f, 1e-4f);
     EXPECT_GE(g->samples.size(), static_cast<size_t>(1.2f / 0.05f)) << "20 samples a second or more";
 }
 
@@ -234,16 +251,20 @@ TEST_F(GhostLaps, OnlyAStrictlyFasterLapReplacesTheCarsGhost) {
     ASSERT_TRUE(stored());
     const float first = stored()->lapTime;
     EXPECT_TRUE(GhostRace::ins->racingGhost()) << "the next lap races the new ghost";
+    const Vec3 where = stored()->samples.back().position;
+    // The next laps are driven elsewhere, so a ghost they replaced would show it.
+    car.transform().setPosition(where + Vec3{6, 0, 0});
     lap(car, 3.0f);
     EXPECT_FLOAT_EQ(stored()->lapTime, first) << "a slower lap";
     lap(car, first);
-    EXPECT_FLOAT_EQ(stored()->lapTime, first) << "an equal lap";
+    EXPECT_FLOAT_EQ(stored()->lapTime, first);
+    EXPECT_NEAR(Vec3::distance(stored()->samples.back().position, where), 0.0f, 0.5f) << "an equal lap replaced the ghost";
     EXPECT_EQ(car.lapsCompleted, 3);
     // A new run on the same store, and a faster lap.
     DriftController& again = race();
     lap(again, 1.5f);
     EXPECT_LT(stored()->lapTime, first);
-    EXPECT_NEAR(stored()->lapTime, 1.5f, 0.02f);
+    EXPECT_NEAR(stored()->lapTime, 1.5f, 1e-4f);
 }
 
 TEST_F(GhostLaps, ADamagedGhostIsRefusedInOneLineAndTheBestTimeKept) {
