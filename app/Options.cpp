@@ -18,6 +18,7 @@ const char* usageText() {
            "  --seed N              seed the random numbers\n"
            "  --pref KEY=TYPE:V     write a stored value before the first scene (TYPE: int, float, string)\n"
            "  --dump-prefs          print every stored value when the run ends\n"
+           "  --list-ghosts         print one line per stored ghost lap and exit\n"
            "  --dev                 developer keys: C completes the level, F fails it,\n"
            "                        L finishes the player's lap; in a window F1 shows the\n"
            "                        developer overlay (frame times, the car, its tuning)\n"
@@ -167,6 +168,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--dump-prefs") o.dumpPrefs = true;
+        else if (arg == "--list-ghosts") o.listGhosts = true;
         else if (arg == "--dev") o.dev = true;
         else if (arg == "--scene") {
             const char* v = next("a scene name");

@@ -23,6 +23,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool dumpPrefs = false;
+    bool listGhosts = false;           // print the stored ghost laps and exit
     bool dev = false;                  // developer keys (C completes, F fails the level)
     std::string scene;                 // empty: the first scene of the build list
     std::optional<double> seconds;     // stop after this much game time

@@ -40,6 +40,8 @@
 #include "core/scene/Engine.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
+#include "level/Ghost.h"
+#include "level/GhostRace.h"
 #include "level/HeadlessRace.h"
 #include "services/BackgroundSave.h"
 
@@ -275,6 +277,15 @@ std::optional<int> Run::start() {
     webpage::persistSaves();
     Prefs::install(store_.get());
     applyPrefs(o_, *store_);
+    if (o_.listGhosts) {
+        for (const std::string& line : Ghost::list(*store_)) std::printf("%s\n", line.c_str());
+        return 0;
+    }
+    // Each lap's line goes out as it is counted, with the run's other results.
+    GhostRace::report = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
 
     const std::filesystem::path content = o_.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                 : std::filesystem::path(o_.contentDir);
@@ -467,6 +478,8 @@ int Run::finish() {
     // A run that ends by --seconds says how far the player drove (a window closed early does not).
     if (odometer_->sawCar && (headless_ || (o_.seconds && Time::time() >= *o_.seconds)))
         std::printf("figure: player_distance_m %s m\n", format::fixed(odometer_->metres, 1).c_str());
+    if (GhostRace::runMaxAbsDelta >= 0)
+        std::printf("figure: ghost_delta_max_abs_s %s s\n", format::fixed(GhostRace::runMaxAbsDelta, 2).c_str());
     if (o_.dumpPrefs) dumpPrefs(*store_);
     engine_->scenes().activate(nullptr);
     if (telemetry_) {

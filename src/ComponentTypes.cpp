@@ -25,6 +25,7 @@
 #include "level/Game.h"
 #include "level/Level.h"
 #include "level/Timer.h"
+#include "level/GhostRace.h"
 #include "level/RaceStandings.h"
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackOverviewCamera.h"
@@ -128,6 +129,7 @@ void registerComponentTypes() {
     r.add<AutoBarrier>("AutoBarrier");
     r.add<Timer>("Timer");
     r.add<RaceStandings>("RaceStandings");
+    r.add<GhostRace>("GhostRace");
 
     // Parking missions
     r.add<ParkingLot>("ParkingLot");

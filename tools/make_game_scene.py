@@ -164,6 +164,12 @@ def hud():
         panel("GoalPanel", (0, 1), (40, -150), (1060, 80), [
             label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
         ]),
+        # The time to the ghost of the best lap at the same point of the course (+ behind, - ahead),
+        # under the race clock. Written by GhostRace; hidden without a ghost.
+        panel("GhostPanel", (0.5, 1), (0, -142), (340, 80), [
+            label("Caption", "GHOST", rect((0, 0.5), (28, 0), (130, 56), pivot=(0, 0.5)), 32, MUTED, 3),
+            label("DeltaText", "+0.00", rect((1, 0.5), (-28, 0), (170, 70), pivot=(1, 0.5)), 44, "#6BE36B", 5),
+        ]),
         panel("TimerPanel", (0.5, 1), (0, -36), (420, 96), [
             label("TimerText", "00:00.00", rect(**FILL), 54),
         ]),
@@ -489,7 +495,7 @@ TOP_EDGE = ["@/GameCanvas/" + n for n in ("LevelTextBg", "LevelText", "SettingsB
                                           "BlinkButton", "Coins")] + \
            ["@/VehicleCanvas/CameraButton", "@/VehicleCanvas/ControlChange"] + \
            ["@/Canvas/Dashboard/" + n for n in ("LapsPanel", "TimerPanel", "MoneyPanel", "PositionPanel", "MissionPanel",
-                                                "GoalPanel")] + \
+                                                "GoalPanel", "GhostPanel")] + \
            ["@/Canvas/Placement", "@/Canvas/WrongDirSign"]
 
 
@@ -524,6 +530,8 @@ def logic():
         obj("RaceStandings", components=[{"type": "RaceStandings", "panel": "@/Canvas/Dashboard/PositionPanel",
                                           "placeLabel": "@/Canvas/Dashboard/PositionPanel/PlaceText",
                                           "gapLabel": "@/Canvas/Dashboard/PositionPanel/GapText"}]),
+        obj("GhostRace", components=[{"type": "GhostRace", "panel": "@/Canvas/Dashboard/GhostPanel",
+                                      "deltaLabel": "@/Canvas/Dashboard/GhostPanel/DeltaText"}]),
         obj("BannerClearance", components=[{"type": "BannerClearance", "targets": TOP_EDGE}]),
     ]
 
@@ -694,6 +702,13 @@ def settings_window():
         ]),
         obj("PrivacyButton", rect((0.5, 0.5), (270, -430), (500, 100)), [image("#4A5876", "rounded", 50), {"type": "Button"}],
             [label("Text", "PRIVACY POLICY", rect(**FILL), 40)]),
+        # Racing the ghost of the best lap ("GhostsOn"), switched at once rather than on closing.
+        obj("GhostsToggle", rect((0.5, 0.5), (-800, -430), (420, 100)),
+            [image("#22304D", "rounded", 50), {"type": "Toggle", "graphic": "@./Checkmark", "isOn": True}], [
+                obj("Box", rect((0, 0.5), (24, 0), (64, 64), pivot=(0, 0.5)), [image(MUTED, "rounded", 14, thickness=5, raycast=False)]),
+                obj("Checkmark", rect((0, 0.5), (34, 0), (44, 44), pivot=(0, 0.5)), [image("#3DDC84", "check", raycast=False)]),
+                label("Text", "GHOST CAR", rect((0, 0.5), (110, 0), (290, 70), pivot=(0, 0.5)), 40, WHITE, 3, shadow=False),
+            ]),
     ])
     return {"object": window}
 

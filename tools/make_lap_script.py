@@ -6,7 +6,10 @@ so far, the car's telemetry says where it is, and the next 0.2 s of keys are cho
 track's centre line (a 220 x 670 m rectangle with 30 m bends) at a road speed. Deterministic with
 the same seed and build, so the script only needs writing again when the car's handling changes.
 
-    tools/make_lap_script.py BUILD/app/countersteer OUT.input
+    tools/make_lap_script.py BUILD/app/countersteer OUT.input [START]
+
+START is when the car sets off, in seconds of the run (4, just after the countdown, unless given):
+a later start drives the same lap late, for comparing a lap against its own ghost.
 """
 
 import csv
@@ -83,11 +86,12 @@ def run(game, script_lines, seconds, workdir):
 
 def main():
     game, out = sys.argv[1], sys.argv[2]
+    start = float(sys.argv[3]) if len(sys.argv) > 3 else 4.0
     pts, entries = centre_line()
     n = len(pts)
     lines = ["# One lap of level 1 with the keyboard, written by tools/make_lap_script.py.",
              f"{TAP_TIME:.2f} tap 640 360"]
-    t = 4.0           # the countdown is over
+    t = start         # the countdown is over (at 4 s)
     travelled = 0     # index along the centre line, counting on past one lap
     pulled = False
     last_heading = None

@@ -15,6 +15,7 @@
 #include "core/ui/Image.h"
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
+#include "flow/PrefKeys.h"
 
 namespace cs {
 
@@ -110,6 +111,7 @@ void SettingsManager::findWindowControls() {
     closeButton = componentAt<Button>(window, "CloseButton", optional);
     rateButton = componentAt<Button>(window, "RateButton", optional);
     privacyButton = componentAt<Button>(window, "PrivacyButton", optional);
+    ghostsToggle = componentAt<Toggle>(window, "GhostsToggle", optional);
     if (!missing.empty())
         Log::warning("Settings", window->path() + ": the settings window lacks " + missing + "; those controls do nothing");
 }
@@ -124,6 +126,7 @@ void SettingsManager::wireWindowControls() {
     if (sensitivityButton) sensitivityButton->onClick.addListener(*this, [this] { toggleSensitivity(); });
     if (soundToggle) soundToggle->onValueChanged.addListener(*this, [this](bool) { toggleSound(); });
     if (vibrationToggle) vibrationToggle->onValueChanged.addListener(*this, [this](bool) { toggleVibration(); });
+    if (ghostsToggle) ghostsToggle->onValueChanged.addListener(*this, [this](bool) { toggleGhosts(); });
     if (closeButton) closeButton->onClick.addListener(*this, [this] { closeSettingsWindow(); });
     if (rateButton) rateButton->onClick.addListener(*this, [this] { rateGame(); });
     if (privacyButton) privacyButton->onClick.addListener(*this, [this] { loadPrivacyPolicy(); });
@@ -245,6 +248,14 @@ void SettingsManager::toggleVibration() {
     playClick();
 }
 
+void SettingsManager::toggleGhosts() {
+    // Not one of the six settings the window saves on closing: the ghost reads it at once.
+    Prefs::setInt(prefkeys::kGhostsOn, ghostsToggle && ghostsToggle->getIsOn() ? 1 : 0);
+    Prefs::save();
+    onSettingsChanged.invoke();
+    playClick();
+}
+
 void SettingsManager::updateUI() {
     for (const Ref<Button>& b : qualityButtons)
         if (auto* img = b ? b->getComponent<Image>() : nullptr) img->setColor(kQualityButtonColor);
@@ -273,6 +284,7 @@ void SettingsManager::updateUI() {
     // Showing the values is not a change of them: the toggles must not call back.
     if (soundToggle) soundToggle->setIsOnWithoutNotify(sound == 1);
     if (vibrationToggle) vibrationToggle->setIsOnWithoutNotify(vibration == 1);
+    if (ghostsToggle) ghostsToggle->setIsOnWithoutNotify(Prefs::getInt(prefkeys::kGhostsOn, 1) == 1);
 }
 
 void SettingsManager::rateGame() {

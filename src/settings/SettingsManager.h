@@ -47,6 +47,8 @@ public:
     void toggleSensitivity();
     void toggleSound();
     void toggleVibration();
+    /// The window's ghost toggle: races the ghost of the best lap or not ("GhostsOn", saved at once).
+    void toggleGhosts();
     /// Applies the reflection probe and post-processing of the current quality step.
     void togglePostProcess();
     /// Shadows are drawn up to `distance` metres from the camera, whatever quality step follows.
@@ -93,6 +95,7 @@ private:
     std::vector<Ref<Button>> qualityButtons;
     Ref<Button> controlsButton, speedTypeButton, sensitivityButton;
     Ref<Toggle> soundToggle, vibrationToggle;
+    Ref<Toggle> ghostsToggle;  // optional: "GhostsToggle" below the window
     Ref<Button> closeButton, rateButton, privacyButton;
     bool qualityChanged = false;
     // The scene's own shadow distance (m; negative: none). A quality level brings its default

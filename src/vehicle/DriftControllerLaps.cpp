@@ -14,6 +14,7 @@
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
+#include "level/GhostRace.h"
 #include "level/Level.h"
 #include "level/Timer.h"
 #include "vehicle/DriftController.h"
@@ -50,6 +51,8 @@ void DriftController::OnTrackFinish() {
     // Strictly faster: a lap that only equals the best is not a new one. A lap that is not a new
     // best keeps its clock running, so the next lap's time includes it.
     const bool newBest = bestLap == 0 || lapTime < bestLap;
+    // A new best time and the ghost of the lap that set it reach the disk in one commit.
+    PreferenceTransaction lapRecord(Prefs::store());
     if (newBest) {
         hideWrongDirSign();
         if (gm) {
@@ -64,6 +67,8 @@ void DriftController::OnTrackFinish() {
         bestLap = lapTime;
         lapTime = 0;
     }
+    if (GhostRace::ins) GhostRace::ins->OnPlayerLap();
+    lapRecord.commit();
 
     if (lapsCompleted < totalLaps) {
         currentNode = firstNode;

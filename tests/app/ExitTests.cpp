@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,34 @@ TEST_F(GameExecutable, AScriptedClickOnNoActiveObjectNamesItAndFailsTheRun) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("click \"NoSuchButton\": no active interface object of that name in the scene \"Game\""),
               std::string::npos) << r.err;
+}
+
+TEST_F(GameExecutable, TheScriptedLapDrivenTwiceRacesItsOwnGhostWhichIsListed) {
+    const std::string data = "--data-dir '" + (dir_ / "data").string() + "'";
+    const std::string lap = data + " --scene Game --seed 1 --pref CurrentLevel=int:1 --pref SelectedVehicle=int:0 "
+                                   "--pref ControlType=int:2 --input-script '" COUNTERSTEER_LAP_SCRIPT "' --seconds 80";
+    const Outcome first = run(dir_, lap);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::regex lapLine(R"(lap: n=1 time=(\d+\.\d\d) best=(\d+\.\d\d) ghost_delta=(none|[+-]\d+\.\d\d)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first.out, m, lapLine)) << first.out;
+    const std::string time = m[1];
+    EXPECT_EQ(m[2], time) << "the first lap is the best";
+    EXPECT_EQ(m[3], "none") << "nothing to race on a new save";
+
+    const Outcome list = run(dir_, data + " --list-ghosts");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(std::regex_match(list.out, std::regex("ghost: level=1 car=Kestrel lap=" + time + R"( samples=\d+ physics=\d+\n)")))
+        << list.out;
+    EXPECT_EQ(list.out.find("run ended"), std::string::npos) << "it lists and exits";
+
+    // The same inputs drive the same lap: level with its ghost all the way.
+    const Outcome second = run(dir_, lap);
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_TRUE(std::regex_search(second.out, m, lapLine)) << second.out;
+    EXPECT_EQ(m[1], time);
+    EXPECT_EQ(m[3], "+0.00");
+    EXPECT_NE(second.out.find("figure: ghost_delta_max_abs_s "), std::string::npos) << second.out;
 }
 
 TEST_F(GameExecutable, AColdStartGoesThroughTheStartUpScreenToTheGarage) {

@@ -16,6 +16,7 @@ void copyInto(PreferenceStore& to, const PreferenceStore& from) {
             case PreferenceStore::Type::String: to.setString(e.key, e.stringValue); break;
         }
     }
+    for (const std::string& key : from.recordKeys()) to.setRecord(key, *from.record(key));
 }
 
 }  // namespace
@@ -34,6 +35,8 @@ KillPoints::~KillPoints() {
     // The deal's writes go back to the fixture's store, so the test reads on as the game would.
     for (const PreferenceStore::Entry& e : previous_->entries())
         if (!store_->hasKey(e.key)) previous_->deleteKey(e.key);
+    for (const std::string& key : previous_->recordKeys())
+        if (!store_->record(key)) previous_->deleteRecord(key);
     copyInto(*previous_, *store_);
     previous_->save();
     Prefs::install(previous_);

@@ -35,6 +35,15 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+// Records live in a table of their own, made by the first save that writes one: files from before
+// records existed stay as they are until then, and every reader of the prefs table is unchanged.
+constexpr const char* kCreateRecords =
+    "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
+constexpr const char* kHasRecords = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'records'";
+constexpr const char* kSelectRecords = "SELECT key, data FROM records";
+constexpr const char* kPutRecord =
+    "INSERT INTO records (key, data) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET data = excluded.data";
+constexpr const char* kDeleteRecord = "DELETE FROM records WHERE key = ?1";
 
 // Stored in the `type` column; the same words as the --pref option and --dump-prefs use.
 constexpr std::string_view kTypeNames[] = {"int", "float", "string"};
@@ -525,7 +534,8 @@ bool PreferenceDatabase::create(PreferenceDisk& disk, const fs::path& file, cons
 }
 
 PreferenceDatabase::~PreferenceDatabase() {
-    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, delete_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, delete_, putRecord_, deleteRecord_})
+        sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
 }
 
@@ -560,7 +570,8 @@ bool PreferenceDatabase::run(sqlite3_stmt* statement, std::string& why) {
     return ok;
 }
 
-bool PreferenceDatabase::write(const std::vector<Change>& changes, std::string& why) {
+bool PreferenceDatabase::write(const std::vector<Change>& changes, const std::vector<RecordChange>& records,
+                               std::string& why) {
     if (!run(begin_, why)) return false;
     auto abandon = [this] {
         // Some errors already end the transaction inside SQLite.
@@ -568,6 +579,26 @@ bool PreferenceDatabase::write(const std::vector<Change>& changes, std::string& 
         if (!sqlite3_get_autocommit(db_)) run(rollback_, ignored);
         return false;
     };
+    if (!records.empty()) {
+        // Inside the transaction: a save that fails takes the new table back with it.
+        int rc = sqlite3_exec(db_, kCreateRecords, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && !putRecord_)
+            rc = sqlite3_prepare_v3(db_, kPutRecord, -1, SQLITE_PREPARE_PERSISTENT, &putRecord_, nullptr);
+        if (rc == SQLITE_OK && !deleteRecord_)
+            rc = sqlite3_prepare_v3(db_, kDeleteRecord, -1, SQLITE_PREPARE_PERSISTENT, &deleteRecord_, nullptr);
+        if (rc != SQLITE_OK) {
+            why = "cannot make the records table: " + problem(db_, rc);
+            return abandon();
+        }
+        for (const RecordChange& change : records) {
+            sqlite3_stmt* statement = change.bytes ? putRecord_ : deleteRecord_;
+            bindText(statement, 1, change.key);
+            if (change.bytes)
+                sqlite3_bind_blob64(statement, 2, change.bytes->empty() ? "" : change.bytes->data(), change.bytes->size(),
+                                    SQLITE_STATIC);
+            if (!run(statement, why)) return abandon();
+        }
+    }
     for (const Change& change : changes) {
         sqlite3_stmt* statement = change.value ? upsert_ : delete_;
         bindText(statement, 1, change.key);
@@ -580,6 +611,36 @@ bool PreferenceDatabase::write(const std::vector<Change>& changes, std::string& 
         if (!run(statement, why)) return abandon();
     }
     if (!run(commit_, why)) return abandon();
+    return true;
+}
+
+bool PreferenceDatabase::loadRecords(RecordMap& records, std::string& why) {
+    records.clear();
+    Statement has;
+    int rc = sqlite3_prepare_v2(db_, kHasRecords, -1, &has.statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(has.statement);
+    if (rc == SQLITE_DONE) return true;  // no table: no record was ever saved
+    if (rc != SQLITE_ROW) {
+        why = problem(db_, rc);
+        return false;
+    }
+    Statement select;
+    rc = sqlite3_prepare_v2(db_, kSelectRecords, -1, &select.statement, nullptr);
+    if (rc != SQLITE_OK) {
+        why = problem(db_, rc);
+        return false;
+    }
+    while ((rc = sqlite3_step(select.statement)) == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(select.statement, 1);
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(select.statement, 1));
+        records.insert_or_assign(std::string(columnText(select.statement, 0)),
+                                 data ? std::string(static_cast<const char*>(data), size) : std::string());
+    }
+    if (rc != SQLITE_DONE) {
+        why = problem(db_, rc);
+        records.clear();
+        return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,14 @@ struct Change {
     const Value* value = nullptr;
 };
 
+/// One record's change for write(): bytes to store, or nullptr to delete the record.
+struct RecordChange {
+    std::string_view key;
+    const std::string* bytes = nullptr;
+};
+
+using RecordMap = std::map<std::string, std::string, std::less<>>;
+
 class PreferenceDatabase {
 public:
     /// Opens an existing preference file for reading and writing: runs the integrity check,
@@ -85,7 +94,9 @@ public:
     PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
 
     /// Applies every change in one transaction; on failure nothing is applied.
-    bool write(const std::vector<Change>& changes, std::string& why);
+    bool write(const std::vector<Change>& changes, const std::vector<RecordChange>& records, std::string& why);
+    /// Every record; a file that has never held one has no table of them and reads empty.
+    bool loadRecords(RecordMap& records, std::string& why);
     /// Replaces `backup` with a copy of the saved state, never leaving a partial copy under that name.
     bool writeBackup(const std::filesystem::path& backup, std::string& why);
 
@@ -102,6 +113,8 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* putRecord_ = nullptr;     // prepared once the records table exists
+    sqlite3_stmt* deleteRecord_ = nullptr;
 };
 
 /// A key or text as it can stand in a log line: quoted, control and non-ASCII bytes as \xNN, cut

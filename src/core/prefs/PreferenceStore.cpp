@@ -15,6 +15,7 @@ using prefs_detail::Change;
 using prefs_detail::CheckResult;
 using prefs_detail::FileState;
 using prefs_detail::PreferenceDatabase;
+using prefs_detail::RecordChange;
 using prefs_detail::UnusableRow;
 using prefs_detail::Value;
 using prefs_detail::ValueMap;
@@ -148,6 +149,9 @@ bool PreferenceStore::openDatabase(std::string& why) {
         why = result.why;
         return false;
     }
+    std::string recordsWhy;
+    if (!db_->loadRecords(records_, recordsWhy))
+        Log::warning(kLog, file_.string() + ": cannot read its records (" + recordsWhy + "); the game goes on without them");
     if (!unusable.empty())
         Log::warning(kLog, file_.string() + ": ignored " + std::to_string(unusable.size()) +
                                (unusable.size() == 1 ? " row" : " rows") + " that cannot be used: " + listRows(unusable));
@@ -318,10 +322,11 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 bool PreferenceStore::save() {
-    if (transactionDepth_ > 0 || dirty_.empty()) return true;
+    if (transactionDepth_ > 0 || (dirty_.empty() && dirtyRecords_.empty())) return true;
     if (!db_) {
         if (!wantsFile_) {
             dirty_.clear();
+            dirtyRecords_.clear();
             return true;
         }
         if (!reportedMemoryOnly_)
@@ -336,17 +341,50 @@ bool PreferenceStore::save() {
         auto it = values_.find(key);
         changes.push_back({key, it == values_.end() ? nullptr : &it->second});
     }
+    std::vector<RecordChange> recordChanges;
+    recordChanges.reserve(dirtyRecords_.size());
+    for (const std::string& key : dirtyRecords_) {
+        auto it = records_.find(key);
+        recordChanges.push_back({key, it == records_.end() ? nullptr : &it->second});
+    }
     std::string why;
-    if (!db_->write(changes, why)) {
+    if (!db_->write(changes, recordChanges, why)) {
+        const size_t waiting = changes.size() + recordChanges.size();
         Log::error(kLog, "cannot save to " + file_.string() + ": " + why + ". The game goes on; the " +
-                             std::to_string(changes.size()) + (changes.size() == 1 ? " change waits" : " changes wait") +
+                             std::to_string(waiting) + (waiting == 1 ? " change waits" : " changes wait") +
                              " for the next save");
         return false;
     }
     dirty_.clear();
+    dirtyRecords_.clear();
     refreshBackup();
     if (onCommitted) onCommitted();
     return true;
+}
+
+void PreferenceStore::setRecord(std::string_view key, std::string bytes) {
+    auto it = records_.find(key);
+    if (it != records_.end()) it->second = std::move(bytes);
+    else records_.emplace(std::string(key), std::move(bytes));
+    if (dirtyRecords_.find(key) == dirtyRecords_.end()) dirtyRecords_.emplace(key);
+}
+
+void PreferenceStore::deleteRecord(std::string_view key) {
+    auto it = records_.find(key);
+    if (it != records_.end()) records_.erase(it);
+    if (dirtyRecords_.find(key) == dirtyRecords_.end()) dirtyRecords_.emplace(key);
+}
+
+const std::string* PreferenceStore::record(std::string_view key) const {
+    auto it = records_.find(key);
+    return it == records_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> PreferenceStore::recordKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(records_.size());
+    for (const auto& [key, bytes] : records_) keys.push_back(key);
+    return keys;
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {

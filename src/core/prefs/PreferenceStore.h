@@ -63,6 +63,18 @@ public:
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
 
+    // Records: named blocks of bytes kept beside the values (a recorded lap), in a table of their
+    // own in the same file. save() commits them with the values in one transaction, so a record
+    // and the values it belongs with reach the disk together. They are not values: entries(),
+    // the backup salvage of single rows and --dump-prefs leave them out.
+    /// Takes effect for reads at once and on disk at the next save().
+    void setRecord(std::string_view key, std::string bytes);
+    void deleteRecord(std::string_view key);
+    /// nullptr when there is none.
+    [[nodiscard]] const std::string* record(std::string_view key) const;
+    /// Sorted.
+    [[nodiscard]] std::vector<std::string> recordKeys() const;
+
     /// Commits every write since the last save in one transaction and refreshes the backup. On
     /// failure it logs, keeps the writes pending for the next attempt and returns false. Inside a
     /// transaction (below) it commits nothing and returns true: the transaction's end commits.
@@ -95,8 +107,8 @@ public:
     [[nodiscard]] std::filesystem::path backupFile() const;
     /// False for openInMemory() and for a store that could not use its file.
     [[nodiscard]] bool isPersistent() const { return db_ != nullptr; }
-    /// Writes made since the last successful save.
-    [[nodiscard]] int pendingWrites() const { return static_cast<int>(dirty_.size()); }
+    /// Writes made since the last successful save, records included.
+    [[nodiscard]] int pendingWrites() const { return static_cast<int>(dirty_.size() + dirtyRecords_.size()); }
     /// The keys of those writes, sorted.
     [[nodiscard]] std::vector<std::string> pendingKeys() const { return {dirty_.begin(), dirty_.end()}; }
 
@@ -118,6 +130,8 @@ private:
     std::unique_ptr<prefs_detail::PreferenceDatabase> db_;
     prefs_detail::ValueMap values_;           // saved values with the pending writes applied
     std::set<std::string, std::less<>> dirty_;  // keys written or deleted since the last save
+    std::map<std::string, std::string, std::less<>> records_;
+    std::set<std::string, std::less<>> dirtyRecords_;  // records written or deleted since the last save
     bool wantsFile_ = false;                  // opened on a file: a save that cannot reach it fails
     bool reportedMemoryOnly_ = false;
     mutable std::set<std::string, std::less<>> reportedTypes_;  // keys read with another type, logged once

@@ -176,3 +176,49 @@ TEST(PreferenceTransaction, APowerCutAtAnyStepLeavesEveryDealWholeOrAbsent) {
 
 }  // namespace
 }  // namespace cs
+
+namespace cs {
+namespace {
+
+TEST(PreferenceRecords, CommitWithTheValuesAndComeBackFromTheFileOrItsBackup) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "prefs.db";
+    std::string bytes(3000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);  // NULs and high bytes too
+    {
+        auto store = PreferenceStore::open(file);
+        store->setInt("Money", 5);
+        ASSERT_TRUE(store->save());  // a file from before any record: no records table yet
+        PreferenceTransaction lap(*store);
+        store->setFloat("Track_BestLap", 61.5f);
+        EXPECT_TRUE(store->save());
+        store->setRecord("Ghost/Track/Car", bytes);
+        EXPECT_TRUE(store->save());
+        EXPECT_EQ(PreferenceStore::open(file)->record("Ghost/Track/Car"), nullptr) << "committed before the transaction ended";
+        EXPECT_EQ(store->pendingWrites(), 2);
+        EXPECT_TRUE(lap.commit());
+    }
+    {
+        auto store = PreferenceStore::open(file);
+        ASSERT_NE(store->record("Ghost/Track/Car"), nullptr);
+        EXPECT_EQ(*store->record("Ghost/Track/Car"), bytes);
+        EXPECT_FLOAT_EQ(store->getFloat("Track_BestLap"), 61.5f);
+        EXPECT_EQ(store->recordKeys(), std::vector<std::string>{"Ghost/Track/Car"});
+        EXPECT_EQ(store->entries().size(), 2u) << "records are not values";
+    }
+    // A damaged file gives way to its backup, records and all.
+    {
+        test::writeFile(file, "not a database at all, and long enough to look like one............");
+        LogCapture log;
+        auto store = PreferenceStore::open(file);
+        EXPECT_TRUE(log.contains("restored the last good backup"));
+        ASSERT_NE(store->record("Ghost/Track/Car"), nullptr);
+        EXPECT_EQ(*store->record("Ghost/Track/Car"), bytes);
+        store->deleteRecord("Ghost/Track/Car");
+        EXPECT_TRUE(store->save());
+    }
+    EXPECT_EQ(PreferenceStore::open(file)->record("Ghost/Track/Car"), nullptr);
+}
+
+}  // namespace
+}  // namespace cs

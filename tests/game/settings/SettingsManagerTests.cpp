@@ -328,6 +328,20 @@ TEST_F(SettingsTest, VibrationToggleAndShowingValuesDoNotCallBack) {
     EXPECT_EQ(Prefs::getInt("Vibration", -1), 0);
 }
 
+TEST_F(SettingsTest, TheGhostToggleShowsAndSavesGhostsOnAtOnce) {
+    Prefs::setInt("GhostsOn", 0);
+    keepStored();
+    SettingsManager& s = start();
+    s.showSettingsWindow(false);
+    EXPECT_FALSE(toggle("GhostsToggle").getIsOn());
+    EXPECT_EQ(Prefs::store().pendingWrites(), 0) << "showing the value writes nothing";
+    toggle("GhostsToggle").setIsOn(true);
+    EXPECT_EQ(Prefs::getInt("GhostsOn", -1), 1);
+    expectSaved("switching the ghost on");
+    toggle("GhostsToggle").setIsOn(false);
+    EXPECT_EQ(Prefs::getInt("GhostsOn", -1), 0);
+}
+
 TEST_F(SettingsTest, SettingsOpenedPausedKeepTheGamePausedUntilClosed) {
     SettingsManager& s = start();
     s.showSettingsWindow(true);
