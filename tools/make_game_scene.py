@@ -664,7 +664,12 @@ def settings_window():
         # The settings manager colours these at run time: the current step green, the others blue.
         obj(n, rect((0.5, 0.5), ((i - 1.5) * 510, -45), (480, 120)),
             [image([0, 0.74509805, 1, 1], "rounded", 60, topTint=[1.3, 1.3, 1.35, 1]), {"type": "Button"}],
-            [label("Text", t, rect(**FILL), 46, "#06121F", shadow=False)])
+            [label("Text", t, rect(**FILL), 46, "#06121F", shadow=False),
+             # Shown on the chosen step only: a frame round it and a tick before its name.
+             obj("Chosen", rect(**FILL), active=False, children=[
+                 obj("Frame", rect(stretch=((0, 0), (1, 1)), size=(-10, -10)),
+                     [image("#06121F", "rounded", 55, raycast=False, thickness=6)]),
+                 obj("Tick", rect((0, 0.5), (62, 0), (56, 56)), [image("#06121F", "check", raycast=False)])])])
         for i, (n, t) in enumerate([("LowButton", "LOW"), ("MediumButton", "MEDIUM"), ("HighButton", "HIGH"), ("UltraButton", "ULTRA")])
     ])
     panel = obj("Panel", rect((0.5, 0.5), (0, 0), (2140, 990)),

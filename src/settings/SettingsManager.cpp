@@ -257,11 +257,13 @@ void SettingsManager::toggleGhosts() {
 }
 
 void SettingsManager::updateUI() {
-    for (const Ref<Button>& b : qualityButtons)
-        if (auto* img = b ? b->getComponent<Image>() : nullptr) img->setColor(kQualityButtonColor);
-    if (quality >= 1 && quality <= 4 && static_cast<size_t>(quality) <= qualityButtons.size()) {
-        const Ref<Button>& b = qualityButtons[static_cast<size_t>(quality - 1)];
-        if (auto* img = b ? b->getComponent<Image>() : nullptr) img->setColor(kSelectedQualityColor);
+    // The chosen step: its colour, and a tick and a frame ("Chosen") for whoever cannot tell the two apart.
+    for (size_t i = 0; i < qualityButtons.size(); ++i) {
+        const Ref<Button>& b = qualityButtons[i];
+        if (!b) continue;
+        const bool chosen = static_cast<int>(i) + 1 == quality;
+        if (auto* img = b->getComponent<Image>()) img->setColor(chosen ? kSelectedQualityColor : kQualityButtonColor);
+        if (SceneObject* mark = b->object().find("Chosen")) mark->setActive(chosen);
     }
 
     if (controlType != 1 && controlType != 2) controlType = 1;

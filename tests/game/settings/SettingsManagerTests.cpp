@@ -90,6 +90,8 @@ protected:
             const Color c = buttons[i]->getComponent<Image>()->getColor();
             if (c == kGreen) green = static_cast<int>(i) + 1;
             else EXPECT_EQ(c, kBlue) << "quality button " << i + 1;
+            // The choice is told by more than its colour.
+            EXPECT_EQ(buttons[i]->object().find("Chosen")->activeSelf(), c == kGreen) << "quality button " << i + 1;
         }
         return green;
     }
