@@ -159,6 +159,7 @@ void CarCockpit::OnCreate() {
     buildDriver(eye);
     buildWheelAndHands();
     buildInterior(eye);
+    buildInstruments(eye);
     placeInCarView(eye);
 }
 
@@ -288,8 +289,8 @@ MeshPtr CarCockpit::handsMesh() const {
         auto at = [&g](float along, float out, float z) { return g.at(along, out, z); };
         hb.subMesh(0);  // glove: the fist round the rim, fingers over its front, the thumb inside
         boxAt(hb, at(0, 0.012f, -0.012f), {0.07f, 0.095f, 0.06f}, grip, 0.026f);
-        boxAt(hb, at(0, -0.006f, 0.022f), {0.06f, 0.088f, 0.04f}, grip, 0.018f);
-        boxAt(hb, at(0.035f, -0.03f, -0.02f), {0.024f, 0.05f, 0.024f}, grip, 0.011f);  // thumb, along the rim
+        boxAt(hb, at(0, 0.002f, 0.02f), {0.05f, 0.088f, 0.04f}, grip, 0.018f);  // fingers round the back, tips at the inner edge
+        boxAt(hb, at(0.03f, -0.003f, -0.024f), {0.022f, 0.04f, 0.018f}, grip, 0.009f);  // thumb, lying along the rim
         hb.subMesh(1);  // knuckles, a darker padded row along the back of the hand
         for (int k = 0; k < 4; ++k) ball(hb, at(-0.036f + 0.024f * static_cast<float>(k), 0.04f, -0.022f), 0.015f);
         hb.subMesh(0);  // the glove's cuff
@@ -299,7 +300,10 @@ MeshPtr CarCockpit::handsMesh() const {
 }
 
 void CarCockpit::OnLateFrame() {
-    if (driverHands && driverHands->activeInHierarchy()) poseForearms();
+    if (driverHands && driverHands->activeInHierarchy()) {
+        poseForearms();
+        updateInstruments();
+    }
 }
 
 void CarCockpit::poseForearms() {

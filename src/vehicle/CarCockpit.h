@@ -3,7 +3,8 @@
 // that is drawn): a driver in overalls and
 // helmet for the outside views, the steering-wheel model and, on it, the driver's gloved hands and
 // forearms for the in-car view, and a cabin (dashboard, pillars, doors, seats, roof lining) to sit
-// in, since the body shell is seen only from outside. It also puts the in-car view's camera target
+// in, since the body shell is seen only from outside; the instruments on the binnacle follow the
+// car (CarCockpitInstruments.cpp). It also puts the in-car view's camera target
 // where that view puts the camera at the driver's eyes. Left-hand drive.
 //
 // The driver, hands and wheel objects are the ones CarInputController names; the chase camera
@@ -17,6 +18,7 @@
 namespace cs {
 
 class CarBody;
+class DriftController;
 class SceneObject;
 
 class CarCockpit : public Component {
@@ -56,6 +58,10 @@ private:
     void buildDriver(const Vec3& eye) const;
     void buildWheelAndHands();
     void buildInterior(const Vec3& eye) const;
+    // CarCockpitInstruments.cpp
+    void buildInstruments(const Vec3& eye);
+    void buildMirrors(const Vec3& eye);
+    void updateInstruments();
     void placeInCarView(const Vec3& eye) const;
     void poseForearms();
     [[nodiscard]] MeshPtr driverMesh(const Vec3& eye) const;
@@ -66,6 +72,9 @@ private:
     bool drawn_ = true;  // whether the scene is ever drawn: the meshes are built only then
 
     Ref<SceneObject> forearms_[2];
+    Ref<DriftController> car_;      // the car the instruments read
+    Ref<SceneObject> needles_[2];   // rev counter, speed
+    Ref<SceneObject> segments_[7];  // the gear digit
     Vec3 wristLocal_[2];  // in the wheel's frame
     Vec3 elbowBody_[2];   // in the body's frame
 };
