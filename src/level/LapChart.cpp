@@ -212,6 +212,7 @@ void LapChart::show(const LapTrace& last, const LapTrace& reference, const std::
         t->setText(referenceName + "  " + Timer::getTimeSpanString(reference.lapTime()));
 
     const float driftTop = std::max(30.0f, std::ceil(maxOf(last, reference, &LapSample::driftAngle) / 15.0f) * 15.0f);
+    if (Text* t = textAt("DriftLabel")) t->setText("DRIFT\n0\u2013" + format::f0(driftTop) + "\u00b0");
     for (Plot* plot : {speedPlot_.get(), driftPlot_.get()}) {
         if (!plot) continue;
         plot->clear();

@@ -7,7 +7,8 @@
 // The reference is a LapTrace handed in with setReference (the best lap's ghost); without one it is
 // the quickest other lap of this race. The window's parts are found by name below `window`:
 // "SpeedPlot" and "DriftPlot" (a Plot each), "SpeedTicks"/"0".."4" and "DistanceTicks"/"0".."4"
-// (tick labels, bottom to top and left to right), "SpeedUnit", "Sectors"/"1".."n" (one label per
+// (tick labels, bottom to top and left to right), "SpeedUnit", "DriftLabel" (the band's name and
+// range), "Sectors"/"1".."n" (one label per
 // sector: the chart uses as many sectors as there are labels), "LegendLast"/"Text" and
 // "LegendReference"/"Text".
 
