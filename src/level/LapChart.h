@@ -44,7 +44,8 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const;
 
-    /// The lap the last lap is held against from now on, named in the legend ("BEST LAP").
+    /// The lap the last lap is held against from now on, named in the legend ("BEST LAP"); an
+    /// empty trace goes back to the quickest other lap of the race.
     void setReference(LapTrace reference, std::string name);
     /// Draws `last` against `reference` (which may be empty) in the window's parts.
     void show(const LapTrace& last, const LapTrace& reference, const std::string& lastName, const std::string& referenceName);
