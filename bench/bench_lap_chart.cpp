@@ -64,10 +64,10 @@ int main() {
         cs::LapRecorder rec;
         const int perLap = static_cast<int>(kLapSeconds / kStep);
         for (int i = 0; i < steps; ++i) {
-            const float t = static_cast<float>(i) * kStep;
-            rec.sample(loop, onOval(t), 30, 10, t);
-            if ((i + 1) % perLap == 0) rec.completeLap(t);
+            if (i > 0 && i % perLap == 0) rec.completeLap();
+            rec.sample(loop, onOval(static_cast<float>(i) * kStep), 30, 10, kStep);
         }
+        rec.completeLap();
         lap = rec.lastLap();
     });
     std::printf("figure: lap_recorder_step_ns %s ns\n", cs::format::fixed(recorder, 1).c_str());

@@ -3,8 +3,8 @@
 #   tools/lap_chart_screenshots.sh [OUT_DIR] [GAME_EXE] [SIZES...]
 # Writes OUT_DIR/lap-chart-<W>x<H>.png (the level end window with its chart open) for each size
 # (default 2340x1080 1024x768 800x480) and, at the first size, OUT_DIR/level-end-<W>x<H>.png (the
-# window itself, with the chart's button). Every frame of the 3.7-minute race is drawn on the
-# software renderer, so each picture takes minutes; the sizes run side by side.
+# window itself, with the chart's button). The 3.7-minute race runs undrawn; only its last half
+# second is drawn (--draw-frames), so a picture takes seconds.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-/tmp/lap-chart-shots}"
@@ -26,10 +26,10 @@ for size in "${sizes[@]}"; do
     # The script taps the middle of a 1280x720 window to start; here the middle of this one.
     sed "s/^0.50 tap 640 360$/0.50 tap $((w / 2)) $((h / 2))/" "$here/tools/level1-race.input" >"$work/$shot-$size.in"
     [ "$shot" = lap-chart ] && echo "219.00 click LapChartButton" >>"$work/$shot-$size.in"
-    LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=3.0 \
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=3.0 \
       "$exe" --scene Game --seed 1 --data-dir "$work/data-$shot-$size" --pref CurrentLevel=int:1 --pref SelectedVehicle=int:0 \
       --pref ControlType=int:2 --pref SpeedType=int:2 --ads-fill 0 --input-script "$work/$shot-$size.in" \
-      --screenshot "$out/$shot-$size.png" --size "$size" --frames $frames >"$work/$shot-$size.log" 2>&1 &
+      --screenshot "$out/$shot-$size.png" --size "$size" --frames $frames --draw-frames 30 >"$work/$shot-$size.log" 2>&1 &
     pids+=($!)
   done
 done

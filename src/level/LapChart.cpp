@@ -11,6 +11,7 @@
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
+#include "core/scene/Time.h"
 #include "core/ui/Plot.h"
 #include "core/ui/Text.h"
 #include "flow/BackNavigation.h"
@@ -37,8 +38,6 @@ constexpr float kLastWidth = 7;       // canvas units
 constexpr float kReferenceWidth = 5;  // canvas units
 constexpr float kGridWidth = 2;       // canvas units
 constexpr int kTicks = 4;             // intervals on each axis: labels "0".."4"
-
-float raceClock() { return Timer::ins ? Timer::ins->getElapsedTime() : 0.0f; }
 
 std::string signedSeconds(float s) {
     const float hundredths = std::round(s * 100.0f) / 100.0f;
@@ -107,16 +106,17 @@ void LapChart::OnPhysicsStep() {
     DriftController* car = game ? game->getPlayerCar() : nullptr;
     if (!car || !gm || game->isParkingMission() || game->isFreeRide()) return;
     if (!courseBuilt_) buildCourse();
+    // The finish trigger counted a lap during the last world step (the last lap ends the race, so
+    // this is looked at whatever the state), before this step counts towards the next lap.
+    while (lapsSeen_ < car->lapsCompleted) {
+        ++lapsSeen_;
+        recorder_.completeLap();
+    }
+    // The steps the car's own lap time counts.
     if (gm->gameState == GameState::Running && car->m_Rigidbody) {
         const Vec3 velocity = car->m_Rigidbody->velocity();
         recorder_.sample(loop_, car->transform().position(), velocity.magnitude(),
-                         LapRecorder::driftAngleOf(car->transform().forward(), velocity), raceClock());
-    }
-    // The finish trigger counted a lap during the last world step (the last lap ends the race, so
-    // this is looked at whatever the state).
-    while (lapsSeen_ < car->lapsCompleted) {
-        ++lapsSeen_;
-        recorder_.completeLap(raceClock());
+                         LapRecorder::driftAngleOf(car->transform().forward(), velocity), Time::deltaTime());
     }
 }
 

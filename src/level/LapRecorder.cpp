@@ -27,9 +27,9 @@ int LapRecorder::bestLapNumber(bool besideLast) const {
     return best;
 }
 
-void LapRecorder::sample(const RouteLoop& loop, Vec3 position, float speed, float driftAngle, float now) {
+void LapRecorder::sample(const RouteLoop& loop, Vec3 position, float speed, float driftAngle, float dt) {
     if (!loop.valid()) return;
-    progress_.sample(loop, position, now);
+    progress_.sample(loop, position, clock_);
     speed_ = speed;
     drift_ = driftAngle;
     current_.courseLength = loop.length();
@@ -38,32 +38,30 @@ void LapRecorder::sample(const RouteLoop& loop, Vec3 position, float speed, floa
         // The grid stands round the line: the lap starts at the copy of the line nearest the car.
         const float length = loop.length();
         lapStart_ = lineAlong_ + length * std::round((progress_.progress() - lineAlong_) / length);
-        lapStartTime_ = now;
     }
-    const float distance = progress_.progress() - lapStart_;
-    if (current_.empty() || now - lapStartTime_ - current_.samples.back().time >= kSampleInterval - 1e-4f) add(distance, now);
+    if (current_.empty() || clock_ - current_.samples.back().time >= kSampleInterval - 1e-4f) add(progress_.progress() - lapStart_);
+    clock_ += dt;
 }
 
-void LapRecorder::add(float distance, float now) {
+void LapRecorder::add(float distance) {
     LapSample s;
     s.distance = std::max(distance, current_.empty() ? 0.0f : current_.samples.back().distance);
     s.distance = std::max(s.distance, 0.0f);
-    s.time = std::max(now - lapStartTime_, current_.empty() ? 0.0f : current_.samples.back().time);
+    s.time = clock_;
     s.speed = speed_;
     s.driftAngle = drift_;
     current_.samples.push_back(s);
 }
 
-void LapRecorder::completeLap(float now) {
+void LapRecorder::completeLap() {
     if (!running_) return;
     // The lap ends at the line: its last sample is the crossing itself.
-    const float distance = progress_.progress() - lapStart_;
-    if (current_.empty() || current_.samples.back().time < now - lapStartTime_) add(distance, now);
+    if (current_.empty() || current_.samples.back().time < clock_) add(progress_.progress() - lapStart_);
     laps_.push_back(current_);
     lapStart_ = progress_.progress();
-    lapStartTime_ = now;
+    clock_ = 0;
     current_.samples.clear();
-    add(0, now);
+    add(0);
 }
 
 }  // namespace cs

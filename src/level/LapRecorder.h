@@ -22,10 +22,13 @@ public:
     /// `lineAlong`: where the finish line lies along `loop`, m from its first marker.
     explicit LapRecorder(float lineAlong = 0) : lineAlong_(lineAlong) {}
 
-    /// One physics step of the car: its position, speed (m/s), drift angle (deg) and the race clock (s).
-    void sample(const RouteLoop& loop, Vec3 position, float speed, float driftAngle, float now);
-    /// The lap counted at the line (at race clock `now`) is kept; the next lap starts here.
-    void completeLap(float now);
+    /// One physics step of `dt` seconds while the race runs: where the car is at its start, its
+    /// speed (m/s) and drift angle (deg). The lap's clock adds the steps' durations as the car's own
+    /// lap time does, so a lap's time reads as the dashboard shows it.
+    void sample(const RouteLoop& loop, Vec3 position, float speed, float driftAngle, float dt);
+    /// The lap counted at the line (before the step after the crossing is sampled) is kept; the
+    /// next lap starts here.
+    void completeLap();
 
     [[nodiscard]] int lapsCompleted() const { return static_cast<int>(laps_.size()); }
     /// Lap `number` (1 for the first counted); empty when there is no such lap.
@@ -42,14 +45,14 @@ public:
     [[nodiscard]] static float driftAngleOf(Vec3 forward, Vec3 velocity);
 
 private:
-    void add(float distance, float now);
+    void add(float distance);
 
     CourseProgress progress_;
     LapTrace current_;
     std::vector<LapTrace> laps_;
     float lineAlong_ = 0;
     float lapStart_ = 0;       // progress where the running lap started, m
-    float lapStartTime_ = 0;   // race clock when it started, s
+    float clock_ = 0;          // s into the running lap
     float speed_ = 0, drift_ = 0;
     bool running_ = false;     // the first sample has been taken
 };

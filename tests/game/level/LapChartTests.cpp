@@ -56,16 +56,15 @@ TEST(LapRecorder, DistanceRunsFromTheLineAcrossTheMarkersWrapAndEachLapStartsAga
     float t = 0, along = 48;  // the grid 2 m behind the line
     auto driveTo = [&](float until, float speed) {
         while (t < until - 1e-4f) {
+            rec.sample(loop, onSquare(along), speed, 0, dt);
             t += dt;
             along += speed * dt;
-            rec.sample(loop, onSquare(along), speed, 0, t);
         }
     };
-    rec.sample(loop, onSquare(along), 0, 0, t);
     driveTo(20.1f, 20);  // 402 m: over the line after 20 s
-    rec.completeLap(t);
+    rec.completeLap();
     driveTo(36.1f, 25);  // the second lap at 25 m/s: 16 s
-    rec.completeLap(t);
+    rec.completeLap();
 
     ASSERT_EQ(rec.lapsCompleted(), 2);
     const LapTrace& first = rec.lap(1);
@@ -93,17 +92,18 @@ TEST(LapRecorder, DistanceRunsFromTheLineAcrossTheMarkersWrapAndEachLapStartsAga
     EXPECT_TRUE(rec.currentLap().samples.size() <= 1) << "the third lap has only just started";
 }
 
-TEST(LapRecorder, BacklingUpKeepsTheFurthestDistanceAndNothingIsKeptOffTheCourse) {
+TEST(LapRecorder, BackingUpKeepsTheFurthestDistanceAndNothingIsKeptOffTheCourse) {
     LapRecorder rec;
-    rec.sample(RouteLoop{}, {0, 0, 0}, 10, 0, 0);
+    rec.sample(RouteLoop{}, {0, 0, 0}, 10, 0, 1);
     EXPECT_TRUE(rec.currentLap().empty()) << "no route, nothing to measure along";
     const RouteLoop loop = square();
-    rec.sample(loop, onSquare(0), 0, 0, 0);
-    rec.sample(loop, onSquare(30), 10, 0, 3);
-    rec.sample(loop, onSquare(20), 5, 170, 4);  // a spin: it slid back 10 m
-    rec.sample(loop, onSquare(40), 10, 0, 6);
+    rec.sample(loop, onSquare(0), 0, 0, 3);
+    rec.sample(loop, onSquare(30), 10, 0, 1);
+    rec.sample(loop, onSquare(20), 5, 170, 2);  // a spin: it slid back 10 m
+    rec.sample(loop, onSquare(40), 10, 0, 1);
     const auto& s = rec.currentLap().samples;
     ASSERT_EQ(s.size(), 4u);
+    EXPECT_FLOAT_EQ(s[3].time, 6);
     EXPECT_NEAR(s[2].distance, 30, 0.01f);
     EXPECT_NEAR(s[2].driftAngle, 170, 0.01f);
     EXPECT_NEAR(s[3].distance, 40, 0.01f);
@@ -207,6 +207,9 @@ TEST_F(ShippedLapChart, TheLevelEndCardOpensTheChartOfTheRacesLastLapAgainstItsB
     EXPECT_NEAR(rec.lap(1).lapTime(), 4.0f, 0.05f);
     EXPECT_NEAR(rec.lap(2).lapTime(), 2.0f, 0.05f);
     EXPECT_NEAR(rec.lap(3).lapTime(), 3.0f, 0.05f);
+    // Both were new bests, so the dashboard's rows show each lap's own time, as the chart does.
+    EXPECT_EQ(textOf("Canvas/Placement/1/Text"), Timer::getTimeSpanString(rec.lap(1).lapTime()));
+    EXPECT_EQ(textOf("Canvas/Placement/2/Text"), Timer::getTimeSpanString(rec.lap(2).lapTime()));
     EXPECT_GT(rec.lap(1).samples.back().distance, 10) << "the car drove off";
     EXPECT_GT(rec.lap(3).samples.back().speed, 5) << "flat out by the third lap";
 
