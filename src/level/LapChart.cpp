@@ -13,6 +13,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "core/ui/Plot.h"
+#include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "flow/BackNavigation.h"
 #include "flow/GameManager.h"
@@ -30,7 +31,7 @@ namespace {
 const Color kLastColour{1.0f, 0.784f, 0.239f, 1};
 const Color kReferenceColour{0.373f, 0.784f, 1.0f, 1};
 const Color kGridColour{1, 1, 1, 0.13f};
-const Color kLostShade{0.78f, 0.23f, 0.19f, 0.34f};
+const Color kLostShade{0.78f, 0.23f, 0.19f, 0.42f};
 const Color kLostText{1.0f, 0.54f, 0.5f, 1};
 const Color kGainedText{0.42f, 0.89f, 0.42f, 1};
 const Color kEvenText{1, 1, 1, 1};
@@ -165,6 +166,40 @@ Text* LapChart::textAt(const std::string& path) const {
     return o ? o->getComponent<Text>() : nullptr;
 }
 
+void LapChart::placeDistanceTicks(float length) {
+    SceneObject* axis = window ? window->find("DistanceTicks") : nullptr;
+    const RectTransform* axisRect = axis ? axis->getComponent<RectTransform>() : nullptr;
+    if (!axisRect) return;
+    const int labels = axis->childCount();
+    const float width = axisRect->sizeDelta.x;  // canvas units, the plots' width
+    // Round distances: the smallest step whose ticks the labels can all show.
+    float step = length;
+    for (float s : {10.0f, 20.0f, 25.0f, 50.0f, 100.0f, 200.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 2500.0f, 5000.0f, 10000.0f})
+        if (std::floor(length / s) + 1 <= static_cast<float>(labels)) {
+            step = s;
+            break;
+        }
+    for (int i = 0; i < labels; ++i) {
+        SceneObject& o = axis->child(i);
+        const float metres = step * static_cast<float>(i);
+        const bool shown = metres <= length + 0.5f;
+        o.setActive(shown);
+        Text* text = o.getComponent<Text>();
+        RectTransform* r = o.getComponent<RectTransform>();
+        if (!shown || !text || !r) continue;
+        const bool last = step * static_cast<float>(i + 1) > length + 0.5f;
+        text->setText(format::n0(metres) + (last ? " m" : ""));
+        text->alignment = TextAnchor::MiddleCenter;
+        // Centred under its tick, but kept within the plots' ends.
+        const float x = metres / length, w = text->preferredWidth() + 8;
+        const float centre = std::clamp(x * width, w / 2, width - w / 2);
+        r->setAnchor({x, 0.5f});
+        r->pivot = {0.5f, 0.5f};
+        r->sizeDelta.x = w;
+        r->anchoredPosition.x = centre - x * width;
+    }
+}
+
 void LapChart::show(const LapTrace& last, const LapTrace& reference, const std::string& lastName,
                     const std::string& referenceName) {
     findParts();
@@ -179,11 +214,9 @@ void LapChart::show(const LapTrace& last, const LapTrace& reference, const std::
     const float top = step * kTicks;
     float length = last.courseLength > 0 ? last.courseLength : reference.courseLength;
     if (length <= 0) length = std::max(1.0f, last.empty() ? 1.0f : last.samples.back().distance);
-    for (int i = 0; i <= kTicks; ++i) {
+    for (int i = 0; i <= kTicks; ++i)
         if (Text* t = textAt("SpeedTicks/" + std::to_string(i))) t->setText(format::f0(step * static_cast<float>(i)));
-        const float metres = std::round(length * static_cast<float>(i) / kTicks);
-        if (Text* t = textAt("DistanceTicks/" + std::to_string(i))) t->setText(format::n0(metres) + (i == kTicks ? " m" : ""));
-    }
+    placeDistanceTicks(length);
     if (Text* t = textAt("SpeedUnit")) t->setText(kph ? "km/h" : "mph");
 
     int count = 0;
@@ -216,8 +249,13 @@ void LapChart::show(const LapTrace& last, const LapTrace& reference, const std::
     for (Plot* plot : {speedPlot_.get(), driftPlot_.get()}) {
         if (!plot) continue;
         plot->clear();
+        // The more a sector lost, the deeper its shade: two seconds or more at full strength.
         for (const SectorTime& s : sectors_)
-            if (s.delta() > kSectorTolerance) plot->addRect({s.start / length, 0}, {s.end / length, 1}, kLostShade);
+            if (s.delta() > kSectorTolerance) {
+                Color shade = kLostShade;
+                shade.a *= 0.3f + 0.7f * mathf::clamp01(s.delta() / 2.0f);
+                plot->addRect({s.start / length, 0}, {s.end / length, 1}, shade);
+            }
         for (int i = 1; i < std::max(count, 1); ++i) {
             const float x = static_cast<float>(i) / static_cast<float>(count);
             plot->addLine({{x, 0}, {x, 1}}, kGridWidth, kGridColour);
@@ -234,8 +272,9 @@ void LapChart::show(const LapTrace& last, const LapTrace& reference, const std::
     if (Plot* plot = driftPlot_.get()) {
         Color fill = kLastColour;
         fill.a = 0.75f;
-        plot->addArea(curveOf(last, length, driftTop, &LapSample::driftAngle, 1), 0, fill);
+        // The reference under the last lap, whose slides would hide behind its line along the foot.
         plot->addLine(curveOf(reference, length, driftTop, &LapSample::driftAngle, 1), kReferenceWidth, kReferenceColour);
+        plot->addArea(curveOf(last, length, driftTop, &LapSample::driftAngle, 1), 0, fill);
     }
 }
 

@@ -6,8 +6,8 @@
 //
 // The reference is a LapTrace handed in with setReference (the best lap's ghost); without one it is
 // the quickest other lap of this race. The window's parts are found by name below `window`:
-// "SpeedPlot" and "DriftPlot" (a Plot each), "SpeedTicks"/"0".."4" and "DistanceTicks"/"0".."4"
-// (tick labels, bottom to top and left to right), "SpeedUnit", "DriftLabel" (the band's name and
+// "SpeedPlot" and "DriftPlot" (a Plot each), "SpeedTicks"/"0".."4" (tick labels, bottom to top),
+// "DistanceTicks" (as wide as the plots; its labels are placed at round distances), "SpeedUnit", "DriftLabel" (the band's name and
 // range), "Sectors"/"1".."n" (one label per
 // sector: the chart uses as many sectors as there are labels), "LegendLast"/"Text" and
 // "LegendReference"/"Text".
@@ -61,6 +61,8 @@ public:
 private:
     void buildCourse();
     void findParts();
+    /// Labels round distances along the plots' foot, as many as "DistanceTicks" has labels for.
+    void placeDistanceTicks(float length);
     [[nodiscard]] Text* textAt(const std::string& path) const;
 
     RouteLoop loop_;

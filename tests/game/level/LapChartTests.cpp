@@ -223,7 +223,15 @@ TEST_F(ShippedLapChart, TheLevelEndCardOpensTheChartOfTheRacesLastLapAgainstItsB
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/SpeedUnit"), "km/h");
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/SpeedTicks/0"), "0");
     EXPECT_NE(textOf("GameCanvas/LapChartWindow/SpeedTicks/4"), "");
-    EXPECT_EQ(textOf("GameCanvas/LapChartWindow/DistanceTicks/4").back(), 'm');
+    // Round distances along the foot, the last shown with the unit.
+    EXPECT_EQ(textOf("GameCanvas/LapChartWindow/DistanceTicks/0"), "0");
+    const int step = std::stoi(textOf("GameCanvas/LapChartWindow/DistanceTicks/1"));
+    EXPECT_TRUE(step % 50 == 0 || step == 10 || step == 20 || step == 25) << step;
+    int shown = 0;
+    while (shown < 5 && active("GameCanvas/LapChartWindow/DistanceTicks/" + std::to_string(shown))) ++shown;
+    ASSERT_GE(shown, 3);
+    const std::string lastTick = textOf("GameCanvas/LapChartWindow/DistanceTicks/" + std::to_string(shown - 1));
+    EXPECT_TRUE(lastTick.ends_with(" m")) << lastTick;
     EXPECT_EQ(LapChart::ins->sectors().size(), 6u) << "a sector per label";
     EXPECT_GT(scene().find("GameCanvas/LapChartWindow/SpeedPlot")->getComponent<Plot>()->shapeCount(), 2u);
 
