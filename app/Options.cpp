@@ -38,6 +38,8 @@ const char* usageText() {
            "  --screenshot FILE     draw the scene offscreen and write the last frame as a PNG\n"
            "  --size WxH            size of the window or the screenshot in pixels (default 1280x720)\n"
            "  --frames N            frames to run before the screenshot (default 60)\n"
+           "  --draw-frames N       draw only the last N of those frames; the ones before run undrawn,\n"
+           "                        so a picture at the end of a long scripted run comes quickly\n"
            "  --help                this text\n"
            "\n"
            "Driving (tap or click to start the countdown):\n"
@@ -228,6 +230,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+        } else if (arg == "--draw-frames") {
+            const char* v = next("a number of frames");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
+                error = "--draw-frames needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.drawFrames = static_cast<int>(n);
         } else if (arg == "--input-script") {
             const char* v = next("a file");
             if (!v) return std::nullopt;

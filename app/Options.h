@@ -36,6 +36,7 @@ struct Options {
     int height = 720;
     bool sizeGiven = false;
     int frames = 60;                   // frames run before a screenshot is taken
+    int drawFrames = 0;                // --draw-frames: only the last this many of them are drawn (0: all)
     std::string inputScript;           // a timeline of touches, keys and tilt that drives the run
     std::string telemetry;             // non-empty: a CSV row of the player's car per physics step goes here
     std::string audioOut;              // non-empty: the mixed sound of the run is recorded to this WAV file

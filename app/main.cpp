@@ -1,10 +1,12 @@
 // The game executable: parses the options, opens the saved game, loads the first scene and runs
 // the loop, in a window or headless.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,16 +191,24 @@ int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
         return 1;
     }
     Renderer& renderer = *g->renderer;
-    engine.render = [&](Scene& scene) {
+    const auto draw = [&](Scene& scene) {
         renderer.renderOffscreen(scene, o.width, o.height);
         noteFrameDrawn(scene);
     };
+    // The scene stays presented on the undrawn frames (particles, trails and the interface run on),
+    // so the last frames show what drawing every frame would have shown.
+    const int firstDrawn = o.drawFrames > 0 ? std::max(0, o.frames - o.drawFrames) : 0;
     double simulation = 0, traversal = 0, submission = 0;
     for (int i = 0; i < o.frames; ++i) {
+        engine.render = i >= firstDrawn ? std::function<void(Scene&)>(draw) : nullptr;
         setOverlaySize(engine, static_cast<float>(o.width), static_cast<float>(o.height));
         const auto t0 = std::chrono::steady_clock::now();
         engine.frame(1.0f / 60.0f);
         const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (i < firstDrawn) {
+            simulation += total;
+            continue;
+        }
         const RenderStats& st = renderer.stats();
         simulation += total - st.traversalMs - st.submitMs;
         traversal += st.traversalMs;
@@ -214,13 +224,13 @@ int takeScreenshot(const Options& o, Engine& engine, PreferenceStore& store) {
     }
     Log::info("App", "wrote " + o.screenshot + " (" + std::to_string(w) + "x" + std::to_string(h) + ", " +
                          std::to_string(o.frames) + " frames)");
-    const double n = o.frames;
+    const double n = o.frames, drawn = o.frames - firstDrawn;
     std::printf("figure: screenshot_draw_calls %d count\n", renderer.stats().drawCalls);
     std::printf("figure: screenshot_shadow_casters %d count\n", renderer.stats().shadowCasters);
     std::printf("figure: screenshot_visible_renderers %d count\n", renderer.stats().visibleRenderers);
     std::printf("figure: screenshot_simulation_ms %s ms\n", format::fixed(simulation / n, 2).c_str());
-    std::printf("figure: screenshot_traversal_ms %s ms\n", format::fixed(traversal / n, 2).c_str());
-    std::printf("figure: screenshot_submission_ms %s ms\n", format::fixed(submission / n, 2).c_str());
+    std::printf("figure: screenshot_traversal_ms %s ms\n", format::fixed(traversal / drawn, 2).c_str());
+    std::printf("figure: screenshot_submission_ms %s ms\n", format::fixed(submission / drawn, 2).c_str());
     return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "level/Timer.h"
 #include "level/GhostRace.h"
 #include "level/RaceStandings.h"
+#include "level/LapChart.h"
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackOverviewCamera.h"
 #include "services/PrimaryAds.h"
@@ -130,6 +131,7 @@ void registerComponentTypes() {
     r.add<Timer>("Timer");
     r.add<RaceStandings>("RaceStandings");
     r.add<GhostRace>("GhostRace");
+    r.add<LapChart>("LapChart");
 
     // Parking missions
     r.add<ParkingLot>("ParkingLot");
@@ -230,6 +232,8 @@ void registerComponentTypes() {
              {"GameManager.closeConfirmationDialog", &GameManager::closeConfirmationDialog},
          })
         m.add(name, method);
+    m.add("LapChart.open", &LapChart::open);
+    m.add("LapChart.close", &LapChart::close);
     // The garage. The controller is created before the showroom, which calls it while it shows
     // its first car; the ad service before both (the purchase panel asks for a loaded video).
     r.add<MainMenuController>("MainMenuController", -160);

@@ -264,6 +264,9 @@ def game_canvas():
                [call("GameManager.playNextTrack")], 52, active=False),
         button("RateButton", "RATE US", rect((0, 1), (50, -50), (300, 90), pivot=(0, 1)), "#4A5876",
                [call("GameManager.rateGame")], 40),
+        # Shown by LapChart once a lap has counted: between the video offer and the way on.
+        button("LapChartButton", "LAP CHART", rect((0.5, 1), (0, -585), (420, 90)), "#4A5876",
+               [call("LapChart.open", target="@/LapChart")], 40, active=False),
     ])
 
     def dialog(name, buttons):
@@ -280,11 +283,66 @@ def game_canvas():
         button("CloseButton", "OK", rect((0.5, 0), (0, 60), (440, 130), pivot=(0.5, 0)), ACCENT, [], 56),
     ])
 
-    children = top + [shop, pause, level_end, confirm, message]
+    children = top + [shop, pause, level_end, lap_chart_window(), confirm, message]
     settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
     if os.path.exists(settings):
         children.append({"template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow", "active": False})
     return obj("GameCanvas", components=[canvas(10)], children=children)
+
+
+# The lap chart over the level end window (LapChart finds its parts by these names). Wider than the
+# level end card, so the course gets room: 2200 x 900 fits the 2340 x 1080 reference below the banner.
+CHART_SIZE = (2200, 900)
+CHART_PLOT = (250, 2140)   # left and right edge of the plots, from the card's left edge
+CHART_SECTORS = 6
+REFERENCE_BLUE = "#5FC8FF"
+PLOT_BG = "#0A0F1C"
+
+
+def lap_chart_window():
+    w, h = CHART_SIZE
+    x0, x1 = CHART_PLOT
+    pw = x1 - x0
+    speed_top, speed_h = 225, 400
+    drift_top, drift_h = 650, 120
+    ticks_top = 780
+    column = (40, 190)   # the labels left of the plots: x and width
+
+    def at(x, y, size):
+        """A rect by its top-left corner, from the card's top-left corner (y down)."""
+        return rect((0, 1), (x, -y), size, pivot=(0, 1))
+
+    def legend(name, colour, y):
+        return obj(name, at(1540, y, (620, 55)), children=[
+            obj("Swatch", rect((0, 0.5), (0, 0), (56, 14), pivot=(0, 0.5)), [image(colour, None, raycast=False)]),
+            label("Text", "", rect(stretch=((0, 0), (1, 1)), pos=(36, 0), size=(-72, 0)), 38, WHITE, 3, wrap=False)])
+
+    def plot(name, top, height):
+        return obj(name, at(x0, top, (pw, height)), [image(PLOT_BG, None, raycast=False), {"type": "Plot"}])
+
+    def tick(i, n, anchor_axis):
+        if anchor_axis == "y":
+            return label(str(i), "", rect((1, i / n), (0, 0), (180, 50), pivot=(1, 0.5)), 38, WHITE, 5, wrap=False)
+        pivot_x = 0 if i == 0 else 1 if i == n else 0.5
+        align = 3 if i == 0 else 5 if i == n else 4
+        return label(str(i), "", rect((i / n, 0.5), (0, 0), (300, 50), pivot=(pivot_x, 0.5)), 38, WHITE, align, wrap=False)
+
+    return window("LapChartWindow", "LAP CHART", CHART_SIZE, pos=(0, -60), children=[
+        button("BackButton", "BACK", at(40, 30, (260, 100)), ACCENT, [call("LapChart.close", target="@/LapChart")], 44),
+        legend("LegendLast", GOLD, 30),
+        legend("LegendReference", REFERENCE_BLUE, 90),
+        # Each sector's time against the reference, over its stretch of the plots.
+        obj("Sectors", at(x0, 155, (pw, 50)), children=[
+            label(str(i + 1), "", rect(((i + 0.5) / CHART_SECTORS, 0.5), (0, 0), (pw / CHART_SECTORS - 10, 50), pivot=(0.5, 0.5)),
+                  38, WHITE, 4, wrap=False) for i in range(CHART_SECTORS)]),
+        # The unit heads the speed axis, clear of its top tick.
+        label("SpeedUnit", "km/h", at(column[0], 148, (column[1], 50)), 38, MUTED, 5),
+        plot("SpeedPlot", speed_top, speed_h),
+        obj("SpeedTicks", at(column[0], speed_top, (column[1], speed_h)), children=[tick(i, 4, "y") for i in range(5)]),
+        plot("DriftPlot", drift_top, drift_h),
+        label("DriftLabel", "DRIFT", at(column[0], drift_top, (column[1], drift_h)), 38, MUTED, 5),
+        obj("DistanceTicks", at(x0, ticks_top, (pw, 50)), children=[tick(i, 4, "x") for i in range(5)]),
+    ])
 
 
 # The in-level shop's items: what each costs in coins and what it puts on the player's car while
@@ -532,6 +590,8 @@ def logic():
                                           "gapLabel": "@/Canvas/Dashboard/PositionPanel/GapText"}]),
         obj("GhostRace", components=[{"type": "GhostRace", "panel": "@/Canvas/Dashboard/GhostPanel",
                                       "deltaLabel": "@/Canvas/Dashboard/GhostPanel/DeltaText"}]),
+        obj("LapChart", components=[{"type": "LapChart", "window": "@/GameCanvas/LapChartWindow",
+                                     "button": "@/GameCanvas/LevelEndWindow/LapChartButton"}]),
         obj("BannerClearance", components=[{"type": "BannerClearance", "targets": TOP_EDGE}]),
     ]
 

@@ -6,10 +6,12 @@ so far, the car's telemetry says where it is, and the next 0.2 s of keys are cho
 track's centre line (a 220 x 670 m rectangle with 30 m bends) at a road speed. Deterministic with
 the same seed and build, so the script only needs writing again when the car's handling changes.
 
-    tools/make_lap_script.py BUILD/app/countersteer OUT.input [START]
+    tools/make_lap_script.py BUILD/app/countersteer OUT.input [--start S] [--laps N]
 
-START is when the car sets off, in seconds of the run (4, just after the countdown, unless given):
-a later start drives the same lap late, for comparing a lap against its own ghost.
+--start is when the car sets off, in seconds of the run (4, just after the countdown, unless given):
+a later start drives the same lap late, for comparing a lap against its own ghost. With --laps
+(default 1) it drives on round the oval that many times, for runs that need a whole race (a
+three-lap race ends at the third crossing of the line).
 """
 
 import csv
@@ -85,11 +87,18 @@ def run(game, script_lines, seconds, workdir):
 
 
 def main():
-    game, out = sys.argv[1], sys.argv[2]
-    start = float(sys.argv[3]) if len(sys.argv) > 3 else 4.0
+    import argparse
+    parser = argparse.ArgumentParser(description="Writes a keyboard script that drives round level 1.")
+    parser.add_argument("game")
+    parser.add_argument("out")
+    parser.add_argument("--start", type=float, default=4.0, help="when the car sets off, s")
+    parser.add_argument("--laps", type=int, default=1)
+    args = parser.parse_args()
+    game, out, start, laps = args.game, args.out, args.start, args.laps
     pts, entries = centre_line()
     n = len(pts)
-    lines = ["# One lap of level 1 with the keyboard, written by tools/make_lap_script.py.",
+    what = "One lap" if laps == 1 else f"{laps} laps"
+    lines = [f"# {what} of level 1 with the keyboard, written by tools/make_lap_script.py.",
              f"{TAP_TIME:.2f} tap 640 360"]
     t = start         # the countdown is over (at 4 s)
     travelled = 0     # index along the centre line, counting on past one lap
@@ -105,7 +114,7 @@ def main():
             # Nearest centre-line point ahead of where the car was last seen.
             best = min(range(travelled, travelled + 60), key=lambda i: math.hypot(pts[i % n][0] - x, pts[i % n][1] - z))
             travelled = best
-            if travelled >= n + 15:
+            if travelled >= n * laps + 15:
                 break
             # Aim at a point further ahead the faster the car goes, from where the car will be
             # heading a moment from now (the steering lags): a pursuit that does not weave.
@@ -136,8 +145,8 @@ def main():
                 lines.append(f"{t + 0.35:.2f} key up Space")
                 pulled = True
             t += STEP
-            if t > 150:
-                sys.exit("make_lap_script: the car did not get round in 150 s")
+            if t > 150 * laps:
+                sys.exit(f"make_lap_script: the car did not get round in {150 * laps} s")
     if held:
         lines.append(f"{t:.2f} key up {held}")
     with open(out, "w") as f:

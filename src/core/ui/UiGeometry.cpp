@@ -161,6 +161,41 @@ void UiMeshBuilder::addFan(const std::vector<Vec2>& fan, const UvQuad& q) {
         for (Vec2 n : {fan[0], fan[i], fan[i + 1]}) vertices_.push_back(vertex(map(n), q));
 }
 
+void addLineTriangles(std::vector<UiVertex>& out, const std::vector<Vec2>& points, float width, Color color) {
+    const float h = width * 0.5f;
+    auto normalOf = [](Vec2 a, Vec2 b) {
+        const Vec2 d = b - a;
+        const float len = d.magnitude();
+        return len > 1e-6f ? Vec2{-d.y / len, d.x / len} : Vec2{};
+    };
+    auto push = [&](Vec2 a, Vec2 b, Vec2 c) {
+        for (Vec2 p : {a, b, c}) out.push_back({p, {0, 0}, color});
+    };
+    Vec2 previous{};
+    bool havePrevious = false;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[i + 1];
+        const Vec2 n = normalOf(a, b) * h;
+        if (n.x == 0 && n.y == 0) continue;  // a repeated point has no direction
+        push(a + n, b + n, b - n);
+        push(a + n, b - n, a - n);
+        if (havePrevious) {
+            push(a, a + previous, a + n);
+            push(a, a - previous, a - n);
+        }
+        previous = n;
+        havePrevious = true;
+    }
+}
+
+void addAreaTriangles(std::vector<UiVertex>& out, const std::vector<Vec2>& points, float base, Color color) {
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[i + 1];
+        const Vec2 a0{a.x, base}, b0{b.x, base};
+        for (Vec2 p : {a0, a, b, a0, b, b0}) out.push_back({p, {0, 0}, color});
+    }
+}
+
 void emitTriangles(Overlay2D& overlay, const Affine2& toScreen, const std::shared_ptr<const Image2D>& image,
                    const std::vector<UiVertex>& triangles) {
     if (triangles.empty()) return;

@@ -61,6 +61,13 @@ private:
     std::vector<UiVertex> vertices_;
 };
 
+/// Appends a line `width` units across through `points` as triangles of one colour: a quad per
+/// segment, and at each bend a triangle either side that closes the gap (a bevel join).
+void addLineTriangles(std::vector<UiVertex>& out, const std::vector<Vec2>& points, float width, Color color);
+/// Appends the area between a line through `points` (x rising) and the level y = `base`, one quad
+/// per segment: a filled curve.
+void addAreaTriangles(std::vector<UiVertex>& out, const std::vector<Vec2>& points, float base, Color color);
+
 /// Maps own-space triangles to window pixels and appends them to the draw list.
 void emitTriangles(Overlay2D& overlay, const Affine2& toScreen, const std::shared_ptr<const Image2D>& image,
                    const std::vector<UiVertex>& triangles);

@@ -3,6 +3,7 @@
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/Image.h"
+#include "core/ui/Plot.h"
 #include "core/ui/RectTransform.h"
 #include "core/ui/Slider.h"
 #include "core/ui/Text.h"
@@ -19,6 +20,7 @@ void registerUiTypes() {
     r.addObjectKey("rect", "RectTransform");
     r.add<Image>("Image");
     r.add<Text>("Text");
+    r.add<Plot>("Plot");
     r.add<Button>("Button");
     r.add<Toggle>("Toggle");
     r.add<ToggleGroup>("ToggleGroup");

@@ -18,6 +18,7 @@
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "game/GameScene.h"
+#include "level/LapChart.h"
 
 namespace cs::test {
 namespace {
@@ -305,6 +306,19 @@ private:
     const SceneObject* root_ = nullptr;
 };
 
+// The lap chart at its widest: a long course, a fast car and seconds lost or gained per sector.
+void fillLapChart() {
+    if (!LapChart::ins) return;
+    LapTrace last, reference;
+    last.courseLength = reference.courseLength = 9999;
+    for (int i = 0; i <= 100; ++i) {
+        const float d = 99.99f * static_cast<float>(i), wave = std::sin(static_cast<float>(i) * 0.3f);
+        last.samples.push_back({d, 12.0f * static_cast<float>(i), 80 + 3 * wave, 40 + 20 * wave});
+        reference.samples.push_back({d, 11.0f * static_cast<float>(i) + (i > 50 ? 200.0f : 0), 80 - 3 * wave, 30});
+    }
+    LapChart::ins->show(last, reference, "LAST LAP", "BEST LAP");
+}
+
 void setActive(Scene& s, const std::string& path, bool on) {
     if (SceneObject* o = s.find(path)) o->setActive(on);
 }
@@ -335,6 +349,7 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
                                {"VehicleCanvas/SteeringWheel", true}}});
         }
         if (std::string(name) == "ParkingLevelMenu") states.push_back({"with a chapter's missions", {{"Canvas/LevelPanel", true}}});
+        fillLapChart();
         std::vector<SceneObject*> windows;
         std::vector<SceneObject*> roots;
         std::vector<Canvas*> canvases = s.findObjectsOfType<Canvas>(false);
@@ -362,13 +377,15 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
         for (SceneObject* w : windows) {
             const bool was = w->activeSelf();
             w->setActive(true);
-            // What a loaded video adds (the paid test drives) is laid out with everything else.
+            // What a loaded video adds (the paid test drives) and the lap chart's button, shown once a
+            // lap has counted, are laid out with everything else.
             std::vector<SceneObject*> offered;
             std::vector<SceneObject*> stack{w};
             while (!stack.empty()) {
                 SceneObject* o = stack.back();
                 stack.pop_back();
-                if ((o->name() == "RewardedAdsButton" || o->name() == "TestDriveButton") && !o->activeSelf()) {
+                const std::string& n = o->name();
+                if ((n == "RewardedAdsButton" || n == "TestDriveButton" || n == "LapChartButton") && !o->activeSelf()) {
                     o->setActive(true);
                     offered.push_back(o);
                 }
