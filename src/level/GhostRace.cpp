@@ -19,6 +19,7 @@
 #include "flow/PrefKeys.h"
 #include "garage/CarSetup.h"
 #include "level/Game.h"
+#include "level/LapChart.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/PhysicsVersion.h"
@@ -167,6 +168,8 @@ void GhostRace::OnPlayerLap() {
     }
     emit("lap: n=" + std::to_string(car->lapsCompleted) + " time=" + format::fixed(lapTime, 2) +
          " best=" + format::fixed(car->bestLap, 2) + " ghost_delta=" + delta);
+    // The lap chart compares the lap with the ghost it raced (before a faster lap takes its place).
+    if (raced_ && LapChart::ins) LapChart::ins->setReference(ghostTrace(), "GHOST");
     // The next lap races the best one.
     if (faster && switchedOn_) {
         raced_ = std::move(recording_);

@@ -47,6 +47,8 @@ public:
     /// The lap the last lap is held against from now on, named in the legend ("BEST LAP"); an
     /// empty trace goes back to the quickest other lap of the race.
     void setReference(LapTrace reference, std::string name);
+    /// The name of the lap handed in with setReference; empty when the race's own laps are used.
+    [[nodiscard]] const std::string& referenceName() const { return reference_.empty() ? kNone : referenceName_; }
     /// Draws `last` against `reference` (which may be empty) in the window's parts.
     void show(const LapTrace& last, const LapTrace& reference, const std::string& lastName, const std::string& referenceName);
 
@@ -65,6 +67,7 @@ private:
     void placeDistanceTicks(float length);
     [[nodiscard]] Text* textAt(const std::string& path) const;
 
+    static inline const std::string kNone;
     RouteLoop loop_;
     LapRecorder recorder_;
     bool courseBuilt_ = false;

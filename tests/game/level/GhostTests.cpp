@@ -20,6 +20,7 @@
 #include "level/Game.h"
 #include "level/Ghost.h"
 #include "level/GhostRace.h"
+#include "level/LapChart.h"
 #include "level/RaceGap.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
@@ -185,7 +186,8 @@ std::string withGhost(std::string scene) {
         if (i != std::string::npos) scene.insert(i, before);
     };
     put(R"({"name": "PrimaryAds")", R"({"name": "GhostRace", "components": [{"type": "GhostRace",
-        "panel": "@/Canvas/Dashboard/GhostPanel", "deltaLabel": "@/Canvas/Dashboard/GhostPanel/DeltaText"}]},)");
+        "panel": "@/Canvas/Dashboard/GhostPanel", "deltaLabel": "@/Canvas/Dashboard/GhostPanel/DeltaText"}]},
+        {"name": "LapChart", "components": [{"type": "LapChart"}]},)");
     put(R"({"name": "SpeedPanel"})", R"({"name": "GhostPanel", "children": [{"name": "DeltaText", "components": [{"type": "Text"}]}]},)");
     return scene;
 }
@@ -265,6 +267,14 @@ TEST_F(GhostLaps, OnlyAStrictlyFasterLapReplacesTheCarsGhost) {
     lap(again, 1.5f);
     EXPECT_LT(stored()->lapTime, first);
     EXPECT_NEAR(stored()->lapTime, 1.5f, 1e-4f);
+}
+
+TEST_F(GhostLaps, TheLapChartHoldsALapAgainstTheGhostItRaced) {
+    DriftController& car = race();
+    lap(car, 2.0f);
+    EXPECT_EQ(LapChart::ins->referenceName(), "") << "the first lap raced no ghost";
+    lap(car, 1.6f);
+    EXPECT_EQ(LapChart::ins->referenceName(), "GHOST");
 }
 
 TEST_F(GhostLaps, ADamagedGhostIsRefusedInOneLineAndTheBestTimeKept) {

@@ -218,8 +218,10 @@ TEST_F(ShippedLapChart, TheLevelEndCardOpensTheChartOfTheRacesLastLapAgainstItsB
     ASSERT_TRUE(active("GameCanvas/LapChartWindow"));
     EXPECT_TRUE(active("GameCanvas/LevelEndWindow")) << "the card stays as it was under the chart";
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/LegendLast/Text"), "LAST LAP  " + Timer::getTimeSpanString(rec.lap(3).lapTime()));
+    // Lap 2 was the best, so it became the car's ghost and lap 3 raced it: the chart holds lap 3
+    // against that ghost.
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/LegendReference/Text"),
-              "BEST LAP  " + Timer::getTimeSpanString(rec.lap(2).lapTime()));
+              "GHOST  " + Timer::getTimeSpanString(rec.lap(2).lapTime()));
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/SpeedUnit"), "km/h");
     EXPECT_EQ(textOf("GameCanvas/LapChartWindow/SpeedTicks/0"), "0");
     EXPECT_NE(textOf("GameCanvas/LapChartWindow/SpeedTicks/4"), "");
