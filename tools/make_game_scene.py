@@ -760,7 +760,7 @@ def touch_editor():
     """The layout editor over the whole screen (src/settings/TouchLayoutEditor.h): the dashboard's own elements
     as grey areas, the safe area's edge, the controls with their handles, a message line and three buttons
     along the top bar, where no control may go."""
-    return obj("TouchEditor", rect(**FILL), [image([0.0, 0.0, 0.02, 0.85], None), {"type": "TouchLayoutEditor"}], [
+    return obj("TouchEditor", rect(**FILL), [image([0.0, 0.0, 0.02, 0.93], None), {"type": "TouchLayoutEditor"}], [
         obj("SafeEdge", rect(stretch=((0, 0), (1, 1)), size=(-2 * SAFE_SIDE, -2 * SAFE_END)),
             [image([0.56, 0.64, 0.78, 0.45], "rounded", 30, raycast=False, thickness=3)]),
         obj("Dashboard", rect(**FILL), children=[
@@ -789,7 +789,7 @@ def touch_page():
         obj("Picture", rect((0.5, 0.5), (-500, 10), (pic_w, pic_h)), [image("#0B1220", "rounded", 18, raycast=False)],
             [obj("Frame", rect(**FILL), [image([0.56, 0.64, 0.78, 0.6], "rounded", 18, raycast=False, thickness=3)])] + boxes),
         label("TypeText", "FOR TILT STEERING", rect((0.5, 0.5), (-500, -225), (pic_w + 40, 50)), 38, MUTED, shadow=False),
-        label("Explain", "PUT THE CONTROLS WHERE YOUR THUMBS ARE", rect((0.5, 0.5), (480, 200), (960, 50)), 38, WHITE, shadow=False),
+        label("Explain", "PUT THE CONTROLS UNDER YOUR THUMBS", rect((0.5, 0.5), (480, 200), (1000, 50)), 38, WHITE, shadow=False),
         button("EditButton", "EDIT LAYOUT", rect((0.5, 0.5), (480, 60), (640, 120)), ACCENT, size=46),
         button("ResetButton", "RESET LAYOUT", rect((0.5, 0.5), (480, -100), (640, 120)), "#4A5876", size=46),
         label("StatusText", "", rect((0.5, 0.5), (480, -225), (900, 50)), 38, "#6BE36B", shadow=False),

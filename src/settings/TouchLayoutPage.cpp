@@ -61,13 +61,14 @@ void TouchLayoutPage::refresh() {
     if (typeText_) typeText_->setText(type == 1 ? "FOR TILT STEERING" : type == 2 ? "FOR BUTTON STEERING" : "FOR THE STEERING WHEEL");
     if (!picture_) return;
     const TouchLayout layout = TouchLayout::load(type);
-    for (const auto& child : picture_->children()) {
-        SceneObject& o = *child;
-        const TouchPlacement* p = nullptr;
-        for (const TouchPlacement& q : layout.placements())
-            if (o.name() == TouchLayout::nameOf(q.control)) p = &q;
-        o.setActive(p != nullptr);
-        if (p) TouchLayout::place(o, *p, TouchLayout::shippedSize(p->control), 1 / pictureScale);
+    // Every control is drawn in the picture; those the type does not show are hidden.
+    for (TouchControl c : {TouchControl::Gas, TouchControl::Brake, TouchControl::HandBrake, TouchControl::Left, TouchControl::Right,
+                           TouchControl::Wheel}) {
+        SceneObject* o = picture_->find(TouchLayout::nameOf(c));
+        if (!o) continue;
+        const TouchPlacement* p = layout.find(c);
+        o->setActive(p != nullptr);
+        if (p) TouchLayout::place(*o, *p, TouchLayout::shippedSize(c), 1 / pictureScale);
     }
 }
 
