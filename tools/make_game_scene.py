@@ -767,7 +767,9 @@ def touch_editor():
             obj("Area%d" % (i + 1), safe_fraction_rect(b), [image([0.56, 0.64, 0.78, 0.22], "rounded", 20, raycast=False)])
             for i, b in enumerate(TOUCH_DASHBOARD)]),
         obj("Controls", rect(**FILL), children=[touch_preview(*c) for c in TOUCH_CONTROLS]),
-        label("Message", "", rect((0.5, 1), (0, -205), (1400, 60)), 42, GOLD),
+        # On a pill of its own: a control may stand under it.
+        obj("Message", rect((0.5, 1), (0, -205), (1560, 76)), [image(PANEL_SOLID, "rounded", 38, raycast=False)],
+            [label("Text", "", rect(**FILL), 42, GOLD)]),
         button("DefaultButton", "DEFAULT", rect((0.5, 1), (-520, -26), (440, 100), pivot=(0.5, 1)), "#4A5876", size=44),
         button("CancelButton", "CANCEL", rect((0.5, 1), (0, -26), (440, 100), pivot=(0.5, 1)), RED, size=44),
         button("DoneButton", "DONE", rect((0.5, 1), (520, -26), (440, 100), pivot=(0.5, 1)), GREEN, size=44),

@@ -24,7 +24,7 @@ void TouchLayoutEditor::describe(Fields<TouchLayoutEditor>& f) { f.add("hint", &
 
 void TouchLayoutEditor::OnCreate() {
     controls_ = object().find("Controls");
-    if (SceneObject* m = object().find("Message")) message_ = m->getComponent<Text>();
+    if (SceneObject* m = object().find("Message/Text")) message_ = m->getComponent<Text>();
     auto bind = [this](const char* name, void (TouchLayoutEditor::*method)()) {
         SceneObject* o = object().find(name);
         if (Button* b = o ? o->getComponent<Button>() : nullptr) b->onClick.addListener(*this, [this, method] { (this->*method)(); });

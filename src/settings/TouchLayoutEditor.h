@@ -7,7 +7,7 @@
 // shows the shipped layout, DONE stores what is shown (and tells the dashboard), CANCEL forgets it.
 //
 // The preview's children, found by name: "Controls"/<GAS, BRAKE, ...> (each with a "Handle" and a
-// "Rim"), "Message", "DefaultButton", "CancelButton", "DoneButton".
+// "Rim"), "Message"/"Text", "DefaultButton", "CancelButton", "DoneButton".
 
 #include <map>
 #include <optional>
