@@ -54,6 +54,8 @@
 #include "effects/SmokeTrail.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsPages.h"
+#include "settings/TouchLayoutEditor.h"
+#include "settings/TouchLayoutPage.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
 #include "ui/Rotate.h"
@@ -66,6 +68,7 @@
 #include "vehicle/CarCockpit.h"
 #include "vehicle/CarInputController.h"
 #include "vehicle/ControlChange.h"
+#include "vehicle/TouchControlsLayout.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/HandBrake.h"
@@ -155,6 +158,7 @@ void registerComponentTypes() {
     r.add<RightButton>("RightButton", -50);
     r.add<SteeringWheel>("SteeringWheel", -50);
     r.add<ControlChange>("ControlChange", -50);
+    r.add<TouchControlsLayout>("TouchControlsLayout");
     r.add<AICar>("AICar", -50);
     r.add<CarSoundController>("CarSoundController", 50);
     r.add<HelicopterCamera>("HelicopterCamera", 100);
@@ -191,6 +195,8 @@ void registerComponentTypes() {
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
     r.add<SettingsPages>("SettingsPages");
+    r.add<TouchLayoutPage>("TouchLayoutPage");
+    r.add<TouchLayoutEditor>("TouchLayoutEditor");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

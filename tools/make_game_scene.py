@@ -517,6 +517,7 @@ def vehicle_canvas():
              "PositionAcceleration": canvas_path + "Accelerate", "PositionDeceleration": canvas_path + "Decelerate",
              "PositionHandbrake": canvas_path + "HandBrake", "LeftButton": canvas_path + "LeftButton",
              "RightButton": canvas_path + "RightButton", "SteeringWheel": canvas_path + "SteeringWheel"},
+            {"type": "TouchControlsLayout"},
         ]),
     ])
 
@@ -774,6 +775,7 @@ def settings_window():
                 obj("Checkmark", rect((0, 0.5), (34, 0), (44, 44), pivot=(0, 0.5)), [image("#3DDC84", "check", raycast=False)]),
                 label("Text", "GHOST CAR", rect((0, 0.5), (110, 0), (290, 70), pivot=(0, 0.5)), 40, WHITE, 3, shadow=False),
             ]),
+        touch_editor(),
     ])
     return {"object": window}
 
@@ -791,9 +793,91 @@ def controls_page():
     return page("ControlsPage", [label("Heading", "CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
 
 
+# The touch controls as the layout editor and the TOUCH page draw them (src/settings/TouchLayout.h):
+# name, shipped size in canvas units, accent, icon, icon size, icon turn, caption, sprite of the backing.
+TOUCH_CONTROLS = [
+    ("GAS", (240, 340), [0.18, 0.82, 0.44], "pedal", (210, 210), 0, "GAS", "rounded"),
+    ("BRAKE", (230, 240), [0.95, 0.32, 0.27], "brakepedal", (160, 160), 0, "BRAKE", "rounded"),
+    ("HANDBRAKE", (200, 150), [1.0, 0.68, 0.18], "handbrake", (124, 124), 0, None, "rounded"),
+    ("LEFT", (250, 250), [1, 1, 1], "play", (110, 110), 180, None, "circle"),
+    ("RIGHT", (250, 250), [1, 1, 1], "play", (110, 110), 0, None, "circle"),
+    ("WHEEL", (440, 440), [1, 1, 1], "wheel", (400, 400), 0, None, "circle"),
+]
+# The dashboard's own elements, which no control may cover (reference units, y up, clipped to the safe area).
+TOUCH_DASHBOARD = [((40, 948), (2300, 1064)), ((40, 650), (490, 1064)), ((1940, 840), (2300, 1064)), ((980, 16), (1360, 206))]
+SAFE_SIDE, SAFE_END, REF_W, REF_H = 40, 16, 2340, 1080
+
+
+def safe_fraction_rect(box, unit=1.0):
+    """A stretched rect over `box` (reference units) that keeps to the same fractions of the safe area on any
+    screen, as the controls do: anchors at the fractions, offsets of the safe margins."""
+    (x0, y0), (x1, y1) = box
+    fx0, fx1 = (x0 - SAFE_SIDE) / (REF_W - 2 * SAFE_SIDE), (x1 - SAFE_SIDE) / (REF_W - 2 * SAFE_SIDE)
+    fy0, fy1 = (y0 - SAFE_END) / (REF_H - 2 * SAFE_END), (y1 - SAFE_END) / (REF_H - 2 * SAFE_END)
+    r = lambda v: round(v, 5)
+    return {"anchorMin": [r(fx0), r(fy0)], "anchorMax": [r(fx1), r(fy1)], "pivot": [0.5, 0.5],
+            "anchoredPosition": [r(SAFE_SIDE * (1 - fx0 - fx1) * unit), r(SAFE_END * (1 - fy0 - fy1) * unit)],
+            "sizeDelta": [r(-2 * SAFE_SIDE * (fx1 - fx0) * unit), r(-2 * SAFE_END * (fy1 - fy0) * unit)]}
+
+
+def touch_preview(name, size, accent, icon, icon_size, turn, caption, sprite):
+    """One control of the layout editor, drawn as on the dashboard, with its corner handle for resizing.
+    The editor places it (anchors and scale) from the layout."""
+    radius = 44 if sprite == "rounded" else None
+    kids = [obj("Rim", rect(**FILL), [image(accent + [0.9], sprite, radius, raycast=False, thickness=6)]),
+            obj("Icon", rect((0.5, 0.5), (0, 22 if caption else 0), icon_size), [image([1, 1, 1, 0.9], icon, raycast=False)],
+                rotation=[0, 0, turn])]
+    if caption:
+        kids.append(label("Caption", caption, rect((0.5, 0), (0, 12), (size[0] - 16, 50), pivot=(0.5, 0)), 40, WHITE))
+    corner = (0.85, 0.85) if sprite == "circle" else (1, 1)
+    kids.append(obj("Handle", rect(corner, (0, 0), (76, 76), pivot=(0.5, 0.5)), [image(WHITE, "circle")], [
+        obj("Grip", rect((0.5, 0.5), (0, 0), (40, 40)), [image(ACCENT, "arrow", raycast=False)], rotation=[0, 0, 45])]))
+    return obj(name, rect((0, 0), (0, 0), size, pivot=(0.5, 0.5)),
+               [image([0.02, 0.03, 0.07, 0.75], sprite, radius, topTint=[1.6, 1.6, 1.6, 1])], kids)
+
+
+def touch_editor():
+    """The layout editor over the whole screen (src/settings/TouchLayoutEditor.h): the dashboard's own elements
+    as grey areas, the safe area's edge, the controls with their handles, a message line and three buttons
+    along the top bar, where no control may go."""
+    return obj("TouchEditor", rect(**FILL), [image([0.0, 0.0, 0.02, 0.93], None), {"type": "TouchLayoutEditor"}], [
+        obj("SafeEdge", rect(stretch=((0, 0), (1, 1)), size=(-2 * SAFE_SIDE, -2 * SAFE_END)),
+            [image([0.56, 0.64, 0.78, 0.45], "rounded", 30, raycast=False, thickness=3)]),
+        obj("Dashboard", rect(**FILL), children=[
+            obj("Area%d" % (i + 1), safe_fraction_rect(b), [image([0.56, 0.64, 0.78, 0.22], "rounded", 20, raycast=False)])
+            for i, b in enumerate(TOUCH_DASHBOARD)]),
+        obj("Controls", rect(**FILL), children=[touch_preview(*c) for c in TOUCH_CONTROLS]),
+        # On a pill of its own: a control may stand under it.
+        obj("Message", rect((0.5, 1), (0, -205), (1560, 76)), [image(PANEL_SOLID, "rounded", 38, raycast=False)],
+            [label("Text", "", rect(**FILL), 42, GOLD)]),
+        button("DefaultButton", "DEFAULT", rect((0.5, 1), (-520, -26), (440, 100), pivot=(0.5, 1)), "#4A5876", size=44),
+        button("CancelButton", "CANCEL", rect((0.5, 1), (0, -26), (440, 100), pivot=(0.5, 1)), RED, size=44),
+        button("DoneButton", "DONE", rect((0.5, 1), (520, -26), (440, 100), pivot=(0.5, 1)), GREEN, size=44),
+    ], active=False)
+
+
 def touch_page():
-    """Where the touch controls sit on the screen."""
-    return page("TouchPage", [label("Heading", "TOUCH CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+    """Where the touch controls sit on the screen: a picture of the current layout (the reference screen at a
+    third of its size), EDIT LAYOUT (opens the editor) and RESET LAYOUT (src/settings/TouchLayoutPage.h)."""
+    k = 3.0
+    pic_w, pic_h = REF_W / k, REF_H / k
+    boxes = [obj("Area%d" % (i + 1), safe_fraction_rect(b, 1 / k), [image([0.56, 0.64, 0.78, 0.3], "rounded", 8, raycast=False)])
+             for i, b in enumerate(TOUCH_DASHBOARD)]
+    for name, size, accent, _, _, _, _, sprite in TOUCH_CONTROLS:
+        boxes.append(obj(name, rect((0, 0), (0, 0), (round(size[0] / k, 3), round(size[1] / k, 3)), pivot=(0.5, 0.5)),
+                         [image(accent + [0.95], sprite, 14 if sprite == "rounded" else None, raycast=False)]))
+    touch = page("TouchPage", [
+        label("Heading", "TOUCH CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False),
+        obj("Picture", rect((0.5, 0.5), (-500, 10), (pic_w, pic_h)), [image("#0B1220", "rounded", 18, raycast=False)],
+            [obj("Frame", rect(**FILL), [image([0.56, 0.64, 0.78, 0.6], "rounded", 18, raycast=False, thickness=3)])] + boxes),
+        label("TypeText", "FOR TILT STEERING", rect((0.5, 0.5), (-500, -225), (pic_w + 40, 50)), 38, MUTED, shadow=False),
+        label("Explain", "PUT THE CONTROLS UNDER YOUR THUMBS", rect((0.5, 0.5), (480, 200), (1000, 50)), 38, WHITE, shadow=False),
+        button("EditButton", "EDIT LAYOUT", rect((0.5, 0.5), (480, 60), (640, 120)), ACCENT, size=46),
+        button("ResetButton", "RESET LAYOUT", rect((0.5, 0.5), (480, -100), (640, 120)), "#4A5876", size=46),
+        label("StatusText", "", rect((0.5, 0.5), (480, -225), (900, 50)), 38, "#6BE36B", shadow=False),
+    ])
+    touch["components"] = [{"type": "TouchLayoutPage", "editor": "@../TouchEditor", "pictureScale": k}]
+    return touch
 
 
 def display_page():

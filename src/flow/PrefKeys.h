@@ -31,6 +31,8 @@ inline constexpr std::string_view kSensitivity = "Sensitivity";  // int, default
 inline constexpr std::string_view kSound = "Sound";              // int, default 1
 inline constexpr std::string_view kVibration = "Vibration";      // int, default 0 in the settings window, 1 in the game flow
 inline constexpr std::string_view kGhostsOn = "GhostsOn";        // int, default 1: race the ghost of the best lap
+// string per control type, "TouchLayout1" to "TouchLayout3"; format in settings/TouchLayout.h
+inline constexpr std::string_view kTouchLayoutPrefix = "TouchLayout";
 
 [[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }

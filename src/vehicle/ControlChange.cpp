@@ -7,6 +7,7 @@
 #include "core/ui/RectTransform.h"
 #include "flow/PrefKeys.h"
 #include "settings/SettingsManager.h"
+#include "vehicle/TouchControlsLayout.h"
 
 namespace cs {
 
@@ -116,6 +117,8 @@ void ControlChange::showControls() {
         default:  // other types keep the layout they find
             break;
     }
+    // The player's own layout, where one is stored, over the shipped one.
+    if (auto* layout = getComponent<TouchControlsLayout>()) layout->apply(*this);
 }
 
 }  // namespace cs

@@ -24,6 +24,7 @@
 #include "garage/CarSetup.h"
 #include "level/Game.h"
 #include "settings/SettingsManager.h"
+#include "settings/TouchLayout.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/CarInputController.h"
 #include "vehicle/ControlChange.h"
@@ -419,12 +420,35 @@ bool overlap(const Box& a, const Box& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// A player's layout pushed as far as the editor lets it go: controls grown and moved up against the
+// lap times, the speed panel and the money panel (reference units converted to safe-area fractions).
+std::string movedLayout(int type) {
+    TouchLayout l = TouchLayout::shipped(type);
+    auto put = [&](TouchControl c, Vec2 centre, float scale) {
+        TouchPlacement p = *l.find(c);
+        p.centre = TouchLayout::toFraction(centre, TouchLayout::kReference);
+        p.size = p.size * scale;
+        l.set(p);
+    };
+    if (type == 1) {
+        put(TouchControl::Gas, {1521, 239}, 1.3f);    // right of the speed panel
+        put(TouchControl::HandBrake, {300, 573}, 1);  // under the lap times
+    } else {
+        put(TouchControl::Gas, {2110, 330}, 1.3f);   // grown where it ships
+        put(TouchControl::Brake, {1477, 137}, 1);    // right of the speed panel
+        put(TouchControl::Right, {1800, 713}, 1);    // under the money panel
+    }
+    EXPECT_EQ(l.problem(), "");
+    return l.format();
+}
+
 TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
     // 19.5:9 (the reference), 16:9, 20:9, 21:9 and a 4:3 tablet.
     const Vec2 screens[] = {{2340, 1080}, {1280, 720}, {2400, 1080}, {2520, 1080}, {2048, 1536}};
-    for (int type : {1, 2}) {
+    for (int type : {1, 2}) for (bool moved : {false, true}) {
         freshStore(store);
         Prefs::setInt("ControlType", type);
+        if (moved) Prefs::setString(TouchLayout::keyOf(type), movedLayout(type));
         Prefs::save();
         ASSERT_TRUE(engine.scenes().loadBuildList());
         ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
@@ -434,11 +458,11 @@ TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
         for (const char* panel : {"Canvas/Dashboard/SpeedPanel", "Canvas/Dashboard/LapsPanel", "Canvas/Dashboard/TimerPanel",
                                   "Canvas/Dashboard/MoneyPanel"})
             s.findIncludingInactive(panel)->setActive(true);
-        if (type == 2) {
+        if (type == 2 && !moved) {
             EXPECT_EQ(s.find("VehicleCanvas/Decelerate")->getComponent<RectTransform>()->anchoredPosition.x, 1770);
         }
         for (Vec2 screen : screens) {
-            SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
+            SCOPED_TRACE(std::to_string(type) + (moved ? " moved" : "") + " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
                          std::to_string(static_cast<int>(screen.y)));
             s.system<Overlay2D>().screenSize = screen;
             std::vector<Box> controls, others;
