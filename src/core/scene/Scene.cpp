@@ -374,7 +374,7 @@ void Scene::runStarts() {
 
 template <class F>
 void Scene::dispatch(unsigned hook, F&& call) {
-    orderedComponents();
+    static_cast<void>(orderedComponents());  // brings hooked_ up to date with the order
     int bit = 0;
     while ((1u << bit) != hook) ++bit;
     const std::vector<Component*> snapshot = hooked_[bit];
