@@ -39,6 +39,7 @@
 #include "garage/Track.h"
 #include "garage/TrackController.h"
 #include "garage/Turntable.h"
+#include "garage/PaintSwatches.h"
 #include "garage/VehicleSelectController.h"
 #include "demo/DemoSpinner.h"
 #include "effects/BackFire.h"
@@ -244,6 +245,7 @@ void registerComponentTypes() {
     // its first car; the ad service before both (the purchase panel asks for a loaded video).
     r.add<MainMenuController>("MainMenuController", -160);
     r.add<VehicleSelectController>("VehicleSelectController", -150);
+    r.add<PaintSwatches>("PaintSwatches");
     r.add<RotateCamera>("RotateCamera");
     r.add<TrackController>("TrackController");
     r.add<Track>("Track");

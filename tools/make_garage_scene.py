@@ -195,25 +195,58 @@ def paint_window():
                ("CalipersPaintToggle", "CALIPERS"), ("WindowsPaintToggle", "WINDOWS")]
     toggles = []
     for i, (name, caption) in enumerate(targets):
-        col, row = i % 2, i // 2
-        toggles.append(obj(name, rect((0, 1), (col * 262, -row * 86), (250, 76), pivot=(0, 1)), [
+        col, row = i % 3, i // 3
+        toggles.append(obj(name, rect((0, 1), (col * 173, -row * 80), (166, 72), pivot=(0, 1)), [
             image(CARD, "rounded", 38),
             {"type": "Toggle", "isOn": i == 0, "group": group, "graphic": "@./On",
              "onValueChanged": [showroom("OnPaintToggleClicked", objectArg=group + "/" + name)]},
         ], [
-            obj("On", rect(**FILL), [image(ACCENT, "rounded", 38, raycast=False, topTint=[1.3, 1.3, 1.2, 1])]),
-            label("Text", caption, rect(**FILL), 34),
+            obj("On", rect(**FILL), [image(ACCENT, "rounded", 36, raycast=False, topTint=[1.3, 1.3, 1.2, 1])]),
+            label("Text", caption, rect(stretch=((0, 0), (1, 1)), size=(-12, 0)), 32, wrap=False, bestFit=True, minSize=24, maxSize=32),
         ]))
-    panel = obj("ColorPanel", rect((1, 0), (-40, 200), (580, 720), pivot=(1, 0)),
-                [image(PANEL_SOLID, "rounded", 40, topTint=[1.25, 1.25, 1.3, 1])], [
-                    obj("PaintOptionsToggleGroup", rect((0.5, 1), (0, -30), (512, 248), pivot=(0.5, 1)),
+    # Ready colours, the finishes and the player's recent colours sit between the parts and the
+    # sliders; a swatch's image colour is its paint.
+    ready = ["#E8E8E4", "#16171A", "#C8102E", "#F26B1D", "#F5C400", "#1E8E3E", "#1F62D6", "#6E2A8C"]
+    swatch_d, recent_d = 50, 36
+    swatch_gap = (512 - len(ready) * swatch_d) / (len(ready) - 1)
+    swatches = obj("Swatches", rect((0.5, 1), (0, -206), (512, swatch_d), pivot=(0.5, 1)), children=[
+        obj("Swatch%d" % (i + 1), rect((0, 0.5), (i * (swatch_d + swatch_gap), 0), (swatch_d, swatch_d), pivot=(0, 0.5)),
+            [image(c, "circle"), {"type": "Button"}],
+            [obj("Ring", rect(**FILL), [image([1, 1, 1, 0.35], "ring", thickness=3, raycast=False)])])
+        for i, c in enumerate(ready)])
+
+    def finish(name, caption, x):
+        return obj(name, rect((0, 0.5), (x, 0), (250, 60), pivot=(0, 0.5)), [image(CARD, "rounded", 30), {"type": "Button"}],
+                   [label("Text", caption, rect(**FILL), 32)])
+    finishes = obj("Finishes", rect((0.5, 1), (0, -270), (512, 60), pivot=(0.5, 1)),
+                   children=[finish("MetallicButton", "METALLIC", 0), finish("MatteButton", "MATTE", 262)])
+    recent_gap = (512 - 146 - 8 * recent_d) / 7
+    recents = obj("Recent", rect((0.5, 1), (0, -346), (512, recent_d), pivot=(0.5, 1)), children=[
+        label("Caption", "RECENT", rect((0, 0.5), (0, 0), (140, 40), pivot=(0, 0.5)), 32, MUTED, 3, wrap=False, bestFit=True,
+              minSize=24, maxSize=32),
+    ] + [obj("Recent%d" % (i + 1), rect((0, 0.5), (146 + i * (recent_d + recent_gap), 0), (recent_d, recent_d), pivot=(0, 0.5)),
+             [image(WHITE, "circle"), {"type": "Button"}],
+             [obj("Ring", rect(**FILL), [image([1, 1, 1, 0.35], "ring", thickness=3, raycast=False)])], active=False)
+         for i in range(8)])
+    base = "@/Main/Canvas/PaintWindow/ColorPanel/"
+    panel = obj("ColorPanel", rect((1, 0), (-40, 180), (580, 740), pivot=(1, 0)),
+                [image(PANEL_SOLID, "rounded", 40, topTint=[1.25, 1.25, 1.3, 1]),
+                 {"type": "PaintSwatches",
+                  "swatches": [base + "Swatches/Swatch%d" % (i + 1) for i in range(len(ready))],
+                  "recent": [base + "Recent/Recent%d" % (i + 1) for i in range(8)],
+                  "metallicButton": base + "Finishes/MetallicButton", "matteButton": base + "Finishes/MatteButton",
+                  "finishRow": base + "Finishes"}], [
+                    obj("PaintOptionsToggleGroup", rect((0.5, 1), (0, -28), (512, 152), pivot=(0.5, 1)),
                         [{"type": "ToggleGroup"}], toggles),
-                    slider("RedSlider", "RED", RED, -340),
-                    slider("GreenSlider", "GREEN", GREEN, -436),
-                    slider("BlueSlider", "BLUE", ACCENT, -532),
+                    swatches,
+                    finishes,
+                    recents,
+                    slider("RedSlider", "RED", RED, -432),
+                    slider("GreenSlider", "GREEN", GREEN, -508),
+                    slider("BlueSlider", "BLUE", ACCENT, -584),
                     # Gloss (body) and opacity (windows) share the last row: never both shown.
-                    slider("GlossSlider", "GLOSS", WHITE, -628),
-                    slider("OpacitySlider", "OPACITY", MUTED, -628, active=False),
+                    slider("GlossSlider", "GLOSS", WHITE, -660),
+                    slider("OpacitySlider", "OPACITY", MUTED, -660, active=False),
                 ])
     return obj("PaintWindow", rect(**FILL), active=False, children=[
         panel,

@@ -30,6 +30,7 @@ inline constexpr std::string_view kSpeedType = "SpeedType";      // int, default
 inline constexpr std::string_view kSensitivity = "Sensitivity";  // int, default 3
 inline constexpr std::string_view kSound = "Sound";              // int, default 1
 inline constexpr std::string_view kVibration = "Vibration";      // int, default 0 in the settings window, 1 in the game flow
+inline constexpr std::string_view kRecentColours = "RecentColours";  // string: the paint window's last colours, see garage/PaintSwatches.h
 inline constexpr std::string_view kGhostsOn = "GhostsOn";        // int, default 1: race the ghost of the best lap
 // string per control type, "TouchLayout1" to "TouchLayout3"; format in settings/TouchLayout.h
 inline constexpr std::string_view kTouchLayoutPrefix = "TouchLayout";
