@@ -776,7 +776,7 @@ def access_page():
     preview = [
         obj("Ahead", rect((0.5, 0.5), (730, 0), (170, 60)), [text("+1.2 s", 40, "#6BE36B", shadow=False),
                                                             {"type": "CueTint", "cue": "Ahead"}]),
-        obj("Behind", rect((0.5, 0.5), (915, 0), (170, 60)), [text("-1.2 s", 40, "#FF8073", shadow=False),
+        obj("Behind", rect((0.5, 0.5), (915, 0), (170, 60)), [text("-1.2 s", 40, "#FFB3A8", shadow=False),
                                                              {"type": "CueTint", "cue": "Behind"}]),
     ]
     access = page("AccessPage", [

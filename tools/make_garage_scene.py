@@ -331,7 +331,8 @@ def track_button(i, level, caption, level_name, xp, kind):
         label("NameText", caption, rect((0, 1), (26, -14), (370, 52), pivot=(0, 1)), 40, WHITE, 3, wrap=False,
               bestFit=True, minSize=30, maxSize=40),
         label("ModeText", mode, rect((0, 1), (26, -68), (370, 40), pivot=(0, 1)), 32, MUTED, 3),
-        label("BestLapText", "NO BEST LAP YET", rect((0, 0), (26, 14), (370, 50), pivot=(0, 0)), 34, GOLD, 3),
+        # An open track's own line, in the palette's "open" colour (the locked card's experience is in "locked").
+        obj("BestLapText", rect((0, 0), (26, 14), (370, 50), pivot=(0, 0)), [text("NO BEST LAP YET", 34, GOLD, 3), cue_tint("Open")]),
         locked,
     ])
 

@@ -23,13 +23,15 @@ constexpr Color hex(unsigned rgb) {
 // open, a light red for behind, gold for locked, a red plate for the wrong way, red brake lights.
 // Green against red and green against gold are the pairs that red-green colour-blind players (about
 // one man in twelve) cannot tell apart.
+// The light red of behind was #FF8073 until it was found to read at only 3.3:1 on a panel over a
+// white sky; it is a paler red now.
 const CueColours kStandard[] = {
-    {hex(0x6BE36B), hex(0x14803F)},                          // Ahead
-    {hex(0xFF8073), hex(0xC73A31)},                          // Behind
-    {hex(0xFFC83D), hex(0x8C5A00)},                          // Locked
-    {hex(0x6BE36B), hex(0x14803F)},                          // Open
-    {hex(0xFF8073), Color{0.85f, 0.12f, 0.1f, 1}},           // Warning
-    {hex(0xFF8073), Color{0.7f, 0, 0, 1}},                   // Brake
+    {hex(0x6BE36B), hex(0x14803F)},                 // Ahead
+    {hex(0xFFB3A8), hex(0xC73A31)},                 // Behind
+    {hex(0xFFC83D), hex(0x8C5A00)},                 // Locked
+    {hex(0x6BE36B), hex(0x14803F)},                 // Open
+    {hex(0xFFB3A8), Color{0.85f, 0.12f, 0.1f, 1}},  // Warning
+    {hex(0xFFB3A8), Color{0.7f, 0, 0, 1}},          // Brake
 };
 
 // The colour-blind palette is built from the Okabe-Ito colours (Okabe & Ito, "Color Universal
