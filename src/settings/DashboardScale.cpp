@@ -25,9 +25,9 @@ struct Box {
 
 constexpr float kStep = 0.01f;
 
-// The rect of `o` on the reference canvas (y up), with `scaleOverride` and `positionOverride` in
-// place of its own scale and anchored position when given. Nothing for an object off any canvas.
-std::optional<Box> referenceBox(const SceneObject& o, const Vec2* positionOverride = nullptr, const float* scaleOverride = nullptr) {
+// The rect of `o` on the reference canvas (y up), with `scaleOverride` and `localOverride` in place
+// of its own scale and local offset when given. Nothing for an object off any canvas.
+std::optional<Box> referenceBox(const SceneObject& o, const Vec2* localOverride = nullptr, const float* scaleOverride = nullptr) {
     if (o.getComponent<Canvas>() && !o.parent()) {
         const Canvas* c = o.getComponent<Canvas>();
         return Box{{0, 0}, c->referenceResolution};
@@ -42,10 +42,10 @@ std::optional<Box> referenceBox(const SceneObject& o, const Vec2* positionOverri
     const Vec2 aMin = outer->min + Vec2{size.x * rt->anchorMin.x, size.y * rt->anchorMin.y};
     const Vec2 aMax = outer->min + Vec2{size.x * rt->anchorMax.x, size.y * rt->anchorMax.y};
     const Vec2 own = (aMax - aMin) + rt->sizeDelta;
-    const Vec2 offset = positionOverride ? *positionOverride : rt->anchoredPosition;
-    const Vec3& local = o.transform().localPosition();
-    const Vec2 pivot = Vec2{aMin.x + (aMax.x - aMin.x) * rt->pivot.x, aMin.y + (aMax.y - aMin.y) * rt->pivot.y} + offset +
-                       Vec2{local.x, local.y};
+    const Vec3& local3 = o.transform().localPosition();
+    const Vec2 local = localOverride ? *localOverride : Vec2{local3.x, local3.y};
+    const Vec2 pivot =
+        Vec2{aMin.x + (aMax.x - aMin.x) * rt->pivot.x, aMin.y + (aMax.y - aMin.y) * rt->pivot.y} + rt->anchoredPosition + local;
     const Vec3& ls = o.transform().localScale();
     const Vec2 scaled = scaleOverride ? own * *scaleOverride : Vec2{own.x * ls.x, own.y * ls.y};
     const Vec2 min = pivot - Vec2{scaled.x * rt->pivot.x, scaled.y * rt->pivot.y};
@@ -85,7 +85,8 @@ void DashboardScale::captureBase() {
     base_.clear();
     for (const Ref<SceneObject>& e : elements) {
         const RectTransform* rt = e ? e->getComponent<RectTransform>() : nullptr;
-        base_.push_back({rt ? rt->anchoredPosition : Vec2{}, e ? e->transform().localScale() : Vec3{1, 1, 1}});
+        const Vec3 local = e ? e->transform().localPosition() : Vec3{};
+        base_.push_back({rt ? rt->anchoredPosition : Vec2{}, local, e ? e->transform().localScale() : Vec3{1, 1, 1}});
     }
 }
 
@@ -114,8 +115,8 @@ void DashboardScale::apply() {
             const Vec2 ref = canvas ? canvas->referenceResolution : Vec2{2340, 1080};
             const Box safe{{sideMargin, endMargin}, {ref.x - sideMargin, ref.y - endMargin}};
             auto boxAt = [&](float s) {
-                const Vec2 pos = base_[i].anchoredPosition * s;
-                return referenceBox(*e, &pos, &s);
+                const Vec2 local = localAt(i, s);
+                return referenceBox(*e, &local, &s);
             };
             auto clear = [&](const Box& b, float s) {
                 if (s > 1.0f && (b.min.x < safe.min.x || b.min.y < safe.min.y || b.max.x > safe.max.x || b.max.y > safe.max.y))
@@ -152,7 +153,8 @@ void DashboardScale::apply() {
         RectTransform* rt = e ? e->getComponent<RectTransform>() : nullptr;
         if (!rt) continue;
         const float s = applied_[i];
-        rt->anchoredPosition = base_[i].anchoredPosition * s;
+        const Vec2 local = localAt(i, s);
+        e->transform().setLocalPosition(Vec3{local.x, local.y, base_[i].local.z});
         e->transform().setLocalScale(Vec3{base_[i].scale.x * s, base_[i].scale.y * s, base_[i].scale.z});
         if (s + 0.005f < wanted) held << " " << e->name() << " " << std::lround(s * 100) << "%";
     }
@@ -163,6 +165,12 @@ void DashboardScale::apply() {
             Log::info("Settings", "dashboard at " + std::to_string(AccessOptions::dashboardScalePercent()) +
                                       "%; held back for room:" + report);
     }
+}
+
+// The growth moves the element by the local offset, not by its anchored position, which others
+// move (the banner's clearance moves the top row down while a banner shows).
+Vec2 DashboardScale::localAt(size_t i, float s) const {
+    return Vec2{base_[i].local.x, base_[i].local.y} + base_[i].anchoredPosition * (s - 1.0f);
 }
 
 bool DashboardScale::shownTogether(size_t i, size_t j) const {

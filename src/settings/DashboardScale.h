@@ -45,12 +45,15 @@ public:
 
 private:
     struct Base {
-        Vec2 anchoredPosition;
+        Vec2 anchoredPosition;  // the authored place, canvas units
+        Vec3 local;             // the authored local offset
         Vec3 scale;
     };
     void captureBase();
     /// Whether elements i and j can be on screen together.
     [[nodiscard]] bool shownTogether(size_t i, size_t j) const;
+    /// Element i's local offset at scale s: growing about its anchor moves its pivot away from it.
+    [[nodiscard]] Vec2 localAt(size_t i, float s) const;
 
     std::vector<Base> base_;
     std::vector<float> applied_;

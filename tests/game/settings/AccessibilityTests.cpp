@@ -355,15 +355,17 @@ TEST_F(DashboardGrowth, EachElementGrowsAboutItsAnchorAsFarAsItFits) {
         EXPECT_NEAR(scaleOf("Upper"), c.upper, 0.005f);
         EXPECT_NEAR(scaleOf("Lower"), c.lower, 0.005f);
         EXPECT_FLOAT_EQ(d.scaleOf(*scene().find("Canvas/Lower")), scaleOf("Lower"));
-        // About the anchor: the offset from the corner grows with the element.
-        const RectTransform* upper = scene().find("Canvas/Upper")->getComponent<RectTransform>();
-        EXPECT_NEAR(upper->anchoredPosition.x, 40 * scaleOf("Upper"), 1e-3f);
-        EXPECT_NEAR(upper->anchoredPosition.y, -150 * scaleOf("Upper"), 1e-3f);
+        // About the anchor: the offset from the corner grows with the element (by the local offset;
+        // the anchored position stays the authored one, for what else moves it).
+        const SceneObject* upper = scene().find("Canvas/Upper");
+        EXPECT_EQ(upper->getComponent<RectTransform>()->anchoredPosition, (Vec2{40, -150}));
+        EXPECT_NEAR(40 + upper->transform().localPosition().x, 40 * scaleOf("Upper"), 1e-3f);
+        EXPECT_NEAR(-150 + upper->transform().localPosition().y, -150 * scaleOf("Upper"), 1e-3f);
     }
     // A change of the setting applies at once, back to the authored layout at 100%.
     AccessOptions::setDashboardScale(100);
     EXPECT_FLOAT_EQ(scaleOf("Speed"), 1.0f);
-    EXPECT_EQ(scene().find("Canvas/Upper")->getComponent<RectTransform>()->anchoredPosition, (Vec2{40, -150}));
+    EXPECT_EQ(scene().find("Canvas/Upper")->transform().localPosition(), (Vec3{0, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------

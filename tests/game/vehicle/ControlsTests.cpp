@@ -422,9 +422,12 @@ bool overlap(const Box& a, const Box& b) {
 TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
     // 19.5:9 (the reference), 16:9, 20:9, 21:9 and a 4:3 tablet.
     const Vec2 screens[] = {{2340, 1080}, {1280, 720}, {2400, 1080}, {2520, 1080}, {2048, 1536}};
-    for (int type : {1, 2}) {
+    // Both control types, with the dashboard at its own size and at its largest (it grows only
+    // where it stays clear of the controls).
+    for (auto [type, percent] : {std::pair{1, 100}, std::pair{2, 100}, std::pair{1, 150}, std::pair{2, 150}}) {
         freshStore(store);
         Prefs::setInt("ControlType", type);
+        Prefs::setInt("DashboardScale", percent);
         Prefs::save();
         ASSERT_TRUE(engine.scenes().loadBuildList());
         ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
@@ -438,7 +441,8 @@ TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
             EXPECT_EQ(s.find("VehicleCanvas/Decelerate")->getComponent<RectTransform>()->anchoredPosition.x, 1770);
         }
         for (Vec2 screen : screens) {
-            SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
+            SCOPED_TRACE(std::to_string(type) + " with the dashboard at " + std::to_string(percent) + "% at " +
+                         std::to_string(static_cast<int>(screen.x)) + "x" +
                          std::to_string(static_cast<int>(screen.y)));
             s.system<Overlay2D>().screenSize = screen;
             std::vector<Box> controls, others;
