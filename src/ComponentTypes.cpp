@@ -54,11 +54,15 @@
 #include "effects/Skidmark.h"
 #include "effects/SmokeTrail.h"
 #include "settings/SettingsManager.h"
+#include "settings/AccessPage.h"
+#include "settings/CueTint.h"
+#include "settings/DashboardScale.h"
 #include "settings/SettingsPages.h"
 #include "settings/TouchLayoutEditor.h"
 #include "settings/TouchLayoutPage.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
+#include "ui/FeedbackPlate.h"
 #include "ui/Rotate.h"
 #include "ui/Swing.h"
 #include "ui/TextAnimation.h"
@@ -198,6 +202,10 @@ void registerComponentTypes() {
     r.add<SettingsPages>("SettingsPages");
     r.add<TouchLayoutPage>("TouchLayoutPage");
     r.add<TouchLayoutEditor>("TouchLayoutEditor");
+    r.add<AccessPage>("AccessPage");
+    r.add<CueTint>("CueTint");
+    r.add<DashboardScale>("DashboardScale");
+    r.add<FeedbackPlate>("FeedbackPlate");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

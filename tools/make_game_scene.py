@@ -42,6 +42,8 @@ GREEN = "#14803F"
 RED = "#C73A31"
 GOLD = "#FFC83D"
 MUTED = "#8EA2C8"
+# Captions on the dashboard's translucent panels: light enough for 4.5:1 over a white sky.
+DASH_MUTED = "#C5D0E6"
 BOLD = "DejaVuSans-Bold"
 
 
@@ -140,15 +142,16 @@ def hud():
     def panel(name, anchor, pos, size, kids):
         return obj(name, rect(anchor, pos, size), [image(PANEL, "rounded", size[1] / 2, raycast=False)], kids)
 
-    dashboard = obj("Dashboard", rect(**FILL), children=[
+    dashboard = obj("Dashboard", rect(**FILL), [dashboard_scale()], children=[
+        # The unit under the digits, each in a box of its own.
         panel("SpeedPanel", (0.5, 0), (0, 36), (380, 170), [
-            label("SpeedText", "0", rect((0.5, 0.5), (0, 18), (340, 110)), 94),
-            label("SpeedTypeText", "MPH", rect((0.5, 0), (0, 16), (300, 44), pivot=(0.5, 0)), 34, MUTED),
+            label("SpeedText", "0", rect((0.5, 0.5), (0, 27), (340, 104)), 86),
+            label("SpeedTypeText", "MPH", rect((0.5, 0), (0, 12), (300, 46), pivot=(0.5, 0)), 38, DASH_MUTED),
         ]),
         panel("LapsPanel", (0, 1), (40, -36), (330, 96), [
-            label("Caption", "LAP", rect((0, 0.5), (36, 0), (110, 60), pivot=(0, 0.5)), 34, MUTED, 3),
+            label("Caption", "LAP", rect((0, 0.5), (30, 0), (90, 60), pivot=(0, 0.5)), 38, DASH_MUTED, 3),
             # The car writes "completed/total" here.
-            label("LapsText", "0/1", rect((1, 0.5), (-36, 0), (170, 80), pivot=(1, 0.5)), 50, WHITE, 5),
+            label("LapsText", "0/1", rect((1, 0.5), (-30, 0), (172, 80), pivot=(1, 0.5)), 50, WHITE, 5),
         ]),
         # The race position, live: the place, then the time to the other car at the same point of
         # the course (+ ahead, - behind). Written by RaceStandings.
@@ -158,8 +161,8 @@ def hud():
         ]),
         # A parking mission's number and goal, in place of the level number and the laps.
         panel("MissionPanel", (0, 1), (40, -36), (330, 96), [
-            label("Caption", "MISSION", rect((0, 0.5), (36, 0), (180, 60), pivot=(0, 0.5)), 34, MUTED, 3),
-            label("MissionText", "1", rect((1, 0.5), (-36, 0), (100, 80), pivot=(1, 0.5)), 50, WHITE, 5),
+            label("Caption", "MISSION", rect((0, 0.5), (30, 0), (190, 60), pivot=(0, 0.5)), 38, DASH_MUTED, 3, wrap=False),
+            label("MissionText", "1", rect((1, 0.5), (-30, 0), (96, 80), pivot=(1, 0.5)), 50, WHITE, 5),
         ]),
         panel("GoalPanel", (0, 1), (40, -150), (1060, 80), [
             label("Text", "PARK IN THE GREEN BAY - TOUCH NOTHING", rect(stretch=((0, 0), (1, 1)), size=(-60, 0)), 36, WHITE),
@@ -185,17 +188,37 @@ def hud():
     rows = []
     for i, anchor_y in enumerate([-260, -350], start=1):
         rows.append(obj(str(i), rect((0, 1), (40, anchor_y), (450, 80)), [image(PANEL, "rounded", 40, raycast=False)], [
-            label("Caption", "LAP %d" % i, rect((0, 0.5), (30, 0), (170, 60), pivot=(0, 0.5)), 36, MUTED, 3),
+            label("Caption", "LAP %d" % i, rect((0, 0.5), (30, 0), (170, 60), pivot=(0, 0.5)), 38, DASH_MUTED, 3),
             label("Text", "00:00.00", rect((1, 0.5), (-30, 0), (230, 60), pivot=(1, 0.5)), 42, WHITE, 5),
         ]))
     return obj("Canvas", components=[canvas(0)], children=[
         dashboard,
         obj("Placement", rect(**FILL), children=rows),
-        # Room for two lines: a new best lap on the last lap is followed by the placement.
-        obj("FeedbackText", rect((0.5, 0.5), (0, 180), (1600, 240)), [text("", 84, GOLD), {"type": "TextAnimation"}]),
-        obj("WrongDirSign", rect((0.5, 0.5), (0, 330), (640, 130)), [image([0.85, 0.12, 0.1, 0.92], "rounded", 65, raycast=False)],
-            [label("Text", "WRONG WAY!", rect(**FILL), 64)], active=False),
+        # Room for two lines: a new best lap on the last lap is followed by the placement. Below the
+        # wrong-way sign, on a dark plate that fits the lines (gold on a bright sky reads at 1.5:1).
+        obj("FeedbackPlate", rect((0.5, 0.5), (0, 80), (1100, 230)), [image(PANEL, "rounded", 48, raycast=False)], active=False),
+        obj("FeedbackText", rect((0.5, 0.5), (0, 80), (1200, 230)),
+            [text("", 84, GOLD), {"type": "TextAnimation"}, {"type": "FeedbackPlate", "plate": "@/Canvas/FeedbackPlate"}]),
+        obj("WrongDirSign", rect((0.5, 0.5), (0, 330), (640, 130)),
+            [image([0.85, 0.12, 0.1, 0.92], "rounded", 65, raycast=False), {"type": "CueTint", "cue": "Warning", "role": "fill"}],
+            [obj("Text", rect(**FILL), [text("WRONG WAY!", 64), {"type": "CueTint", "cue": "Warning", "role": "ink"}])], active=False),
     ])
+
+
+def dashboard_scale():
+    """DashboardScale: the panels grow with the player's setting, clear of the top bar, the driving
+    controls and the centre-screen messages."""
+    hud, game, vehicle = "@/Canvas/", "@/GameCanvas/", "@/VehicleCanvas/"
+    panels = ["SpeedPanel", "MoneyPanel", "PositionPanel", "LapsPanel", "MissionPanel", "GoalPanel", "TimerPanel"]
+    return {"type": "DashboardScale",
+            "elements": [hud + "Dashboard/" + p for p in panels] + [hud + "Placement/1", hud + "Placement/2"],
+            "raceOnly": [hud + "Dashboard/" + p for p in ("PositionPanel", "LapsPanel")] + [hud + "Placement/1", hud + "Placement/2"],
+            "parkingOnly": [hud + "Dashboard/" + p for p in ("MissionPanel", "GoalPanel")],
+            "keepClear": [hud + n for n in ("FeedbackText", "WrongDirSign")] +
+                         [game + n for n in ("LevelTextBg", "SettingsButton", "RestartButton", "ShopButton", "BlinkButton", "Coins",
+                                             "CountdownTextBg", "StartTextBg")] +
+                         [vehicle + n for n in ("Accelerate", "Decelerate", "HandBrake", "LeftButton", "RightButton",
+                                                "SteeringWheel", "CameraButton", "ControlChange")]}
 
 
 def game_canvas():
@@ -805,6 +828,9 @@ TOUCH_CONTROLS = [
 ]
 # The dashboard's own elements, which no control may cover (reference units, y up, clipped to the safe area).
 TOUCH_DASHBOARD = [((40, 948), (2300, 1064)), ((40, 650), (490, 1064)), ((1940, 840), (2300, 1064)), ((980, 16), (1360, 206))]
+# The same areas as drawn: the side blocks stop where the top bar starts, so no two shapes lie on
+# each other (the union is the same).
+TOUCH_DASHBOARD_DRAWN = [((40, 948), (2300, 1064)), ((40, 650), (490, 948)), ((1940, 840), (2300, 948)), ((980, 16), (1360, 206))]
 SAFE_SIDE, SAFE_END, REF_W, REF_H = 40, 16, 2340, 1080
 
 
@@ -845,7 +871,7 @@ def touch_editor():
             [image([0.56, 0.64, 0.78, 0.45], "rounded", 30, raycast=False, thickness=3)]),
         obj("Dashboard", rect(**FILL), children=[
             obj("Area%d" % (i + 1), safe_fraction_rect(b), [image([0.56, 0.64, 0.78, 0.22], "rounded", 20, raycast=False)])
-            for i, b in enumerate(TOUCH_DASHBOARD)]),
+            for i, b in enumerate(TOUCH_DASHBOARD_DRAWN)]),
         obj("Controls", rect(**FILL), children=[touch_preview(*c) for c in TOUCH_CONTROLS]),
         # On a pill of its own: a control may stand under it.
         obj("Message", rect((0.5, 1), (0, -205), (1560, 76)), [image(PANEL_SOLID, "rounded", 38, raycast=False)],
@@ -862,7 +888,7 @@ def touch_page():
     k = 3.0
     pic_w, pic_h = REF_W / k, REF_H / k
     boxes = [obj("Area%d" % (i + 1), safe_fraction_rect(b, 1 / k), [image([0.56, 0.64, 0.78, 0.3], "rounded", 8, raycast=False)])
-             for i, b in enumerate(TOUCH_DASHBOARD)]
+             for i, b in enumerate(TOUCH_DASHBOARD_DRAWN)]
     for name, size, accent, _, _, _, _, sprite in TOUCH_CONTROLS:
         boxes.append(obj(name, rect((0, 0), (0, 0), (round(size[0] / k, 3), round(size[1] / k, 3)), pivot=(0.5, 0.5)),
                          [image(accent + [0.95], sprite, 14 if sprite == "rounded" else None, raycast=False)]))
@@ -886,8 +912,51 @@ def display_page():
 
 
 def access_page():
-    """Colours, dashboard size, camera motion, haptics."""
-    return page("AccessPage", [label("Heading", "ACCESSIBILITY", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+    """Colours, dashboard size, camera motion, haptics: a row of options each (AccessPage marks the
+    chosen one blue and ticks it), and RESET for all four."""
+    slate = "#4A5876"
+    left, right = -1000, 1000   # the rows' span, page units from the centre
+    options_x = -380            # where a row's options begin
+
+    def option(i, x, w, caption, y_h=96):
+        return obj("Option%d" % i, rect((0.5, 0.5), (x + w / 2, 0), (w, y_h)),
+                   [image(slate, "rounded", y_h / 2, topTint=[1.25, 1.25, 1.2, 1]), {"type": "Button"}], [
+                       obj("Check", rect((0, 0.5), (26, 0), (40, 40), pivot=(0, 0.5)), [image(WHITE, "check", raycast=False)],
+                           active=False),
+                       label("Text", caption, rect(stretch=((0, 0), (1, 1)), pos=(24, 0), size=(-100, 0)), 40, WHITE, shadow=False,
+                             wrap=False),
+                   ])
+
+    def row(name, y, caption, captions, widths=None, extra=()):
+        gap = 24
+        n = len(captions)
+        widths = widths or [(right - options_x - gap * (n - 1)) / n] * n
+        kids = [label("Caption", caption, rect((0.5, 0.5), ((left + options_x - 30) / 2, 0), (options_x - 30 - left, 60)), 42,
+                      WHITE, 3, shadow=False)]
+        x = options_x
+        for i, (c, w) in enumerate(zip(captions, widths)):
+            kids.append(option(i, x, w, c))
+            x += w + gap
+        return obj(name, rect((0.5, 0.5), (0, y), (2 * right, 110)), children=kids + list(extra))
+
+    # What the palette does, in its own colours: the gap of a race ahead and behind.
+    preview = [
+        obj("Ahead", rect((0.5, 0.5), (730, 0), (170, 60)), [text("+1.2 s", 40, "#6BE36B", shadow=False),
+                                                            {"type": "CueTint", "cue": "Ahead"}]),
+        obj("Behind", rect((0.5, 0.5), (915, 0), (170, 60)), [text("-1.2 s", 40, "#FFB3A8", shadow=False),
+                                                             {"type": "CueTint", "cue": "Behind"}]),
+    ]
+    access = page("AccessPage", [
+        row("ColoursRow", 255, "COLOURS", ["STANDARD", "COLOUR-BLIND SAFE"], widths=[380, 580], extra=preview),
+        row("DashboardRow", 125, "DASHBOARD SIZE", ["100%", "115%", "130%", "150%"]),
+        row("MotionRow", -5, "CAMERA MOTION", ["FULL", "REDUCED"]),
+        row("HapticsRow", -135, "VIBRATION STRENGTH", ["LOW", "MEDIUM", "HIGH"]),
+        label("Hint", "CHANGES APPLY AT ONCE. VIBRATION ON OR OFF: GENERAL PAGE.",
+              rect((0.5, 0.5), (-250, -270), (1460, 60)), 38, MUTED, 3, font="DejaVuSans", shadow=False),
+        button("ResetButton", "RESET", rect((0.5, 0.5), (800, -270), (400, 100)), "#4A5876", [], 44),
+    ])
+    access["components"] = [{"type": "AccessPage"}]
+    return access
 
 
 def extra_pages():

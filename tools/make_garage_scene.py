@@ -141,8 +141,8 @@ def select_vehicle_window():
     # Slot 0 of the row is the back button.
     # An owned car on display is the player's car: PLAY races it and the garage opens on it.
     in_use = obj("InUseTag", rect((0.5, 1), (0, -262), (520, 64), pivot=(0.5, 1)), [image([0.02, 0.025, 0.04, 1], "rounded", 32, raycast=False)], [
-        obj("Icon", rect((0, 0.5), (150, 0), (40, 40), pivot=(0, 0.5)), [image(GREEN, "check", raycast=False)]),
-        label("Text", "IN USE", rect((0, 0.5), (202, 0), (200, 64), pivot=(0, 0.5)), 36, "#6BE36B", 3),
+        obj("Icon", rect((0, 0.5), (150, 0), (40, 40), pivot=(0, 0.5)), [image(GREEN, "check", raycast=False), cue_tint("Open")]),
+        obj("Text", rect((0, 0.5), (202, 0), (200, 64), pivot=(0, 0.5)), [text("IN USE", 36, "#6BE36B", 3), cue_tint("Open")]),
     ])
     owned = obj("BottomPanel", rect(**FILL), children=[in_use] + nav_row([
         ("PaintButton", "PAINT", menu("showPaintWindow", boolArg=False)),
@@ -159,7 +159,7 @@ def select_vehicle_window():
         button("TestDriveButton", "TEST DRIVE", rect((1, 0), (-480, 40), (400, 140), pivot=(1, 0)), ACCENT,
                [menu("watchRewardedAdForTestCar")], 40, active=False),
         obj("LockedTag", rect((0.5, 1), (0, -262), (520, 64), pivot=(0.5, 1)), [image([0, 0, 0, 0.55], "rounded", 32, raycast=False)],
-            [label("Text", "NOT OWNED", rect(**FILL), 36, GOLD)]),
+            [obj("Text", rect(**FILL), [text("NOT OWNED", 36, GOLD), cue_tint("Locked")])]),
     ])
     return obj("SelectVehicleWindow", rect(**FILL), active=False, children=[
         top,
@@ -170,6 +170,11 @@ def select_vehicle_window():
         owned,
         purchase,
     ])
+
+
+def cue_tint(cue):
+    """Colours a label or an icon by the palette's cue (locked, open), so the colour-blind palette reaches it."""
+    return {"type": "CueTint", "cue": cue}
 
 
 def slider(name, caption, fill_color, y, active=True):
@@ -341,9 +346,9 @@ def track_button(i, level, caption, level_name, xp, kind):
     locked = obj("LockedImage", rect(**FILL), [image([0.02, 0.03, 0.06, 0.55], "rounded", 30, raycast=False)], [
         obj("Lock", rect((0, 0), (18, 14), (238, 50), pivot=(0, 0)), [image([0, 0, 0, 0.5], "rounded", 25, raycast=False)]),
         label("LockText", "NEED", rect((0, 0), (30, 17), (90, 44), pivot=(0, 0)), 30, MUTED, 3, wrap=False),
-        label("XpText", "0", rect((0, 0), (130, 17), (66, 44), pivot=(0, 0)), 34, GOLD, 5, wrap=False,
-              bestFit=True, minSize=29, maxSize=34),
-        label("XpCaption", "XP", rect((0, 0), (202, 17), (46, 44), pivot=(0, 0)), 30, GOLD, 3, wrap=False),
+        obj("XpText", rect((0, 0), (130, 17), (66, 44), pivot=(0, 0)),
+            [text("0", 34, GOLD, 5, wrap=False, bestFit=True, minSize=29, maxSize=34), cue_tint("Locked")]),
+        obj("XpCaption", rect((0, 0), (202, 17), (46, 44), pivot=(0, 0)), [text("XP", 30, GOLD, 3, wrap=False), cue_tint("Locked")]),
         obj("RewardedAdsButton", rect((1, 0), (-18, 14), (128, 50), pivot=(1, 0)),
             [image(GOLD, "rounded", 25, topTint=[1.2, 1.2, 1.15, 1]), {"type": "Button", "onClick": []}], [
                 obj("Icon", rect((0, 0.5), (14, 0), (24, 24), pivot=(0, 0.5)), [image(PANEL_SOLID, "play", raycast=False)]),
@@ -359,7 +364,8 @@ def track_button(i, level, caption, level_name, xp, kind):
         label("NameText", caption, rect((0, 1), (26, -14), (370, 52), pivot=(0, 1)), 40, WHITE, 3, wrap=False,
               bestFit=True, minSize=30, maxSize=40),
         label("ModeText", mode, rect((0, 1), (26, -68), (370, 40), pivot=(0, 1)), 32, MUTED, 3),
-        label("BestLapText", "NO BEST LAP YET", rect((0, 0), (26, 14), (370, 50), pivot=(0, 0)), 34, GOLD, 3),
+        # An open track's own line, in the palette's "open" colour (the locked card's experience is in "locked").
+        obj("BestLapText", rect((0, 0), (26, 14), (370, 50), pivot=(0, 0)), [text("NO BEST LAP YET", 34, GOLD, 3), cue_tint("Open")]),
         locked,
     ])
 

@@ -3,6 +3,7 @@
 #include "core/foundation/Random.h"
 #include "core/scene/Time.h"
 #include "core/scene/Transform.h"
+#include "settings/AccessOptions.h"
 
 namespace cs {
 
@@ -18,7 +19,10 @@ void CameraShake::shakeCamera(float duration, float amount) {
 
 void CameraShake::OnFrame() {
     const float now = Time::time();
-    if (shakeDuration > now + 0.1f) {
+    // Reduced motion: a shake holds the rotation it began with, and ends on time.
+    if (shakeDuration > now + 0.1f && AccessOptions::reducedMotion()) {
+        transform().setLocalRotation(defaultRotation);
+    } else if (shakeDuration > now + 0.1f) {
         const Vec3 r = Random::insideUnitSphere();
         transform().setLocalEulerAngles({r.x * shakeAmount, r.y * shakeAmount, 0});
     } else if (shakeDuration > now) {

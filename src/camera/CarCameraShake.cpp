@@ -7,6 +7,7 @@
 #include "core/render/Camera.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
+#include "settings/AccessOptions.h"
 #include "vehicle/DriftController.h"
 
 namespace cs {
@@ -39,7 +40,9 @@ void CarCameraShake::OnPhysicsStep() {
     const Vec3 now = t.localPosition();
     defaultPosition = now == written_ ? now - applied_ : now;
     const Vec3 r1 = Random::insideUnitSphere(), r2 = Random::insideUnitSphere(), r3 = Random::insideUnitSphere();
-    applied_ = jitter(car->getCurrentSpeed(), Time::deltaTime(), r1, r2, r3);
+    // Reduced motion: no jitter at all (the draws still happen, so the random sequence the rest of
+    // the game sees does not depend on the setting).
+    applied_ = AccessOptions::reducedMotion() ? Vec3{} : jitter(car->getCurrentSpeed(), Time::deltaTime(), r1, r2, r3);
     written_ = defaultPosition + applied_;
     t.setLocalPosition(written_);
 }

@@ -10,6 +10,7 @@
 #include "core/render/Camera.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
+#include "settings/AccessOptions.h"
 #include "vehicle/CarInputController.h"
 
 namespace cs {
@@ -104,8 +105,12 @@ void HelicopterCamera::OnLateFrame() {
     usedDistance = std::max(usedDistance, startDistance);
     if (startDistance > 0) startDistance = std::max(0.0f, startDistance - 5 * dt);
 
-    roll += (wantedRoll - roll) * mathf::clamp01(5 * dt);
-    yaw = cameraIndex == 2 ? yaw + (wantedYaw - yaw) * mathf::clamp01(5 * dt) : 0.0f;
+    // Reduced motion: the steering tilts and turns the view a third as far, and half as fast.
+    const bool gentle = AccessOptions::reducedMotion();
+    const float follow = mathf::clamp01((gentle ? kGentleFollowRate : kFollowRate) * dt);
+    const float reach = gentle ? kGentleReach : 1.0f;
+    roll += (wantedRoll * reach - roll) * follow;
+    yaw = cameraIndex == 2 ? yaw + (wantedYaw * reach - yaw) * follow : 0.0f;
 
     wantedPosition += Quat::angleAxis(currentRotationAngle, Vec3::up()) * Vec3{0, 0, -usedDistance};
     me.setPosition(wantedPosition);

@@ -67,6 +67,11 @@ public:
     Ref<PerfectMouseLook> perfectMouseLook;
 
 private:
+    // How the view follows the steering's roll and yaw: the share of the way per second, and with
+    // reduced motion how far it goes and how fast (a third of the lean, at half the rate).
+    static constexpr float kFollowRate = 5;        // 1/s
+    static constexpr float kGentleFollowRate = 2.5f;  // 1/s
+    static constexpr float kGentleReach = 1.0f / 3.0f;
     bool initialised_ = false;
 };
 

@@ -35,6 +35,12 @@ inline constexpr std::string_view kGhostsOn = "GhostsOn";        // int, default
 // string per control type, "TouchLayout1" to "TouchLayout3"; format in settings/TouchLayout.h
 inline constexpr std::string_view kTouchLayoutPrefix = "TouchLayout";
 
+// Accessibility (the settings window's ACCESS page).
+inline constexpr std::string_view kColourBlindPalette = "ColourBlindPalette";  // int 0/1, default 0
+inline constexpr std::string_view kDashboardScale = "DashboardScale";          // int percent 100..150, default 100
+inline constexpr std::string_view kReducedMotion = "ReducedMotion";            // int 0/1, default 0
+inline constexpr std::string_view kHapticsStrength = "HapticsStrength";        // float 0..1, default 0.75
+
 [[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string bestLap(std::string_view levelName) { return std::string(levelName) + "_BestLap"; }

@@ -10,6 +10,7 @@
 #include "core/render/MaterialProperties.h"
 #include "core/render/MeshRenderer.h"
 #include "core/scene/SceneObject.h"
+#include "settings/Palette.h"
 #include "vehicle/WheelTransform.h"
 
 namespace cs {
@@ -429,7 +430,8 @@ void CarSetup::setBrakeLights(const Color& emission) {
     });
 }
 
-void CarSetup::brakeLightsON() { setBrakeLights(kBrakeLightsOn); }
+// The palette's brake colour (red, or vermillion for colour-blind players) at the lamps' glow.
+void CarSetup::brakeLightsON() { setBrakeLights(cueFill(Cue::Brake).withAlpha(kBrakeLightsOn.a)); }
 
 void CarSetup::brakeLightsOFF() { setBrakeLights(kBrakeLightsOff); }
 

@@ -16,13 +16,16 @@
 #include "level/CarItemLook.h"
 #include "level/Game.h"
 #include "level/ShopItem.h"
+#include "settings/Palette.h"
 #include "vehicle/DriftController.h"
 
 namespace cs {
 
 namespace {
 
-constexpr Color kSelected{0, 1, 0, 1};
+// What is in use (the selected item, the hazard lights while they flash) in the palette's "open"
+// colour; the "IN USE" badge and the flashing lights say it without colour.
+Color selectedColour() { return cueColor(Cue::Open); }
 
 void setActiveChild(ShopItem& item, const char* name, bool active) {
     if (SceneObject* o = item.object().find(name)) o->setActive(active);
@@ -112,7 +115,7 @@ void Game::highlightSelectedItem() {
         ShopItem* item = ref.get();
         if (!item || !ownedInStore(item->index)) continue;
         const bool inUse = item->index == selected;
-        setImageColour(*item, inUse ? kSelected : Color::white());
+        setImageColour(*item, inUse ? selectedColour() : Color::white());
         setOwnedCaption(*item, inUse);
     }
 }
@@ -242,7 +245,7 @@ void Game::stopBlink() {
 void Game::colourBlinkButton(bool on) {
     SceneObject* canvas = GameManager::ins ? GameManager::ins->getCanvas() : nullptr;
     SceneObject* button = canvas ? canvas->find("BlinkButton") : nullptr;
-    if (Image* image = button ? button->getComponent<Image>() : nullptr) image->setColor(on ? kSelected : Color::white());
+    if (Image* image = button ? button->getComponent<Image>() : nullptr) image->setColor(on ? selectedColour() : Color::white());
 }
 
 }  // namespace cs

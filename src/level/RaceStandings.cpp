@@ -13,18 +13,17 @@
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "level/Timer.h"
+#include "settings/Palette.h"
 #include "vehicle/DriftController.h"
 
 namespace cs {
 
 namespace {
 
-// Readable on a bright sky and a dark road alike: the gold of the feedback messages for the lead,
-// the dashboard's green and a light red for ahead and behind.
+// Readable on a bright sky and a dark road alike: the gold of the feedback messages for the lead;
+// the gap is coloured by the palette's ahead and behind.
 const Color kLeadColour{1.0f, 0.784f, 0.239f, 1};
 const Color kTrailColour{1, 1, 1, 1};
-const Color kAheadColour{0.42f, 0.89f, 0.42f, 1};
-const Color kBehindColour{1.0f, 0.5f, 0.45f, 1};
 
 float raceClock() { return Timer::ins ? Timer::ins->getElapsedTime() : Time::time(); }
 
@@ -94,7 +93,8 @@ void RaceStandings::refreshLabels() {
     }
     if (gapLabel) {
         gapLabel->setText(gapText(live_.gap));
-        gapLabel->setColor(lead ? kAheadColour : kBehindColour);
+        // The sign of the gap says it too: the colour is never the only cue.
+        gapLabel->setColor(cueColor(lead ? Cue::Ahead : Cue::Behind));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "core/ui/Text.h"
+#include "settings/AccessOptions.h"
 #include "flow/PrefKeys.h"
 #include "garage/CarSetup.h"
 #include "level/Game.h"
@@ -207,7 +208,7 @@ void DriftController::OnDestroy() {
 void DriftController::OnCollisionEnter(const Collision&) {
     if (!SettingsManager::ins || SettingsManager::ins->vibration != 1) return;
     if (nextVibrateTime >= Time::time()) return;
-    Device::services().vibrate(kCollisionVibrationMs);
+    Device::services().vibrate(kCollisionVibrationMs, AccessOptions::hapticsStrength());
     nextVibrateTime = Time::time() + 2;
 }
 

@@ -47,8 +47,12 @@ bool isAllowedUrl(std::string_view url, std::string* reason) {
     return true;
 }
 
-void HeadlessDeviceServices::vibrate(int milliseconds) {
+void HeadlessDeviceServices::vibrate(int milliseconds) { vibrate(milliseconds, 0.75f); }
+
+void HeadlessDeviceServices::vibrate(int milliseconds, float strength) {
+    if (!(strength > 0)) return;
     vibrations_.push_back(milliseconds);
+    strengths_.push_back(strength > 1 ? 1.0f : strength);
     Log::debug("Device", "vibrate " + std::to_string(milliseconds) + " ms (no vibration device)");
 }
 

@@ -17,6 +17,11 @@ public:
     virtual ~DeviceServices() = default;
     /// Vibrates for about `milliseconds` (a game pad's rumble, the device's motor, or only a log line).
     virtual void vibrate(int milliseconds) = 0;
+    /// Vibrates at `strength` 0..1 of the device's full force; nothing at 0. A back-end that
+    /// cannot set the force vibrates at its own.
+    virtual void vibrate(int milliseconds, float strength) {
+        if (strength > 0) vibrate(milliseconds);
+    }
     /// Opens an https link in the system's browser. Anything that is not a well-formed https link is
     /// refused with a log line. Returns whether the link was handed on (not whether anything opened).
     virtual bool openUrl(std::string_view url) = 0;
@@ -29,6 +34,7 @@ public:
 class HeadlessDeviceServices final : public DeviceServices {
 public:
     void vibrate(int milliseconds) override;
+    void vibrate(int milliseconds, float strength) override;
     bool openUrl(std::string_view url) override;
     void setKeepScreenAwake(bool awake) override { keepAwake_ = awake; }
     [[nodiscard]] bool keepScreenAwake() const override { return keepAwake_; }
@@ -37,11 +43,14 @@ public:
     /// Lets a test pretend to be another platform.
     void setPlatform(PlatformId p) { platform_ = p; }
     [[nodiscard]] const std::vector<int>& vibrations() const { return vibrations_; }
+    /// The strength of each vibration in vibrations(), 0..1 (0.75 for one asked without a strength).
+    [[nodiscard]] const std::vector<float>& vibrationStrengths() const { return strengths_; }
     /// Links that passed the check, in order.
     [[nodiscard]] const std::vector<std::string>& openedUrls() const { return opened_; }
 
 private:
     std::vector<int> vibrations_;
+    std::vector<float> strengths_;
     std::vector<std::string> opened_;
     bool keepAwake_ = false;
     PlatformId platform_ = currentPlatform();

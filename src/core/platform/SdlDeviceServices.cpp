@@ -24,11 +24,15 @@ public:
         if (subsystems_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
     }
 
-    void vibrate(int milliseconds) override {
-        if (milliseconds <= 0) return;
+    void vibrate(int milliseconds) override { vibrate(milliseconds, 0.75f); }
+
+    void vibrate(int milliseconds, float strength) override {
+        if (milliseconds <= 0 || !(strength > 0)) return;
+        strength = strength > 1 ? 1.0f : strength;
         const Uint32 ms = static_cast<Uint32>(milliseconds);
-        if (SDL_GameController* pad = gamePad(); pad && SDL_GameControllerRumble(pad, 0xC000, 0xC000, ms) == 0) return;
-        if (SDL_Haptic* h = haptic(); h && SDL_HapticRumblePlay(h, 0.75f, ms) == 0) return;
+        const auto motor = static_cast<Uint16>(strength * 0xFFFF);
+        if (SDL_GameController* pad = gamePad(); pad && SDL_GameControllerRumble(pad, motor, motor, ms) == 0) return;
+        if (SDL_Haptic* h = haptic(); h && SDL_HapticRumblePlay(h, strength, ms) == 0) return;
         if (!reportedNoDevice_) {
             Log::info("Device", "vibrate: no game pad or vibration motor, vibrations are only logged");
             reportedNoDevice_ = true;

@@ -17,6 +17,7 @@
 #include "core/render/Camera.h"
 #include "core/scene/Time.h"
 #include "game/GameScene.h"
+#include "settings/AccessOptions.h"
 
 namespace cs::test {
 namespace {
@@ -314,6 +315,27 @@ TEST_F(ChaseCamera, ARotationalShakeJittersThenReturnsExactly) {
     shake->shakeCamera(0.05f, 5);
     frames(1);
     EXPECT_EQ(cam->transform().localRotation(), before);
+}
+
+// Reduced motion (the accessibility setting): a shake leaves the rotation alone, and the steering
+// leans and turns the view a third as far.
+TEST_F(ChaseCamera, ReducedMotionHoldsTheShakeAndLeansAThirdAsFar) {
+    AccessOptions::setReducedMotion(true);
+    while (chase->cameraIndex != 2) chase->nextCamera();
+    chase->wantedRoll = chase->wantedYaw = 8;
+    step(4);
+    EXPECT_NEAR(chase->roll, 8.0f / 3.0f, 0.01f);
+    EXPECT_NEAR(chase->yaw, 8.0f / 3.0f, 0.01f);
+
+    chase->setEnabled(false);
+    CameraShake* shake = cam->getComponent<CameraShake>();
+    const Quat before = cam->transform().localRotation();
+    shake->shakeCamera(1, 2);
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        EXPECT_EQ(cam->transform().localRotation(), before);
+    }
+    AccessOptions::setReducedMotion(false);
 }
 
 TEST_F(ChaseCamera, TheRainStaysHiddenInEveryLevel) {

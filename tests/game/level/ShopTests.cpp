@@ -22,6 +22,7 @@
 #include "level/CarItemLook.h"
 #include "level/Game.h"
 #include "level/ShopItem.h"
+#include "settings/Palette.h"
 #include "effects/LensFlareBlink.h"
 #include "vehicle/DriftController.h"
 
@@ -97,7 +98,8 @@ protected:
         CarItemLook* look = Game::ins->getPlayerCar()->getComponent<CarItemLook>();
         return look ? look->shownLook() : "<no look component>";
     }
-    static bool green(const Color& c) { return c.r == 0 && c.g == 1 && c.b == 0 && c.a == 1; }
+    // In use: the palette's "open" colour (green in the standard palette).
+    static bool green(const Color& c) { return c == cueColor(Cue::Open); }
     static bool white(const Color& c) { return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1; }
 };
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
+#include "core/prefs/PreferenceStore.h"
 #include "core/render/Overlay2D.h"
 #include "core/scene/SceneManager.h"
 #include "core/ui/Canvas.h"
@@ -19,6 +21,7 @@
 #include "core/ui/Text.h"
 #include "game/GameScene.h"
 #include "level/LapChart.h"
+#include "settings/SettingsPages.h"
 
 namespace cs::test {
 namespace {
@@ -319,36 +322,59 @@ void fillLapChart() {
     LapChart::ins->show(last, reference, "LAST LAP", "BEST LAP");
 }
 
-void setActive(Scene& s, const std::string& path, bool on) {
-    if (SceneObject* o = s.find(path)) o->setActive(on);
+// One change to a scene's state: show or hide an object (found also while it or a parent is
+// hidden, as most of what a race shows is), and optionally write a text into its label.
+struct Change {
+    std::string path;
+    bool on;
+    std::string text = {};
+};
+
+void apply(Scene& s, const Change& c) {
+    SceneObject* o = s.findIncludingInactive(c.path);
+    ASSERT_NE(o, nullptr) << c.path;
+    // The text first, as the game writes it: what shows with it (its plate) fits it on showing.
+    if (!c.text.empty()) o->getComponent<Text>()->setText(c.text);
+    o->setActive(c.on);
 }
 
-TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
-    ASSERT_TRUE(engine.scenes().loadBuildList());
-    int scenes = 0;
+// Every player scene in every state checked below, at every shape; the faults, each naming its
+// state and shape.
+std::vector<std::string> faultsOfEveryScreen(SceneManager& scenes, const std::function<Scene&()>& scene,
+                                             const std::function<void()>& frame, int& checked) {
+    std::vector<std::string> faults;
+    EXPECT_TRUE(scenes.loadBuildList());
     for (const char* name : kPlayerScenes) {
-        if (engine.scenes().buildIndexOf(name) < 0) continue;
+        if (scenes.buildIndexOf(name) < 0) continue;
         SCOPED_TRACE(name);
-        ASSERT_TRUE(engine.scenes().loadSceneNow(name));
-        ++scenes;
-        frames(1);
+        if (!scenes.loadSceneNow(name)) {
+            faults.push_back(std::string(name) + " does not load");
+            continue;
+        }
+        ++checked;
+        frame();
         // A scene that hands over at once (the launcher) shows nothing of its own; the scene it
         // hands to is checked under its own name.
-        if (engine.scenes().activeSceneName() != name) continue;
+        if (scenes.activeSceneName() != name) continue;
         Scene& s = scene();
         // The gameplay scene racing, every control that can be on screen at once: the arrow
-        // buttons, the hazard lights, the countdown, the wrong-way sign and a feedback message.
-        std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> states = {{"as loaded", {}}};
+        // buttons, the hazard lights, the countdown, the wrong-way sign, a feedback message of two
+        // lines (the finish's), the dashboard's panels with the race position and both lap rows.
+        std::vector<std::pair<std::string, std::vector<Change>>> states = {{"as loaded", {}}};
         if (std::string(name) == "Game") {
             states.push_back({"racing with arrow buttons",
                               {{"GameCanvas/StartTextBg", false}, {"GameCanvas/CountdownTextBg", true},
                                {"GameCanvas/BlinkButton", true}, {"Canvas/WrongDirSign", true},
+                               {"Canvas/FeedbackText", true, "NEW BEST TIME! +500\n1ST +1000"},
+                               {"Canvas/Dashboard/SpeedPanel", true}, {"Canvas/Dashboard/LapsPanel", true},
+                               {"Canvas/Dashboard/TimerPanel", true}, {"Canvas/Dashboard/MoneyPanel", true},
+                               {"Canvas/Dashboard/PositionPanel", true}, {"Canvas/Placement/1", true}, {"Canvas/Placement/2", true},
                                {"VehicleCanvas/LeftButton", true}, {"VehicleCanvas/RightButton", true}}});
             states.push_back({"racing with the wheel",
                               {{"VehicleCanvas/LeftButton", false}, {"VehicleCanvas/RightButton", false},
                                {"VehicleCanvas/SteeringWheel", true}}});
         }
-        if (std::string(name) == "ParkingLevelMenu") states.push_back({"with a chapter's missions", {{"Canvas/LevelPanel", true}}});
+        if (std::string(name) == "ParkingLevelMenu") states.push_back({"with a chapter's missions", {{"Canvas/ChapterPanel", false}, {"Canvas/LevelPanel", true}}});
         fillLapChart();
         std::vector<SceneObject*> windows;
         std::vector<SceneObject*> roots;
@@ -368,7 +394,7 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
         }
         ScreenChecker checker;
         for (const auto& [state, changes] : states) {
-            for (const auto& [path, on] : changes) setActive(s, path, on);
+            for (const Change& c : changes) apply(s, c);
             for (Vec2 screen : kScreens) {
                 s.system<Overlay2D>().screenSize = screen;
                 for (SceneObject* root : roots) checker.check(*root, roots, screen, std::string(name) + " " + state);
@@ -391,16 +417,50 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
                 }
                 for (const auto& child : o->children()) stack.push_back(child.get());
             }
-            for (Vec2 screen : kScreens) {
-                s.system<Overlay2D>().screenSize = screen;
-                checker.check(*w, roots, screen, std::string(name) + " " + w->name());
+            // A window of pages is checked on each of them.
+            SettingsPages* pages = w->getComponent<SettingsPages>();
+            const int pageCount = pages ? static_cast<int>(pages->pages.size()) : 1;
+            for (int page = 0; page < pageCount; ++page) {
+                if (pages) pages->showPage(page);
+                const std::string state = std::string(name) + " " + w->name() + (pages ? " " + pages->currentTitle() : "");
+                for (Vec2 screen : kScreens) {
+                    s.system<Overlay2D>().screenSize = screen;
+                    checker.check(*w, roots, screen, state);
+                }
             }
             for (SceneObject* o : offered) o->setActive(false);
             w->setActive(was);
         }
-        for (const std::string& f : checker.faults) ADD_FAILURE() << f;
+        faults.insert(faults.end(), checker.faults.begin(), checker.faults.end());
     }
+    return faults;
+}
+
+TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
+    int scenes = 0;
+    for (const std::string& f : faultsOfEveryScreen(engine.scenes(), [this]() -> Scene& { return scene(); }, [this] { frames(1); }, scenes))
+        ADD_FAILURE() << f;
     EXPECT_GT(scenes, 0);
+}
+
+// The larger dashboards of the accessibility settings: each panel grows as far as it fits, so
+// every shape still passes.
+TEST_F(ShippedScreens, TheLargerDashboardFitsAtEverySize) {
+    for (int percent : {115, 130, 150}) {
+        SCOPED_TRACE(std::to_string(percent) + "%");
+        Prefs::setInt("DashboardScale", percent);
+        Prefs::save();
+        int scenes = 0;
+        for (const std::string& f : faultsOfEveryScreen(engine.scenes(), [this]() -> Scene& { return scene(); }, [this] { frames(1); }, scenes))
+            ADD_FAILURE() << percent << "%: " << f;
+        // It did grow: the speed panel has the room for the whole step.
+        SceneObject* speed = nullptr;
+        ASSERT_TRUE(engine.scenes().loadSceneNow("Game"));
+        frames(1);
+        speed = scene().findIncludingInactive("Canvas/Dashboard/SpeedPanel");
+        ASSERT_NE(speed, nullptr);
+        EXPECT_FLOAT_EQ(speed->transform().localScale().x, static_cast<float>(percent) / 100.0f);
+    }
 }
 
 }  // namespace

@@ -445,9 +445,20 @@ std::string movedLayout(int type) {
 TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
     // 19.5:9 (the reference), 16:9, 20:9, 21:9 and a 4:3 tablet.
     const Vec2 screens[] = {{2340, 1080}, {1280, 720}, {2400, 1080}, {2520, 1080}, {2048, 1536}};
-    for (int type : {1, 2}) for (bool moved : {false, true}) {
+    // Both control types, at the shipped layout and a moved one, with the dashboard at its own
+    // size and at its largest (it grows only where it stays clear of the controls).
+    struct Setup {
+        int type;
+        bool moved;
+        int percent;
+    };
+    for (const Setup& k : {Setup{1, false, 100}, Setup{2, false, 100}, Setup{1, true, 100}, Setup{2, true, 100},
+                           Setup{1, false, 150}, Setup{2, false, 150}}) {
+        const int type = k.type;
+        const bool moved = k.moved;
         freshStore(store);
         Prefs::setInt("ControlType", type);
+        Prefs::setInt("DashboardScale", k.percent);
         if (moved) Prefs::setString(TouchLayout::keyOf(type), movedLayout(type));
         Prefs::save();
         ASSERT_TRUE(engine.scenes().loadBuildList());
@@ -462,7 +473,8 @@ TEST_F(ShippedControls, StayClearOfEachOtherAndOfTheDisplayAtEveryScreenShape) {
             EXPECT_EQ(s.find("VehicleCanvas/Decelerate")->getComponent<RectTransform>()->anchoredPosition.x, 1770);
         }
         for (Vec2 screen : screens) {
-            SCOPED_TRACE(std::to_string(type) + (moved ? " moved" : "") + " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
+            SCOPED_TRACE(std::to_string(type) + (moved ? " moved" : "") + " with the dashboard at " + std::to_string(k.percent) + "% at " +
+                         std::to_string(static_cast<int>(screen.x)) + "x" +
                          std::to_string(static_cast<int>(screen.y)));
             s.system<Overlay2D>().screenSize = screen;
             std::vector<Box> controls, others;
