@@ -20,6 +20,7 @@
 #include "garage/CarSetup.h"
 #include "level/Game.h"
 #include "level/LapChart.h"
+#include "settings/Palette.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/PhysicsVersion.h"
@@ -27,10 +28,6 @@
 namespace cs {
 
 namespace {
-
-// The dashboard's green and light red, as the race position panel uses them.
-const Color kAheadColour{0.42f, 0.89f, 0.42f, 1};
-const Color kBehindColour{1.0f, 0.5f, 0.45f, 1};
 
 // Steps of the lap clock per ghost sample: the physics step is fixed, so samples fall on it exactly.
 const long kStepsPerSample = std::lround(Ghost::kSampleInterval / Time::kPhysicsStep);
@@ -60,10 +57,12 @@ void GhostRace::OnCreate() { ins = this; }
 void GhostRace::OnStart() {
     switchedOn_ = Prefs::getInt(prefkeys::kGhostsOn, 1) == 1;
     SettingsManager::onSettingsChanged.subscribe(this, &GhostRace::OnSettingsChanged);
+    Palette::onPaletteChanged.subscribe(this, &GhostRace::recolourLabel);
 }
 
 void GhostRace::OnDestroy() {
     SettingsManager::onSettingsChanged.unsubscribeAll(*this);
+    Palette::onPaletteChanged.unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
 }
 
@@ -222,7 +221,12 @@ void GhostRace::refreshLabel() {
     runMaxAbsDelta = std::max(runMaxAbsDelta, std::abs(shownDelta_));
     if (!deltaLabel) return;
     deltaLabel->setText(deltaText(shownDelta_));
-    deltaLabel->setColor(std::round(shownDelta_ * 100.0f) < 0 ? kAheadColour : kBehindColour);
+    recolourLabel();
+}
+
+// Ahead and behind in the player's palette.
+void GhostRace::recolourLabel() {
+    if (deltaLabel) deltaLabel->setColor(cueColor(std::round(shownDelta_ * 100.0f) < 0 ? Cue::Ahead : Cue::Behind));
 }
 
 void GhostRace::buildModel(DriftController& car) {

@@ -68,6 +68,7 @@ private:
     void buildModel(DriftController& car);
     void placeModel();
     void refreshLabel();
+    void recolourLabel();
     void OnSettingsChanged();
 
     bool begun_ = false, ended_ = false;

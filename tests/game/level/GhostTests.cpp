@@ -21,6 +21,8 @@
 #include "level/Ghost.h"
 #include "level/GhostRace.h"
 #include "level/LapChart.h"
+#include "core/ui/Text.h"
+#include "settings/Palette.h"
 #include "level/RaceGap.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
@@ -301,6 +303,12 @@ TEST_F(GhostLaps, TheDashboardShowsTheDeltaToTheGhostAndNoneWhenSwitchedOff) {
     // The car stands where the ghost stood all its lap.
     EXPECT_EQ(textOf("Canvas/Dashboard/GhostPanel/DeltaText"), "+0.00");
     EXPECT_FALSE(GhostRace::ins->ghostTrace().empty());
+    // Behind (not ahead) in the player's palette, the colour-blind one as soon as it is chosen.
+    const Text& delta = *scene().findIncludingInactive("Canvas/Dashboard/GhostPanel/DeltaText")->getComponent<Text>();
+    EXPECT_EQ(delta.getColor(), cueColor(Cue::Behind, false));
+    Palette::setColourBlind(true);
+    EXPECT_EQ(delta.getColor(), cueColor(Cue::Behind, true));
+    Palette::setColourBlind(false);
 
     // Switched off in the settings window mid-race: gone at once.
     Prefs::setInt("GhostsOn", 0);
