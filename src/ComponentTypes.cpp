@@ -52,6 +52,8 @@
 #include "effects/SmokeTrail.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsPages.h"
+#include "settings/ControlSettings.h"
+#include "settings/ControlsPage.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
 #include "ui/Rotate.h"
@@ -187,6 +189,8 @@ void registerComponentTypes() {
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
     r.add<SettingsPages>("SettingsPages");
+    r.add<ControlSettings>("ControlSettings");
+    r.add<ControlsPage>("ControlsPage");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");
