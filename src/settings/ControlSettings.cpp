@@ -111,7 +111,7 @@ std::string ControlSettings::setKey(ControlAction action, Key key) {
     const ActionInfo& a = info(action);
     for (const ActionInfo& other : kActions)
         if (other.action != action && keys_[static_cast<size_t>(other.action)] == key)
-            return caption(keyName(key)) + " IS ALREADY " + std::string(other.caption);
+            return caption(keyName(key)) + " IS ALREADY THE KEY FOR " + std::string(other.caption);
     keys_[static_cast<size_t>(action)] = key;
     Prefs::setString(a.keyPref, keyName(key));
     Prefs::save();
@@ -124,7 +124,7 @@ std::string ControlSettings::setPad(ControlAction action, PadControl control) {
     const ActionInfo& a = info(action);
     for (const ActionInfo& other : kActions)
         if (other.action != action && pads_[static_cast<size_t>(other.action)] == control)
-            return caption(padControlName(control)) + " IS ALREADY " + std::string(other.caption);
+            return caption(padControlName(control)) + " IS ALREADY THE BUTTON FOR " + std::string(other.caption);
     pads_[static_cast<size_t>(action)] = control;
     Prefs::setString(a.padPref, padControlName(control));
     Prefs::save();
