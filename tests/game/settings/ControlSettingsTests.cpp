@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "camera/HelicopterCamera.h"
 #include "core/input/Input.h"
 #include "core/scene/Time.h"
 #include "core/ui/Button.h"
@@ -36,13 +37,16 @@ std::string driveScene() {
       {"name": "Game", "components": [{"type": "Game", "Cars": ["@/Templates/Car"], "levelTemplates": ["@/Templates/Level"],
                                        "vehicleCanvas": "@/VehicleCanvas"}]},
       {"name": "SettingsManager", "components": [{"type": "SettingsManager"}, {"type": "ControlSettings"}]},
+      {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "HelicopterCamera"}]},
       {"name": "Templates", "active": false, "children": [
         {"name": "Level", "components": [{"type": "Level", "levelName": "Controls", "freeRide": true}], "children": [
           {"name": "Spawn", "components": [{"type": "SpawnPoint"}]}]},
         {"name": "Car", "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider", "size": [2, 1, 4]},
             {"type": "DriftController"}, {"type": "CarInputController"}], "children": [
           {"name": "Body", "components": [{"type": "MeshRenderer", "materials": [{"shader": "Emissive"}]},
-                                           {"type": "CarSetup", "carName": "Tester"}]}]}]},
+                                           {"type": "CarSetup", "carName": "Tester"}]},
+          {"name": "Behind", "components": [{"type": "CameraTarget"}]},
+          {"name": "Above", "components": [{"type": "CameraTarget"}]}]}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Dashboard", "children": [{"name": "SpeedPanel"}, {"name": "LapsPanel"}]}]},
       {"name": "VehicleCanvas", "components": [{"type": "Canvas"}], "children": [
@@ -106,6 +110,9 @@ protected:
     void physicsSteps(int n) {
         for (int i = 0; i < n; ++i) engine.frame(Time::kPhysicsStep);
     }
+    HelicopterCamera& chaseCamera() { return *scene().find("Main Camera")->getComponent<HelicopterCamera>(); }
+    int cameraBefore_ = 0;
+
     /// What each action does to the game while its key (or button) is held this frame.
     bool acts(ControlAction a) {
         switch (a) {
@@ -114,7 +121,7 @@ protected:
             case ControlAction::Left: return player().getComponent<CarInputController>()->stepSteer(0.1f) < 0;
             case ControlAction::Right: return player().getComponent<CarInputController>()->stepSteer(0.1f) > 0;
             case ControlAction::HandBrake: return on<HandBrake>("HandBrake").hb;
-            case ControlAction::Camera: return Input::getActionDown("Camera");  // what the level reads for its camera button
+            case ControlAction::Camera: return chaseCamera().cameraIndex != cameraBefore_;
             case ControlAction::Pause: return BackNavigation::pressed();
             case ControlAction::Count: break;
         }
@@ -122,6 +129,7 @@ protected:
     }
     /// Presses `k`, reads what the action does in that frame, lets go (and a frame to settle).
     bool keyActs(Key k, ControlAction a) {
+        cameraBefore_ = chaseCamera().cameraIndex;
         key(k, true);
         const bool did = acts(a);
         key(k, false);
@@ -129,6 +137,7 @@ protected:
         return did;
     }
     bool padActs(PadControl c, ControlAction a) {
+        cameraBefore_ = chaseCamera().cameraIndex;
         padPress(c, true);
         const bool did = acts(a);
         padPress(c, false);
