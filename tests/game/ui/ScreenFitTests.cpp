@@ -18,6 +18,7 @@
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "game/GameScene.h"
+#include "settings/SettingsPages.h"
 
 namespace cs::test {
 namespace {
@@ -374,10 +375,18 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
                 }
                 for (const auto& child : o->children()) stack.push_back(child.get());
             }
-            for (Vec2 screen : kScreens) {
-                s.system<Overlay2D>().screenSize = screen;
-                checker.check(*w, roots, screen, std::string(name) + " " + w->name());
+            // A window with pages is checked on each of them.
+            SettingsPages* pages = w->getComponent<SettingsPages>();
+            const int pageCount = pages ? static_cast<int>(pages->pages.size()) : 1;
+            for (int page = 0; page < pageCount; ++page) {
+                if (pages) pages->showPage(page);
+                const std::string where = std::string(name) + " " + w->name() + (pages ? " " + pages->currentTitle() : "");
+                for (Vec2 screen : kScreens) {
+                    s.system<Overlay2D>().screenSize = screen;
+                    checker.check(*w, roots, screen, where);
+                }
             }
+            if (pages) pages->showPage(0);
             for (SceneObject* o : offered) o->setActive(false);
             w->setActive(was);
         }
