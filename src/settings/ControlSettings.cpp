@@ -40,6 +40,33 @@ float storedFloat(std::string_view key, float fallback, float lo, float hi) {
     return fallback;
 }
 
+// A stored key or pad button, read in action order: an unknown name falls back to the default, and
+// so does one that an earlier action (`earlier`, index = action) already has, or to nothing when
+// the default is taken too, so no key ever drives two actions. One log line names the store key.
+template <class T, class NameOf, class FromName>
+T storedBinding(std::string_view pref, const char* noun, const char* what, T fallback, std::span<const T> earlier, NameOf nameOf, FromName fromName) {
+    auto takenBy = [&](T value) -> const ControlSettings::ActionInfo* {
+        for (size_t j = 0; j < earlier.size(); ++j)
+            if (earlier[j] == value) return &kActions[j];
+        return nullptr;
+    };
+    const std::string text = Prefs::getString(pref, nameOf(fallback));
+    std::optional<T> v = fromName(text);
+    if (!v || *v == T::None) {
+        Log::warning("Settings", std::string(pref) + ": unknown " + noun + " " + format::quoted(text) + "; " + std::string(nameOf(fallback)) + " is used");
+        v = fallback;
+    }
+    if (const ControlSettings::ActionInfo* other = takenBy(*v)) {
+        const T instead = takenBy(fallback) ? T::None : fallback;
+        Log::warning("Settings", std::string(pref) + ": " + std::string(nameOf(*v)) + " is already the " + what + " of " +
+                                     std::string(other->inputName) + "; " +
+                                     (instead == T::None ? "the action has no " + std::string(what)
+                                                         : std::string(nameOf(instead)) + " is used"));
+        v = instead;
+    }
+    return *v;
+}
+
 float clampFinite(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
 
 }  // namespace
@@ -57,47 +84,11 @@ void ControlSettings::OnDestroy() {
 }
 
 void ControlSettings::load() {
-    // In action order: a stored key that an earlier action already has falls back to the default
-    // (or to nothing, when the default is taken too), so no key ever drives two actions.
     for (const ActionInfo& a : kActions) {
         const size_t i = static_cast<size_t>(a.action);
-        auto takenBy = [&](auto value, const auto& list) -> const ActionInfo* {
-            for (size_t j = 0; j < i; ++j)
-                if (list[j] == value) return &kActions[j];
-            return nullptr;
-        };
-        const std::string keyText = Prefs::getString(a.keyPref, keyName(a.defaultKey));
-        std::optional<Key> k = keyFromName(keyText);
-        if (!k || *k == Key::None) {
-            Log::warning("Settings", std::string(a.keyPref) + ": unknown key " + format::quoted(keyText) + "; " +
-                                         std::string(keyName(a.defaultKey)) + " is used");
-            k = a.defaultKey;
-        }
-        if (const ActionInfo* other = takenBy(*k, keys_)) {
-            const Key fallback = takenBy(a.defaultKey, keys_) ? Key::None : a.defaultKey;
-            Log::warning("Settings", std::string(a.keyPref) + ": " + std::string(keyName(*k)) + " is already the key of " +
-                                         std::string(other->inputName) + "; " +
-                                         (fallback == Key::None ? std::string("the action has no key") : std::string(keyName(fallback)) + " is used"));
-            k = fallback;
-        }
-        keys_[i] = *k;
-
-        const std::string padText = Prefs::getString(a.padPref, padControlName(a.defaultPad));
-        std::optional<PadControl> p = padControlFromName(padText);
-        if (!p || *p == PadControl::None) {
-            Log::warning("Settings", std::string(a.padPref) + ": unknown pad button " + format::quoted(padText) + "; " +
-                                         std::string(padControlName(a.defaultPad)) + " is used");
-            p = a.defaultPad;
-        }
-        if (const ActionInfo* other = takenBy(*p, pads_)) {
-            const PadControl fallback = takenBy(a.defaultPad, pads_) ? PadControl::None : a.defaultPad;
-            Log::warning("Settings", std::string(a.padPref) + ": " + std::string(padControlName(*p)) + " is already the button of " +
-                                         std::string(other->inputName) + "; " +
-                                         (fallback == PadControl::None ? std::string("the action has no button")
-                                                                       : std::string(padControlName(fallback)) + " is used"));
-            p = fallback;
-        }
-        pads_[i] = *p;
+        keys_[i] = storedBinding(a.keyPref, "key", "key", a.defaultKey, std::span<const Key>(keys_.data(), i), keyName, keyFromName);
+        pads_[i] = storedBinding(a.padPref, "pad button", "button", a.defaultPad, std::span<const PadControl>(pads_.data(), i), padControlName,
+                                 padControlFromName);
     }
     tiltDeadZone_ = storedFloat(prefkeys::kTiltDeadZone, kDefaultTiltDeadZone, 0.0f, kMaxTiltDeadZone);
     tiltCentreX_ = storedFloat(prefkeys::kTiltCentreX, kDefaultTiltCentreX, -kMaxTiltCentre, kMaxTiltCentre);
