@@ -44,7 +44,8 @@ float storedFloat(std::string_view key, float fallback, float lo, float hi) {
 // so does one that an earlier action (`earlier`, index = action) already has, or to nothing when
 // the default is taken too, so no key ever drives two actions. One log line names the store key.
 template <class T, class NameOf, class FromName>
-T storedBinding(std::string_view pref, const char* noun, const char* what, T fallback, std::span<const T> earlier, NameOf nameOf, FromName fromName) {
+T storedBinding(std::string_view pref, const char* noun, const char* what, T fallback, std::span<const T> earlier, NameOf nameOf,
+                FromName fromName) {
     auto takenBy = [&](T value) -> const ControlSettings::ActionInfo* {
         for (size_t j = 0; j < earlier.size(); ++j)
             if (earlier[j] == value) return &kActions[j];
@@ -53,7 +54,8 @@ T storedBinding(std::string_view pref, const char* noun, const char* what, T fal
     const std::string text = Prefs::getString(pref, nameOf(fallback));
     std::optional<T> v = fromName(text);
     if (!v || *v == T::None) {
-        Log::warning("Settings", std::string(pref) + ": unknown " + noun + " " + format::quoted(text) + "; " + std::string(nameOf(fallback)) + " is used");
+        Log::warning("Settings", std::string(pref) + ": unknown " + noun + " " + format::quoted(text) + "; " +
+                                     std::string(nameOf(fallback)) + " is used");
         v = fallback;
     }
     if (const ControlSettings::ActionInfo* other = takenBy(*v)) {

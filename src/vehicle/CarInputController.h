@@ -2,7 +2,8 @@
 // The player's hands on one car: the input's actions "Accelerate", "Brake" and "HandBrake" (W/S or
 // the arrows, Space, a pad's triggers and south button unless the player remapped them) feed the
 // same pedal controls the screen has; "Left" and "Right" (A/D, the arrows, the d-pad) and the stick
-// steer with a response of their own (stepSteer), on top of every layout. It also turns the steering-wheel model inside the car and switches the brake lights.
+// steer with a response of their own (stepSteer), on top of every layout. It also turns the
+// steering-wheel model inside the car and switches the brake lights.
 // Every car carries one; only the player's car acts on the shared controls.
 
 #include "core/scene/Component.h"

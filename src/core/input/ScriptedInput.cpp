@@ -251,7 +251,8 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
                     {"RightY", GamepadAxis::RightY}, {"LeftTrigger", GamepadAxis::LeftTrigger},
                     {"RightTrigger", GamepadAxis::RightTrigger}};
                 const auto* found = std::find_if(std::begin(kAxes), std::end(kAxes), [&](const auto& a) { return a.first == w[3]; });
-                if (found == std::end(kAxes)) return fail("unknown pad axis " + quotedWord(w[3]) + " (LeftX, LeftY, RightX, RightY, LeftTrigger or RightTrigger)");
+                if (found == std::end(kAxes))
+                    return fail("unknown pad axis " + quotedWord(w[3]) + " (LeftX, LeftY, RightX, RightY, LeftTrigger or RightTrigger)");
                 float v = 0;
                 if (!number(w[4], v) || v < -1.0f || v > 1.0f) return fail("a pad axis value lies in -1..1");
                 script.padAxis(t, found->second, v);
