@@ -148,8 +148,9 @@ void ControlsPage::beginCapture(ControlAction action, bool pad) {
     capturingPad_ = pad;
     captureAction_ = action;
     captureFrame_ = Time::frameCount();
-    show(std::string(pad ? "PRESS A PAD BUTTON FOR " : "PRESS A KEY FOR ") + std::string(ControlSettings::info(action).caption) +
-         " (ESCAPE CANCELS)");
+    const std::string what = std::string(ControlSettings::info(action).caption);
+    if (pad && Input::gamepadCount() == 0) show("CONNECT A GAME PAD, THEN PRESS A BUTTON FOR " + what);
+    else show(std::string(pad ? "PRESS A PAD BUTTON FOR " : "PRESS A KEY FOR ") + what + " (ESCAPE CANCELS)");
     refresh();
 }
 
