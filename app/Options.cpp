@@ -48,7 +48,11 @@ const char* usageText() {
            "  game pad       right trigger   left trigger     left stick or d-pad    A (south)\n"
            "  touch / mouse  GAS pedal       BRAKE pedal      tilt or arrow buttons  (P) button\n"
            "  V (or the pad's Y / north button, or the camera button) cycles the camera views; Escape\n"
-           "  (the back button) closes the open window, pauses the race and resumes it.\n"
+           "  (the back button, the pad's Start) closes the open window, pauses the race and resumes it.\n"
+           "  Every key and pad button can be changed on the settings window's CONTROLS page, or stored\n"
+           "  before a run: --pref KeyAccelerate=string:I (also KeyBrake, KeyLeft, KeyRight, KeyHandBrake,\n"
+           "  KeyCamera, KeyPause with key names, PadAccelerate ... PadPause with pad button names, both\n"
+           "  listed below); tilt: TiltDeadZone, TiltCentreX (g), TiltCurve (0 linear .. 1); PadDeadZone.\n"
            "\n"
            "Input scripts (--input-script): one event per line, '#' starts a comment, times in seconds\n"
            "from the start of the run, positions in window pixels from the top left:\n"
@@ -60,11 +64,13 @@ const char* usageText() {
            "  4.0  axis \"Horizontal\" 1         (held like a stick until set to 0; also \"Vertical\")\n"
            "  5.0  tilt 0.3 0 -0.95            (device acceleration in g)\n"
            "  6.0  release all                 (focus lost: every key up, touches cancelled)\n"
+           "  7.0  pad down South              (a game pad, plugged in from the start; also pad up)\n"
+           "  7.5  pad axis LeftX -0.4         (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)\n"
            "\n";
 }
 
-std::string keyNamesText(const std::vector<std::string_view>& names) {
-    std::string out = "Key names of input scripts:";
+std::string keyNamesText(const std::vector<std::string_view>& names, std::string_view title) {
+    std::string out(title);
     size_t column = out.size();
     for (std::string_view name : names) {
         if (column + name.size() + 1 > 96) {

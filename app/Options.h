@@ -58,7 +58,7 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& er
 std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::string& error);
 const char* usageText();
 /// "Key names of input scripts: A B ...", wrapped to the terminal's usual width.
-std::string keyNamesText(const std::vector<std::string_view>& names);
+std::string keyNamesText(const std::vector<std::string_view>& names, std::string_view title = "Key names of input scripts:");
 /// "Game, Demo, ...": the scenes a --scene may name.
 std::string sceneNamesText(const std::vector<std::string>& scenes);
 

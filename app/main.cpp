@@ -546,6 +546,9 @@ int runGame(int argc, char** argv) {
         std::vector<std::string_view> keys;
         for (int k = 1; k < kKeyCount; ++k) keys.push_back(keyName(static_cast<Key>(k)));
         std::fputs(keyNamesText(keys).c_str(), stdout);
+        std::vector<std::string_view> pads;
+        for (int c = 1; c < kPadControlCount; ++c) pads.push_back(padControlName(static_cast<PadControl>(c)));
+        std::fputs(keyNamesText(pads, "Pad button names (pad down, Pad... settings):").c_str(), stdout);
         // The scenes of the content this run would read, so a --content-dir gets its own list.
         Engine engine(options.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                  : std::filesystem::path(options.contentDir));

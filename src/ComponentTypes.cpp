@@ -60,6 +60,8 @@
 #include "settings/SettingsPages.h"
 #include "settings/TouchLayoutEditor.h"
 #include "settings/TouchLayoutPage.h"
+#include "settings/ControlSettings.h"
+#include "settings/ControlsPage.h"
 #include "ui/HandMove.h"
 #include "ui/ImageAnimator.h"
 #include "ui/FeedbackPlate.h"
@@ -206,6 +208,8 @@ void registerComponentTypes() {
     r.add<CueTint>("CueTint");
     r.add<DashboardScale>("DashboardScale");
     r.add<FeedbackPlate>("FeedbackPlate");
+    r.add<ControlSettings>("ControlSettings");
+    r.add<ControlsPage>("ControlsPage");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

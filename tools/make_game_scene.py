@@ -811,9 +811,56 @@ def page(name, children):
     return obj(name, PAGE_AREA, children=children, active=False)
 
 
+# The driving actions of the CONTROLS page: the ControlSettings action name (the row's object) and its caption.
+CONTROL_ACTIONS = [("Accelerate", "ACCELERATE"), ("Brake", "BRAKE"), ("Left", "STEER LEFT"), ("Right", "STEER RIGHT"),
+                   ("HandBrake", "HAND BRAKE"), ("Camera", "CAMERA"), ("Pause", "PAUSE")]
+
+
 def controls_page():
-    """Keys, pad buttons, tilt and stick: how the car is driven."""
-    return page("ControlsPage", [label("Heading", "CONTROLS", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+    """Keys, pad buttons, tilt and stick: how the car is driven. The ControlsPage component finds
+    its rows by these names and fills the cells' texts from the stored settings."""
+    cell_color, row_h, pitch, top = "#22304D", 66, 78, 225
+
+    def cell(name, x, w, caption="", color=cell_color):
+        return obj(name, rect((0.5, 0.5), (x, 0), (w, row_h)), [image(color, "rounded", 22), {"type": "Button"}],
+                   [label("Text", caption, rect(**FILL), 38, shadow=False)])
+
+    def caption(name, t, x, w, y=0, color=WHITE):
+        return label(name, t, rect((0.5, 0.5), (x, y), (w, 50)), 38, color, 3, shadow=False)
+
+    def row(name, y, kids):
+        return obj(name, rect((0.5, 0.5), (0, y), (0, 0)), children=kids)
+
+    # Left: one row per action, its key and its pad button (x -1020..150).
+    bindings = obj("Bindings", rect((0.5, 0.5), (0, 0), (0, 0)), children=[
+        caption("ActionHeading", "ACTION", -860, 320, 300, MUTED),
+        label("KeyHeading", "KEY", rect((0.5, 0.5), (-470, 300), (400, 50)), 38, MUTED, shadow=False),
+        label("PadHeading", "GAME PAD", rect((0.5, 0.5), (-50, 300), (400, 50)), 38, MUTED, shadow=False),
+    ] + [row(n, top - i * pitch, [caption("Label", c, -860, 320), cell("Key", -470, 400), cell("Pad", -50, 400)])
+         for i, (n, c) in enumerate(CONTROL_ACTIONS)])
+
+    # Right: tilt and stick tuning (x 190..1020), then RESET.
+    def stepper(name, t, y):
+        return row(name, y, [caption("Label", t, 350, 320), cell("Less", 585, 90, "-"),
+                             label("Value", "", rect((0.5, 0.5), (720, 0), (160, 50)), 38, shadow=False),
+                             cell("More", 855, 90, "+")])
+    tuning = obj("Tuning", rect((0.5, 0.5), (0, 0), (0, 0)), children=[
+        caption("TiltHeading", "TILT STEERING", 440, 500, 300, MUTED),
+        stepper("TiltDeadZone", "DEAD ZONE", top),
+        stepper("TiltCurve", "CURVE", top - pitch),
+        row("TiltCentre", top - 2 * pitch, [caption("Label", "CENTRE", 350, 320),
+                                             label("Value", "", rect((0.5, 0.5), (620, 0), (160, 50)), 38, shadow=False),
+                                             cell("Recentre", 865, 300, "RE-CENTRE", ACCENT)]),
+        caption("StickHeading", "GAME PAD STICK", 440, 500, top - 3 * pitch, MUTED),
+        stepper("PadDeadZone", "DEAD ZONE", top - 4 * pitch),
+    ])
+    reset = obj("ResetButton", rect((0.5, 0.5), (720, top - 6 * pitch), (420, row_h)),
+                [image(RED, "rounded", 33), {"type": "Button"}], [label("Text", "RESET", rect(**FILL), 40, shadow=False)])
+    message = label("Message", "TAP A KEY OR BUTTON TO CHANGE IT", rect((0.5, 0.5), (0, -318), (2000, 46)), 38, GOLD,
+                    font="DejaVuSans", shadow=False)
+    o = page("ControlsPage", [bindings, tuning, reset, message])
+    o["components"] = [{"type": "ControlsPage"}]
+    return o
 
 
 # The touch controls as the layout editor and the TOUCH page draw them (src/settings/TouchLayout.h):
@@ -967,7 +1014,7 @@ def settings_manager():
     if not os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
         return []
     return [obj("SettingsManager", components=[{"type": "SettingsManager",
-                                                "settingsWindow": "@/GameCanvas/SettingsWindow"}])]
+                                                "settingsWindow": "@/GameCanvas/SettingsWindow"}, {"type": "ControlSettings"}])]
 
 
 # --- Car visual effects: the scene's particle helper and its confetti ---------------------------

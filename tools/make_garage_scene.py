@@ -568,7 +568,8 @@ def logic():
         obj("SoundManager", components=[
             {"type": "AudioSource", "volume": 0.9, "ignorePause": True, "spatialBlend": 0},
             {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin", "enterSound": "EngineStart"}]),
-        obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"}]),
+        obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"},
+                                           {"type": "ControlSettings"}]),
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
         daily_rewards_logic(CANVAS + "DailyRewardsWindow", CANVAS + "MainMenuWindow/DailyRewardsButton/Badge"),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [

@@ -27,7 +27,7 @@ void BrakeLights::OnStart() {
 }
 
 bool BrakeLights::braking() const {
-    return (mobilDccInp && mobilDccInp->dcc < 0) || Input::getKey(Key::Space) || (mobilHandBrake && mobilHandBrake->hb);
+    return (mobilDccInp && mobilDccInp->dcc < 0) || Input::getAction("HandBrake") || (mobilHandBrake && mobilHandBrake->hb);
 }
 
 void BrakeLights::OnFrame() {

@@ -30,7 +30,7 @@ bool BackNavigation::dispatch() {
     return false;
 }
 
-bool BackNavigation::pressed() { return Input::getKeyDown(Key::Escape) || Input::getKeyDown(Key::Back); }
+bool BackNavigation::pressed() { return Input::getActionDown("Pause"); }
 
 void BackNavigation::poll() {
     const long long frame = Time::frameCount();

@@ -17,7 +17,8 @@ public:
     static void remove(const void* owner);
     /// Hands one back press to the handlers, newest first; returns whether one used it.
     static bool dispatch();
-    /// Escape or the back button went down this frame.
+    /// The "Pause" action went down this frame: Escape (or the key the player chose), the back
+    /// button, or the pad's Start.
     [[nodiscard]] static bool pressed();
     /// Dispatches this frame's press, at most once per frame.
     static void poll();

@@ -41,6 +41,27 @@ inline constexpr std::string_view kDashboardScale = "DashboardScale";          /
 inline constexpr std::string_view kReducedMotion = "ReducedMotion";            // int 0/1, default 0
 inline constexpr std::string_view kHapticsStrength = "HapticsStrength";        // float 0..1, default 0.75
 
+// Controls (the settings window's CONTROLS page). Keys: key names of the input scripts; pads:
+// pad control names ("South", "Start", "DpadLeft", "RightTrigger").
+inline constexpr std::string_view kKeyAccelerate = "KeyAccelerate";  // string, default "W"
+inline constexpr std::string_view kKeyBrake = "KeyBrake";            // string, default "S"
+inline constexpr std::string_view kKeyLeft = "KeyLeft";              // string, default "A"
+inline constexpr std::string_view kKeyRight = "KeyRight";            // string, default "D"
+inline constexpr std::string_view kKeyHandBrake = "KeyHandBrake";    // string, default "Space"
+inline constexpr std::string_view kKeyCamera = "KeyCamera";          // string, default "V"
+inline constexpr std::string_view kKeyPause = "KeyPause";            // string, default "Escape"
+inline constexpr std::string_view kPadAccelerate = "PadAccelerate";  // string, default "RightTrigger"
+inline constexpr std::string_view kPadBrake = "PadBrake";            // string, default "LeftTrigger"
+inline constexpr std::string_view kPadLeft = "PadLeft";              // string, default "DpadLeft"
+inline constexpr std::string_view kPadRight = "PadRight";            // string, default "DpadRight"
+inline constexpr std::string_view kPadHandBrake = "PadHandBrake";    // string, default "South"
+inline constexpr std::string_view kPadCamera = "PadCamera";          // string, default "North"
+inline constexpr std::string_view kPadPause = "PadPause";            // string, default "Start"
+inline constexpr std::string_view kTiltDeadZone = "TiltDeadZone";    // float, default 0.03 (g)
+inline constexpr std::string_view kTiltCentreX = "TiltCentreX";      // float, default 0 (g)
+inline constexpr std::string_view kTiltCurve = "TiltCurve";          // float, default 0 (linear) .. 1
+inline constexpr std::string_view kPadDeadZone = "PadDeadZone";      // float, default 0.15
+
 [[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string bestLap(std::string_view levelName) { return std::string(levelName) + "_BestLap"; }

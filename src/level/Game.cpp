@@ -276,13 +276,9 @@ void Game::nextCamera() {
 }
 
 bool Game::cameraButtonPressed() {
-    // The camera button's key and pad button; C belongs to the developer shortcuts.
-    if (Input::getKeyDown(Key::V)) return true;
-    for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
-        const GamepadState& pad = Input::gamepad(slot);
-        if (pad.connected && pad.buttonDown(GamepadButton::North)) return true;
-    }
-    return false;
+    // The camera action's key and pad button (V and North unless remapped); C belongs to the
+    // developer shortcuts.
+    return Input::getActionDown("Camera");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
 #include "garage/CarSetup.h"
+#include "settings/ControlSettings.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/ControlChange.h"
 #include "vehicle/Decelerate.h"
@@ -18,12 +19,12 @@ namespace cs {
 
 namespace {
 
-// A key drives a control like a finger on it: down holds, up lets go.
+// An action drives a control like a finger on it: down holds, up lets go.
 template <class Control>
-void followKey(Control* control, Key key, int source) {
+void followAction(Control* control, std::string_view action) {
     if (!control) return;
-    if (Input::getKeyDown(key)) control->hold(source);
-    if (Input::getKeyUp(key)) control->letGo(source);
+    if (Input::getActionDown(action)) control->hold(holder::kLetterKeys);
+    if (Input::getActionUp(action)) control->letGo(holder::kLetterKeys);
 }
 
 template <class Control>
@@ -33,22 +34,11 @@ void letGoIfHeld(Control* control, int source) {
 
 // Stick x past the dead zone, rescaled so the edge of the zone reads 0 and full deflection 1.
 float stickSteer(float x) {
+    const float dead = ControlSettings::stickDeadZone();
     const float magnitude = std::fabs(x);
-    if (magnitude <= CarInputController::kStickDeadZone) return 0;
-    const float scaled = (magnitude - CarInputController::kStickDeadZone) / (1.0f - CarInputController::kStickDeadZone);
+    if (magnitude <= dead) return 0;
+    const float scaled = dead < 1.0f ? (magnitude - dead) / (1.0f - dead) : 0.0f;
     return std::copysign(std::min(scaled, 1.0f), x);
-}
-
-// A trigger's pedal with hysteresis, so a trigger resting near one threshold does not chatter.
-template <class Control>
-void followTrigger(Control* control, float value, bool& held) {
-    if (!held && value > CarInputController::kTriggerPress) {
-        held = true;
-        if (control) control->hold(holder::kGamepad);
-    } else if (held && value < CarInputController::kTriggerRelease) {
-        held = false;
-        if (control) control->letGo(holder::kGamepad);
-    }
 }
 
 }  // namespace
@@ -86,63 +76,35 @@ bool CarInputController::isPlayersCar() const { return driftController && !drift
 
 void CarInputController::OnFrame() {
     if (!isPlayersCar()) return;
-    readKeys();
-    readGamepads();
+    readActions();
     turnSteeringWheelModel();
 }
 
 void CarInputController::OnDisable() {
     // Keys and triggers held now would never be seen going up: let go of what this car holds.
-    for (int source : {holder::kLetterKeys, holder::kArrowKeys, holder::kGamepad}) {
-        letGoIfHeld(mobilAccInp.get(), source);
-        letGoIfHeld(mobilDccInp.get(), source);
-        letGoIfHeld(mobilHandBrake.get(), source);
-        letGoIfHeld(leftButton.get(), source);
-        letGoIfHeld(rightButton.get(), source);
-    }
-    padAccel_ = padBrake_ = padHandBrake_ = false;
+    letGoIfHeld(mobilAccInp.get(), holder::kLetterKeys);
+    letGoIfHeld(mobilDccInp.get(), holder::kLetterKeys);
+    letGoIfHeld(mobilHandBrake.get(), holder::kLetterKeys);
+    letGoIfHeld(leftButton.get(), holder::kLetterKeys);
+    letGoIfHeld(rightButton.get(), holder::kLetterKeys);
     keySteer_ = 0;
 }
 
-void CarInputController::readKeys() {
-    // W and Up are separate holders, so letting go of one while the other is down keeps the pedal.
-    followKey(mobilAccInp.get(), Key::W, holder::kLetterKeys);
-    followKey(mobilAccInp.get(), Key::Up, holder::kArrowKeys);
-    followKey(mobilDccInp.get(), Key::S, holder::kLetterKeys);
-    followKey(mobilDccInp.get(), Key::Down, holder::kArrowKeys);
-    followKey(mobilHandBrake.get(), Key::Space, holder::kLetterKeys);
-}
-
-void CarInputController::readGamepads() {
-    // Every connected pad drives; where two disagree the stronger input wins. A pad unplugged
-    // mid-press reads as released, so nothing stays held.
-    float accel = 0, brake = 0;
-    bool handBrake = false;
-    for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
-        const GamepadState& pad = Input::gamepad(slot);
-        if (!pad.connected) continue;
-        accel = std::max(accel, pad.axis(GamepadAxis::RightTrigger));
-        brake = std::max(brake, pad.axis(GamepadAxis::LeftTrigger));
-        handBrake = handBrake || pad.button(GamepadButton::South);
-    }
-    followTrigger(mobilAccInp.get(), accel, padAccel_);
-    followTrigger(mobilDccInp.get(), brake, padBrake_);
-    if (handBrake != padHandBrake_) {
-        padHandBrake_ = handBrake;
-        if (HandBrake* hb = mobilHandBrake.get()) handBrake ? hb->hold(holder::kGamepad) : hb->letGo(holder::kGamepad);
-    }
+void CarInputController::readActions() {
+    // Every connected pad drives; a pad unplugged mid-press reads as released, so nothing stays held.
+    followAction(mobilAccInp.get(), "Accelerate");
+    followAction(mobilDccInp.get(), "Brake");
+    followAction(mobilHandBrake.get(), "HandBrake");
 }
 
 float CarInputController::stepSteer(float dt) {
     if (!isActiveAndEnabled() || !isPlayersCar()) return keySteer_ = 0;
-    bool left = Input::getKey(Key::A) || Input::getKey(Key::Left);
-    bool right = Input::getKey(Key::D) || Input::getKey(Key::Right);
+    const bool left = Input::getAction("Left");
+    const bool right = Input::getAction("Right");
     float analog = Input::getAxisAnalog("Horizontal");  // a script's stick, or a pad's
     for (int slot = 0; slot < Input::kMaxGamepads; ++slot) {
         const GamepadState& pad = Input::gamepad(slot);
         if (!pad.connected) continue;
-        left = left || pad.button(GamepadButton::DpadLeft);
-        right = right || pad.button(GamepadButton::DpadRight);
         const float stick = stickSteer(pad.axis(GamepadAxis::LeftX));
         if (std::fabs(stick) > std::fabs(analog)) analog = stick;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The player's hands on one car: keys (W/S, the up and down arrows, Space for the hand brake) and
-// a game pad's triggers and south button feed the same pedal controls the screen has; the steering
-// keys, the d-pad and the stick steer with a response of their own (stepSteer), on top of every
-// layout. It also turns the steering-wheel model inside the car and switches the brake lights.
+// The player's hands on one car: the input's actions "Accelerate", "Brake" and "HandBrake" (W/S or
+// the arrows, Space, a pad's triggers and south button unless the player remapped them) feed the
+// same pedal controls the screen has; "Left" and "Right" (A/D, the arrows, the d-pad) and the stick
+// steer with a response of their own (stepSteer), on top of every layout. It also turns the
+// steering-wheel model inside the car and switches the brake lights.
 // Every car carries one; only the player's car acts on the shared controls.
 
 #include "core/scene/Component.h"
@@ -32,7 +33,7 @@ public:
     void brakeLightsON();
     void brakeLightsOFF();
 
-    /// One physics step of the steering by hand: the keys and the d-pad (A/D, the arrows) move in
+    /// One physics step of the steering by hand: the "Left" and "Right" actions move in
     /// to full lock in 1/kKeySteerRate s and home in 1/kKeyReturnRate s; an analog stick or the
     /// "Horizontal" axis's analog value (a script's stick) counts as it stands; the stronger wins.
     /// −1..1, 0 while this controller is disabled or the car is an opponent.
@@ -41,14 +42,10 @@ public:
     /// The player's car: the first car of the scene that is not an opponent.
     [[nodiscard]] static DriftController* findPlayerCar(const Scene& scene);
 
-    // Game-pad tuning.
-    static constexpr float kStickDeadZone = 0.15f;    // |x| below reads 0; above, rescaled to 0..1
     // Keys and the d-pad: a flick of the hand brake wants the wheel at lock and back within a
     // fifth of a second. The touch arrows keep their own slower build-up (LeftButton, RightButton).
     static constexpr float kKeySteerRate = 5.0f;      // per s: full lock in 0.2 s
     static constexpr float kKeyReturnRate = 8.0f;     // per s: home from full lock in 0.125 s
-    static constexpr float kTriggerPress = 0.35f;     // a trigger past this presses its pedal
-    static constexpr float kTriggerRelease = 0.2f;    // and lets it go again below this
     static constexpr float kWheelDegreesPerTurn = -60.0f;  // in-car wheel model, degrees per unit of InputTurn
     static constexpr float kWheelMaxDegrees = 45.0f;
 
@@ -69,12 +66,9 @@ public:
 
 private:
     [[nodiscard]] bool isPlayersCar() const;
-    void readKeys();
-    void readGamepads();
-    void releasePad();
+    void readActions();
     void turnSteeringWheelModel();
 
-    bool padAccel_ = false, padBrake_ = false, padHandBrake_ = false;
     float keySteer_ = 0;  // −1..1, the keys' and d-pad's wheel
 };
 

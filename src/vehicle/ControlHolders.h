@@ -1,7 +1,7 @@
 #pragma once
 // Who is holding one of the shared driving controls: each finger on it, and the keys and the game
-// pad of the player's car input. A control lets go only when its last holder does, so W and Up, or
-// a key and a finger, never release each other.
+// pad of the player's car input. A control lets go only when its last holder does, so a key and a
+// finger never release each other.
 
 #include <algorithm>
 #include <vector>
@@ -17,9 +17,10 @@ void showHeld(Transform& control, bool held);
 
 /// Holder ids besides the pointers (fingers and the mouse use their pointer id, 0 and up).
 namespace holder {
-inline constexpr int kLetterKeys = -1;  // W, A, S, D, Space
-inline constexpr int kArrowKeys = -2;   // Up, Left, Down, Right
-inline constexpr int kGamepad = -3;     // triggers, d-pad, face button of any pad
+/// The player's bound keys and pad buttons, through the input's actions: an action stays down
+/// while any of its keys or buttons is held, so W and Up, or a key and a trigger, never release
+/// each other.
+inline constexpr int kLetterKeys = -1;
 }  // namespace holder
 
 class ControlHolders {

@@ -12,6 +12,7 @@
 #include "core/input/Input.h"
 #include "core/scene/Scene.h"
 #include "core/scene/Time.h"
+#include "settings/ControlSettings.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/CarInputController.h"
 #include "vehicle/ControlChange.h"
@@ -55,8 +56,8 @@ void DriftController::processPlayerInput(float& h) {
         rollLimit = 3;
         smoothed = true;
     } else if (selection == 0) {
-        float ax = Input::acceleration().x;
-        if (ax > -0.03f && ax < 0.03f) ax = 0;
+        // The player's centre, dead zone and curve (by default: nothing inside ±0.03 g, linear).
+        const float ax = ControlSettings::shapeTilt(Input::acceleration().x);
         target = InputTurnSensitivity * stronger(ax * 2, hand);
         rollLimit = 20;
         smoothed = true;

@@ -42,6 +42,14 @@ struct AxisState {
     float analog = 0;        // what getAxisAnalog reads this frame
 };
 
+struct ActionState {
+    ActionBinding binding;
+    bool held = false, wentDown = false, wentUp = false;
+};
+
+// Pad buttons and the first PadControls share their order: PadControl n is GamepadButton n − 1.
+static_assert(static_cast<int>(PadControl::DpadRight) == kGamepadButtonCount, "PadControl lists every GamepadButton first");
+
 struct State {
     std::vector<InputEvent> queue;
     std::array<bool, kKeyCount> held{}, wentDown{}, wentUp{};
@@ -54,6 +62,9 @@ struct State {
     std::vector<AxisState> axes;
     std::set<std::string, std::less<>> warnedAxes;
     std::array<GamepadState, Input::kMaxGamepads> pads{};
+    // Each pad's triggers as buttons (left, right), with the hysteresis of kTriggerPress/Release.
+    std::array<std::array<bool, 2>, Input::kMaxGamepads> triggerHeld{}, triggerDown{};
+    std::vector<ActionState> actions;
     std::optional<Vec3> reading;   // last accelerometer or scripted reading, g
     bool sensorPresent = false;
     float emulatedTiltX = 0;
@@ -72,26 +83,35 @@ State& s() {
     return state;
 }
 
+const std::vector<ActionBinding>& builtInActions() {
+    static const std::vector<ActionBinding> list = {
+        {"Accelerate", {Key::W, Key::Up}, {PadControl::RightTrigger}},
+        {"Brake", {Key::S, Key::Down}, {PadControl::LeftTrigger}},
+        {"Left", {Key::A, Key::Left}, {PadControl::DpadLeft}},
+        {"Right", {Key::D, Key::Right}, {PadControl::DpadRight}},
+        {"HandBrake", {Key::Space}, {PadControl::South}},
+        {"Camera", {Key::V}, {PadControl::North}},
+        {"Pause", {Key::Escape, Key::Back}, {PadControl::Start}},
+    };
+    return list;
+}
+
 void addDefaultAxes(State& st) {
+    // The steering and pedal axes take their keys and pad buttons from the actions, so a remapped
+    // key moves them and the old one no longer does.
     AxisSettings h;
     h.name = "Horizontal";
-    h.positiveKey = Key::D;
-    h.negativeKey = Key::A;
-    h.altPositiveKey = Key::Right;
-    h.altNegativeKey = Key::Left;
-    h.usePadButtons = true;
-    h.padPositive = GamepadButton::DpadRight;
-    h.padNegative = GamepadButton::DpadLeft;
+    h.positiveAction = "Right";
+    h.negativeAction = "Left";
     h.usePadAxis = true;
     h.padAxis = GamepadAxis::LeftX;
     st.axes.push_back(AxisState{h});
 
     AxisSettings v = h;
     v.name = "Vertical";
-    v.positiveKey = Key::W;
-    v.negativeKey = Key::S;
-    v.altPositiveKey = Key::Up;
-    v.altNegativeKey = Key::Down;
+    v.positiveAction = "Accelerate";
+    v.negativeAction = "Brake";
+    v.usePadButtons = true;
     v.padPositive = GamepadButton::DpadUp;
     v.padNegative = GamepadButton::DpadDown;
     v.padAxis = GamepadAxis::LeftY;
@@ -103,6 +123,60 @@ void addDefaultAxes(State& st) {
         m.pointer = pointer;
         m.sensitivity = kPointerAxisSensitivity;
         st.axes.push_back(AxisState{m});
+    }
+}
+
+void addDefaultActions(State& st) {
+    for (const ActionBinding& b : builtInActions()) st.actions.push_back(ActionState{b});
+}
+
+ActionState* findActionState(std::string_view name) {
+    for (ActionState& a : s().actions)
+        if (a.binding.name == name) return &a;
+    return nullptr;
+}
+
+bool padControlHeld(const GamepadState& pad, size_t slot, PadControl c) {
+    if (c == PadControl::LeftTrigger || c == PadControl::RightTrigger)
+        return s().triggerHeld[slot][c == PadControl::RightTrigger ? 1 : 0];
+    const int b = static_cast<int>(c) - 1;
+    return b >= 0 && b < kGamepadButtonCount && pad.held[b];
+}
+
+bool padControlWentDown(const GamepadState& pad, size_t slot, PadControl c) {
+    if (c == PadControl::LeftTrigger || c == PadControl::RightTrigger)
+        return s().triggerDown[slot][c == PadControl::RightTrigger ? 1 : 0];
+    const int b = static_cast<int>(c) - 1;
+    return b >= 0 && b < kGamepadButtonCount && pad.wentDown[b];
+}
+
+// Triggers become buttons: pressed past kTriggerPress, let go below kTriggerRelease, so a trigger
+// resting near one threshold does not chatter. A disconnected pad holds nothing.
+void updateTriggers(State& st) {
+    for (size_t slot = 0; slot < st.pads.size(); ++slot) {
+        const GamepadState& pad = st.pads[slot];
+        for (int i = 0; i < 2; ++i) {
+            const float v = pad.connected ? pad.axis(i == 0 ? GamepadAxis::LeftTrigger : GamepadAxis::RightTrigger) : 0.0f;
+            bool& held = st.triggerHeld[slot][static_cast<size_t>(i)];
+            const bool was = held;
+            if (!held && v > kTriggerPress) held = true;
+            else if (held && v < kTriggerRelease) held = false;
+            st.triggerDown[slot][static_cast<size_t>(i)] = held && !was;
+        }
+    }
+}
+
+void updateActions(State& st) {
+    for (ActionState& a : st.actions) {
+        bool held = false;
+        for (Key k : a.binding.keys) held = held || (k != Key::None && k < Key::Count && st.held[static_cast<size_t>(k)]);
+        for (size_t slot = 0; slot < st.pads.size(); ++slot) {
+            if (!st.pads[slot].connected) continue;
+            for (PadControl c : a.binding.pad) held = held || padControlHeld(st.pads[slot], slot, c);
+        }
+        a.wentDown = held && !a.held;
+        a.wentUp = !held && a.held;
+        a.held = held;
     }
 }
 
@@ -348,8 +422,12 @@ void updateAxis(AxisState& a, float dt) {
         return;
     }
     auto held = [&](Key k) { return k != Key::None && st.held[static_cast<size_t>(k)]; };
-    bool pos = held(c.positiveKey) || held(c.altPositiveKey);
-    bool neg = held(c.negativeKey) || held(c.altNegativeKey);
+    auto actionHeld = [](const std::string& action) {
+        const ActionState* bound = action.empty() ? nullptr : findActionState(action);
+        return bound && bound->held;
+    };
+    bool pos = held(c.positiveKey) || held(c.altPositiveKey) || actionHeld(c.positiveAction);
+    bool neg = held(c.negativeKey) || held(c.altNegativeKey) || actionHeld(c.negativeAction);
     float analog = a.scripted;
     for (const GamepadState& pad : st.pads) {
         if (!pad.connected) continue;
@@ -391,6 +469,7 @@ void Input::beginFrame(float dt) {
     State& st = s();
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     if (st.axes.empty()) addDefaultAxes(st);
+    if (st.actions.empty()) addDefaultActions(st);
     if (st.script) {
         st.script->releaseDue(st.scriptClock, releaseScripted);
         if (!st.scriptError.empty()) st.script.reset();
@@ -405,6 +484,8 @@ void Input::beginFrame(float dt) {
     st.published.clear();
     for (const TouchRecord& r : st.records) st.published.push_back(r.touch);
     if (!st.published.empty()) st.pointer = st.published.front().position;
+    updateTriggers(st);
+    updateActions(st);
     for (AxisState& a : st.axes) updateAxis(a, dt);
     updateEmulatedTilt(dt);
 }
@@ -421,6 +502,7 @@ void Input::reset() {
     st.clickResolver = std::move(resolver);
     st.sensorPresent = sensor;
     addDefaultAxes(st);
+    addDefaultActions(st);
 }
 
 bool Input::getKey(Key key) { return key != Key::None && key < Key::Count && s().held[static_cast<size_t>(key)]; }
@@ -482,6 +564,55 @@ const AxisSettings* Input::findAxis(std::string_view name) {
     if (s().axes.empty()) addDefaultAxes(s());
     const AxisState* a = findAxisState(name);
     return a ? &a->settings : nullptr;
+}
+
+bool Input::getAction(std::string_view name) {
+    const ActionState* a = findActionState(name);
+    return a && a->held;
+}
+bool Input::getActionDown(std::string_view name) {
+    const ActionState* a = findActionState(name);
+    return a && a->wentDown;
+}
+bool Input::getActionUp(std::string_view name) {
+    const ActionState* a = findActionState(name);
+    return a && a->wentUp;
+}
+
+void Input::bindAction(ActionBinding binding) {
+    State& st = s();
+    if (st.actions.empty()) addDefaultActions(st);
+    if (ActionState* a = findActionState(binding.name)) {
+        a->binding = std::move(binding);
+        return;
+    }
+    st.actions.push_back(ActionState{std::move(binding)});
+}
+
+const ActionBinding* Input::findAction(std::string_view name) {
+    if (s().actions.empty()) addDefaultActions(s());
+    const ActionState* a = findActionState(name);
+    return a ? &a->binding : nullptr;
+}
+
+const ActionBinding* Input::defaultAction(std::string_view name) {
+    for (const ActionBinding& b : builtInActions())
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+bool Input::getPadControl(PadControl control) {
+    const State& st = s();
+    for (size_t slot = 0; slot < st.pads.size(); ++slot)
+        if (st.pads[slot].connected && padControlHeld(st.pads[slot], slot, control)) return true;
+    return false;
+}
+
+bool Input::getPadControlDown(PadControl control) {
+    const State& st = s();
+    for (size_t slot = 0; slot < st.pads.size(); ++slot)
+        if (st.pads[slot].connected && padControlWentDown(st.pads[slot], slot, control)) return true;
+    return false;
 }
 
 Vec3 Input::acceleration() {

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/foundation/Vec.h"
 #include "core/input/InputEvent.h"
@@ -50,6 +51,9 @@ struct AxisSettings {
     enum class Pointer : std::uint8_t { None, X, Y };
 
     std::string name;
+    /// Actions (Input::bindAction) whose keys and pad controls also pull the axis, so the axis
+    /// follows the player's remapping. Empty: none.
+    std::string positiveAction, negativeAction;
     Key positiveKey = Key::None, negativeKey = Key::None;
     Key altPositiveKey = Key::None, altNegativeKey = Key::None;
     bool usePadButtons = false;
@@ -66,6 +70,16 @@ struct AxisSettings {
     /// Pressing the opposite direction first drops the value to 0 instead of sweeping through it.
     bool snap = true;
     bool invert = false;
+};
+
+/// A named action and what triggers it: any of its keys or pad controls (on any connected pad).
+/// Built in, the driving layout: "Accelerate" W or Up / RightTrigger, "Brake" S or Down /
+/// LeftTrigger, "Left" A or Left / DpadLeft, "Right" D or Right / DpadRight, "HandBrake" Space /
+/// South, "Camera" V / North, "Pause" Escape or Back / Start. The game rebinds them from its settings.
+struct ActionBinding {
+    std::string name;
+    std::vector<Key> keys;
+    std::vector<PadControl> pad;
 };
 
 /// Tuning of the desktop stand-ins.
@@ -143,6 +157,20 @@ public:
     /// Adds an axis or replaces the one of the same name.
     static void defineAxis(AxisSettings axis);
     [[nodiscard]] static const AxisSettings* findAxis(std::string_view name);
+
+    // Actions: a name bound to keys and pad controls; the same state rules as keys (edges for one frame).
+    [[nodiscard]] static bool getAction(std::string_view name);
+    [[nodiscard]] static bool getActionDown(std::string_view name);
+    [[nodiscard]] static bool getActionUp(std::string_view name);
+    /// Adds an action or replaces the bindings of the one of that name. The next frame reads the new
+    /// bindings: an action held before stays held while a new binding holds it, else it goes up.
+    static void bindAction(ActionBinding binding);
+    [[nodiscard]] static const ActionBinding* findAction(std::string_view name);
+    /// The built-in bindings of that action (the driving layout above), or nothing.
+    [[nodiscard]] static const ActionBinding* defaultAction(std::string_view name);
+    /// A pad control of any connected pad is held / went down this frame.
+    [[nodiscard]] static bool getPadControl(PadControl control);
+    [[nodiscard]] static bool getPadControlDown(PadControl control);
 
     /// The device's acceleration in g, in the screen's frame as the player holds it: x to the right
     /// of the screen, y to its top, z out of the screen. Lying flat face up reads (0, 0, −1); tilting

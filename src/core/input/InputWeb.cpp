@@ -28,10 +28,11 @@ EMSCRIPTEN_KEEPALIVE void countersteer_web_motion(double x, double y, double z, 
         cs::input::accelerationFromSensor(values, cs::input::orientationFromScreenAngle(screenAngle))));
 }
 
-/// The browser's back (gesture, button or key): the game's back, as a press of Escape.
+/// The browser's back (gesture, button or key): the game's back, as a press of the system back
+/// button, which goes back whatever key the player gave the pause.
 EMSCRIPTEN_KEEPALIVE void countersteer_web_back() {
-    cs::Input::push(cs::InputEvent::keyChange(cs::Key::Escape, true));
-    cs::Input::push(cs::InputEvent::keyChange(cs::Key::Escape, false));
+    cs::Input::push(cs::InputEvent::keyChange(cs::Key::Back, true));
+    cs::Input::push(cs::InputEvent::keyChange(cs::Key::Back, false));
 }
 
 }

@@ -22,6 +22,15 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "Back",
 };
 
+constexpr std::array<std::string_view, kPadControlCount> kPadNames = {
+    "None",
+    "South", "East", "West", "North",
+    "Back", "Guide", "Start",
+    "LeftStick", "RightStick", "LeftShoulder", "RightShoulder",
+    "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+    "LeftTrigger", "RightTrigger",
+};
+
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -41,6 +50,17 @@ std::optional<Key> keyFromName(std::string_view name) {
         return static_cast<Key>(static_cast<int>(Key::Digit0) + (name[0] - '0'));
     for (int i = 1; i < kKeyCount; ++i)
         if (equalsIgnoreCase(kNames[static_cast<size_t>(i)], name)) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::string_view padControlName(PadControl control) {
+    const int i = static_cast<int>(control);
+    return i >= 0 && i < kPadControlCount ? kPadNames[static_cast<size_t>(i)] : std::string_view("None");
+}
+
+std::optional<PadControl> padControlFromName(std::string_view name) {
+    for (int i = 1; i < kPadControlCount; ++i)
+        if (equalsIgnoreCase(kPadNames[static_cast<size_t>(i)], name)) return static_cast<PadControl>(i);
     return std::nullopt;
 }
 

@@ -30,4 +30,25 @@ inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 /// The key with that name (case-insensitive); "1" is accepted for Digit1. Nothing for unknown names.
 [[nodiscard]] std::optional<Key> keyFromName(std::string_view name);
 
+/// What an action can be bound to on a game pad: its buttons by position (South is the bottom face
+/// button, A on most pads; the same order as GamepadButton) and the two triggers, which count as
+/// pressed past kTriggerPress and as let go below kTriggerRelease.
+enum class PadControl : std::uint8_t {
+    None,
+    South, East, West, North,
+    Back, Guide, Start,
+    LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    LeftTrigger, RightTrigger,
+    Count
+};
+inline constexpr int kPadControlCount = static_cast<int>(PadControl::Count);
+inline constexpr float kTriggerPress = 0.35f;
+inline constexpr float kTriggerRelease = 0.2f;
+
+/// The name scripts and settings write: "South", "Start", "DpadLeft", "RightTrigger".
+[[nodiscard]] std::string_view padControlName(PadControl control);
+/// The control with that name (case-insensitive). Nothing for unknown names.
+[[nodiscard]] std::optional<PadControl> padControlFromName(std::string_view name);
+
 }  // namespace cs

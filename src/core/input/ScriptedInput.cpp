@@ -133,6 +133,43 @@ ScriptedInput& ScriptedInput::releaseAll(float time) {
     return at(time, e);
 }
 
+// The script's pad is there from the start, as a pad plugged in before the run would be.
+void ScriptedInput::connectPad() {
+    if (padConnected_) return;
+    padConnected_ = true;
+    InputEvent e;
+    e.type = InputEvent::Type::GamepadConnected;
+    e.code = 0;
+    e.name = "Scripted pad";
+    at(0.0f, e);
+}
+
+ScriptedInput& ScriptedInput::pad(float time, PadControl control, bool down) {
+    connectPad();
+    InputEvent e;
+    e.code = 0;
+    if (control == PadControl::LeftTrigger || control == PadControl::RightTrigger) {
+        e.type = InputEvent::Type::GamepadAxisValue;
+        e.axis = control == PadControl::LeftTrigger ? GamepadAxis::LeftTrigger : GamepadAxis::RightTrigger;
+        e.value = down ? 1.0f : 0.0f;
+    } else {
+        e.type = InputEvent::Type::GamepadButtonChange;
+        e.button = static_cast<GamepadButton>(static_cast<int>(control) - 1);
+        e.down = down;
+    }
+    return at(time, std::move(e));
+}
+
+ScriptedInput& ScriptedInput::padAxis(float time, GamepadAxis axis, float value) {
+    connectPad();
+    InputEvent e;
+    e.type = InputEvent::Type::GamepadAxisValue;
+    e.code = 0;
+    e.axis = axis;
+    e.value = value;
+    return at(time, std::move(e));
+}
+
 float ScriptedInput::duration() const { return events_.empty() ? 0.0f : events_.back().time; }
 
 std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::string& error) {
@@ -203,11 +240,30 @@ std::optional<ScriptedInput> ScriptedInput::parse(std::string_view text, std::st
             float v[3] = {};
             if (!numbersFrom(2, 3, v)) return fail("expected: tilt X Y Z (g)");
             script.tilt(t, {v[0], v[1], v[2]});
+        } else if (kind == "pad") {
+            if (w.size() == 4 && (w[2] == "down" || w[2] == "up")) {
+                const std::optional<PadControl> c = padControlFromName(w[3]);
+                if (!c || *c == PadControl::None) return fail("unknown pad button " + quotedWord(w[3]));
+                script.pad(t, *c, w[2] == "down");
+            } else if (w.size() == 5 && w[2] == "axis") {
+                static constexpr std::pair<std::string_view, GamepadAxis> kAxes[] = {
+                    {"LeftX", GamepadAxis::LeftX}, {"LeftY", GamepadAxis::LeftY}, {"RightX", GamepadAxis::RightX},
+                    {"RightY", GamepadAxis::RightY}, {"LeftTrigger", GamepadAxis::LeftTrigger},
+                    {"RightTrigger", GamepadAxis::RightTrigger}};
+                const auto* found = std::find_if(std::begin(kAxes), std::end(kAxes), [&](const auto& a) { return a.first == w[3]; });
+                if (found == std::end(kAxes))
+                    return fail("unknown pad axis " + quotedWord(w[3]) + " (LeftX, LeftY, RightX, RightY, LeftTrigger or RightTrigger)");
+                float v = 0;
+                if (!number(w[4], v) || v < -1.0f || v > 1.0f) return fail("a pad axis value lies in -1..1");
+                script.padAxis(t, found->second, v);
+            } else {
+                return fail("expected: pad down|up BUTTON, or pad axis NAME VALUE");
+            }
         } else if (kind == "release") {
             if (w.size() != 3 || w[2] != "all") return fail("expected: release all");
             script.releaseAll(t);
         } else {
-            return fail("unknown event " + quotedWord(kind) + " (key, touch, tap, click, axis, tilt or release)");
+            return fail("unknown event " + quotedWord(kind) + " (key, touch, tap, click, axis, tilt, pad or release)");
         }
     }
     return script;

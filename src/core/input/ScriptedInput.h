@@ -19,6 +19,9 @@
 //     4.0   axis "Horizontal" 1          # holds the axis like a stick until set to 0
 //     5.0   tilt 0.3 0 -0.95             # device acceleration in g
 //     6.0   release all                  # focus lost: every key up, touches cancelled
+//     7.0   pad down South               # a game pad in slot 0 (connected by its first event):
+//     7.5   pad up RightTrigger          # buttons and triggers by PadControl name
+//     8.0   pad axis LeftX -0.4          # a stick or trigger axis, -1..1
 
 #include <optional>
 #include <string>
@@ -50,6 +53,9 @@ public:
     ScriptedInput& axis(float time, std::string name, float value);
     ScriptedInput& tilt(float time, Vec3 accelerationInG);
     ScriptedInput& releaseAll(float time);
+    /// A pad control of the scripted pad (slot 0) goes down or up; a trigger goes to 1 or 0.
+    ScriptedInput& pad(float time, PadControl control, bool down);
+    ScriptedInput& padAxis(float time, GamepadAxis axis, float value);
 
     /// Time of the last event, s.
     [[nodiscard]] float duration() const;
@@ -72,7 +78,10 @@ private:
         float time;
         InputEvent event;
     };
+    void connectPad();
+
     std::vector<Timed> events_;
+    bool padConnected_ = false;
     size_t next_ = 0;
 };
 

@@ -287,6 +287,84 @@ TEST_F(InputTest, TiltIsEmulatedFromTheHorizontalKeysUntilASensorSpeaks) {
     EXPECT_EQ(Input::acceleration(), Vec3(0.02f, 0.1f, -0.99f));
 }
 
+TEST_F(InputTest, ActionsAnswerTheirBindingsAloneAndTheSteeringAxisFollows) {
+    InputEvent plug;
+    plug.type = InputEvent::Type::GamepadConnected;
+    Input::push(plug);
+    frame();
+    auto press = [](Key k) {
+        key(k, true);
+        frame();
+        const bool held = Input::getAction("Right") && Input::getAxisRaw("Horizontal") == 1.0f;
+        key(k, false);
+        frame();
+        return held;
+    };
+    auto button = [](GamepadButton b) {
+        InputEvent e;
+        e.type = InputEvent::Type::GamepadButtonChange;
+        e.button = b;
+        e.down = true;
+        Input::push(e);
+        frame();
+        const bool held = Input::getAction("Right") && Input::getAxisRaw("Horizontal") == 1.0f;
+        e.down = false;
+        Input::push(e);
+        frame();
+        return held;
+    };
+    EXPECT_TRUE(press(Key::D));
+    EXPECT_TRUE(press(Key::Right));
+    EXPECT_TRUE(button(GamepadButton::DpadRight));
+    Input::bindAction({"Right", {Key::L}, {PadControl::East}});
+    EXPECT_TRUE(press(Key::L));
+    EXPECT_FALSE(press(Key::D)) << "the old key no longer steers, nor moves the axis";
+    EXPECT_FALSE(press(Key::Right));
+    EXPECT_TRUE(button(GamepadButton::East));
+    EXPECT_FALSE(button(GamepadButton::DpadRight));
+    EXPECT_EQ(Input::defaultAction("Right")->keys, (std::vector<Key>{Key::D, Key::Right}));
+
+    // A rebinding while held lets the action go in the next frame; a held key of the new one keeps it.
+    key(Key::L, true);
+    key(Key::K, true);
+    frame();
+    Input::bindAction({"Right", {Key::K}, {}});
+    frame();
+    EXPECT_TRUE(Input::getAction("Right"));
+    EXPECT_FALSE(Input::getActionUp("Right"));
+    Input::bindAction({"Right", {Key::J}, {}});
+    frame();
+    EXPECT_TRUE(Input::getActionUp("Right"));
+}
+
+TEST_F(InputTest, TriggersActAsButtonsWithHysteresis) {
+    InputEvent plug;
+    plug.type = InputEvent::Type::GamepadConnected;
+    Input::push(plug);
+    struct Step {
+        float value;
+        bool held, wentDown;
+    };
+    const Step steps[] = {{0.3f, false, false}, {0.4f, true, true}, {0.25f, true, false}, {0.15f, false, false}, {0.5f, true, true}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.value);
+        InputEvent e;
+        e.type = InputEvent::Type::GamepadAxisValue;
+        e.axis = GamepadAxis::RightTrigger;
+        e.value = st.value;
+        Input::push(e);
+        frame();
+        EXPECT_EQ(Input::getAction("Accelerate"), st.held);
+        EXPECT_EQ(Input::getActionDown("Accelerate"), st.wentDown);
+        EXPECT_FALSE(Input::getAction("Brake"));
+    }
+    InputEvent unplug;
+    unplug.type = InputEvent::Type::GamepadDisconnected;
+    Input::push(unplug);
+    frame();
+    EXPECT_TRUE(Input::getActionUp("Accelerate")) << "an unplugged pad holds nothing";
+}
+
 TEST_F(InputTest, UnknownAxisReadsZeroWithOneWarning) {
     LogCapture log;
     frame();

@@ -59,6 +59,28 @@ TEST_F(ScriptedInputTest, TextScriptDrivesKeysTouchesAxesAndTilt) {
     EXPECT_FALSE(Input::scriptRunning());
 }
 
+TEST_F(ScriptedInputTest, PadLinesPlugAPadAndPressItsButtonsTriggersAndStick) {
+    std::string error;
+    auto script = ScriptedInput::parse(
+        "0.1  pad down South\n"
+        "0.1  pad down RightTrigger\n"
+        "0.1  pad axis LeftX -0.4\n"
+        "0.2  pad up south\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    Input::play(std::make_shared<ScriptedInput>(*script));
+    Input::beginFrame(kFrame);
+    EXPECT_EQ(Input::gamepadCount(), 1) << "the script's pad is there from the start";
+    EXPECT_FALSE(Input::getPadControl(PadControl::South));
+    for (int i = 0; i < 6; ++i) Input::beginFrame(kFrame);  // t = 0.1
+    EXPECT_TRUE(Input::getPadControlDown(PadControl::South));
+    EXPECT_TRUE(Input::getPadControl(PadControl::RightTrigger));
+    EXPECT_FLOAT_EQ(Input::gamepad(0).axis(GamepadAxis::LeftX), -0.4f);
+    for (int i = 0; i < 6; ++i) Input::beginFrame(kFrame);  // t = 0.2
+    EXPECT_FALSE(Input::getPadControl(PadControl::South));
+    EXPECT_TRUE(Input::getPadControl(PadControl::RightTrigger));
+}
+
 TEST_F(ScriptedInputTest, BadLinesAreRefusedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -79,6 +101,10 @@ TEST_F(ScriptedInputTest, BadLinesAreRefusedWithTheirNumber) {
         {"0 jump\n", "unknown event \"jump\""},
         {"0 click\n", "line 1: expected: click NAME"},
         {"0 click Buy Button\n", "line 1: expected: click NAME"},
+        {"0 pad down Turbo\n", "line 1: unknown pad button \"Turbo\""},
+        {"0 pad axis LeftZ 0.5\n", "line 1: unknown pad axis \"LeftZ\""},
+        {"0 pad axis LeftX 2\n", "a pad axis value lies in -1..1"},
+        {"0 pad press South\n", "expected: pad down|up BUTTON, or pad axis NAME VALUE"},
         {"1e40 key down W\n", "expected a time"},
         // Bytes of a binary file are shown, not sent to the terminal.
         {"0 \x1b[2J\xff\x01" "bad\n", "line 1: unknown event \"\\x1b[2J\\xff\\x01bad\" (key"},

@@ -428,6 +428,7 @@ std::vector<std::string> faultsOfEveryScreen(SceneManager& scenes, const std::fu
                     checker.check(*w, roots, screen, state);
                 }
             }
+            if (pages) pages->showPage(0);
             for (SceneObject* o : offered) o->setActive(false);
             w->setActive(was);
         }
