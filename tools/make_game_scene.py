@@ -763,7 +763,7 @@ def settings_window():
                 ])
     # Pages: the first is the content above, left where it is; the others are built by their own
     # functions below, each filling PAGE_AREA. The tabs sit on the title row.
-    pages = [("GENERAL", ["Quality", "Gameplay"])] + [(title, [page["name"]]) for title, page in extra_pages()]
+    pages = [("GENERAL", ["Quality", "Gameplay", "GhostsToggle"])] + [(title, [page["name"]]) for title, page in extra_pages()]
     tab_w, tab_gap = 250, 14
     tab_x0 = 230 - (len(pages) - 1) * (tab_w + tab_gap) / 2
     tabs = obj("Tabs", rect((0.5, 0.5), (0, 420), (0, 0)), children=[
