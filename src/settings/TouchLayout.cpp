@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
@@ -68,8 +68,7 @@ bool overlaps(std::pair<Vec2, Vec2> a, Vec2 bMin, Vec2 bMax) {
 
 std::optional<float> number(std::string_view s) {
     float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (!format::parseFloat(s, v)) return std::nullopt;
     return v;
 }
 

@@ -1,7 +1,10 @@
 #include "Format.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cs::format {
 namespace {
@@ -73,6 +76,25 @@ std::string quoted(std::string_view text, size_t longest) {
     out += '"';
     if (text.size() > longest) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
+}
+
+bool parseFloat(std::string_view word, float& out) {
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last) return false;
+#if defined(__cpp_lib_to_chars)
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && std::isfinite(out);
+#else
+    // A word has no spaces for strtof to skip, so it reads what from_chars would.
+    if (*first == ' ' || *first == '\t' || *first == '\n') return false;
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 }  // namespace cs::format

@@ -1,5 +1,5 @@
 #pragma once
-// Number and time texts shown to the player.
+// Number and time texts shown to the player, and numbers read back from text.
 
 #include <cstdint>
 #include <string>
@@ -21,5 +21,10 @@ namespace cs::format {
 /// escaped and control bytes and bytes outside ASCII as \xNN, so nothing it holds reaches the terminal
 /// as a control sequence. Past `longest` bytes it is cut: `"ABC"... (1048576 bytes)`.
 [[nodiscard]] std::string quoted(std::string_view text, size_t longest = 40);
+
+/// A whole word read as a finite number ("1.5", "+2", "-0.25e1"); false for anything else, leaving
+/// `out` unspecified. The same on every build: the browser's library has no floating-point
+/// from_chars, and the game keeps the C locale, so strtof reads the same numbers there.
+[[nodiscard]] bool parseFloat(std::string_view word, float& out);
 
 }  // namespace cs::format

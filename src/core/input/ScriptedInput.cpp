@@ -51,24 +51,7 @@ bool tokenize(std::string_view line, std::vector<std::string>& out, std::string&
 // send escape sequences to the terminal.
 std::string quotedWord(std::string_view word) { return format::quoted(word); }
 
-bool number(const std::string& word, float& out) {
-    const char* first = word.data();
-    const char* last = word.data() + word.size();
-    if (first != last && *first == '+') ++first;
-#if defined(__cpp_lib_to_chars)
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last && std::isfinite(out);
-#else
-    // The browser build's libc++ has no floating-point from_chars; the game keeps the C locale, so
-    // strtof reads the same numbers (a word has no spaces for it to skip).
-    if (first == last) return false;
-    const std::string text(first, last);
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
-#endif
-}
+bool number(const std::string& word, float& out) { return format::parseFloat(word, out); }
 
 // Why a script file did not open, in the words of the other messages.
 std::string openFailure(int e) {
