@@ -225,28 +225,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             if (!parseSize(v, o.width, o.height, error)) return std::nullopt;
             o.sizeGiven = true;
-        } else if (arg == "--frames") {
+        } else if (arg == "--frames" || arg == "--draw-frames") {
             const char* v = next("a number of frames");
             if (!v) return std::nullopt;
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(v, &end, 10);
             if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
-                error = "--frames needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
+                error = std::string(arg) + " needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
-            o.frames = static_cast<int>(n);
-        } else if (arg == "--draw-frames") {
-            const char* v = next("a number of frames");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v, &end, 10);
-            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
-                error = "--draw-frames needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            o.drawFrames = static_cast<int>(n);
+            (arg == "--frames" ? o.frames : o.drawFrames) = static_cast<int>(n);
         } else if (arg == "--input-script") {
             const char* v = next("a file");
             if (!v) return std::nullopt;

@@ -28,12 +28,7 @@ struct KeptLeaves {
     const btCollisionShape* shape = nullptr;
     int shapeRevision = -1;  // the mesh object's shape revision when gathered
     unsigned short qlo[3] = {0, 0, 0}, qhi[3] = {0, 0, 0};
-    struct Leaf {
-        unsigned short qlo[3], qhi[3];
-        int part, triangle;
-        btVector3 corners[3];  // mesh space, scaled
-    };
-    std::vector<Leaf> leaves;
+    std::vector<MeshLeaf> leaves;
 };
 
 /// Whether a triangle (mesh space) lies further than `allowed` from a box on one of their
@@ -95,7 +90,7 @@ public:
                 allowed = convex->getMargin() + margin + callback_.m_manifoldPtr->getContactBreakingThreshold() +
                           result->m_closestPointDistanceThreshold + kSlack;
             }
-            for (const KeptLeaves::Leaf& leaf : kept.leaves) {
+            for (const MeshLeaf& leaf : kept.leaves) {
                 if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.qlo, leaf.qhi)) continue;
                 if (isBox && boxApart(*static_cast<const btBoxShape*>(convex), boxInMesh, leaf.corners, allowed)) continue;
                 btVector3 corners[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
@@ -132,14 +127,7 @@ private:
         bvh.quantizeWithClamp(k.qhi, callback_.getAabbMax() + grow, 1);
         k.leaves.clear();
         const btStridingMeshInterface& triangles = *const_cast<btBvhTriangleMeshShape&>(mesh).getMeshInterface();
-        walkLeaves(bvh, k.qlo, k.qhi, [&](const btQuantizedBvhNode& node) {
-            KeptLeaves::Leaf leaf;
-            for (int i = 0; i < 3; ++i) leaf.qlo[i] = node.m_quantizedAabbMin[i], leaf.qhi[i] = node.m_quantizedAabbMax[i];
-            leaf.part = node.getPartId();
-            leaf.triangle = node.getTriangleIndex();
-            readTriangle(triangles, leaf.part, leaf.triangle, leaf.corners);
-            k.leaves.push_back(leaf);
-        });
+        keepLeaves(bvh, triangles, k.qlo, k.qhi, k.leaves);
         return k;
     }
 

@@ -6,6 +6,8 @@
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace cs {
 
 /// A triangle of a mesh collider as Bullet's node callback reads it.
@@ -65,6 +67,26 @@ void walkLeaves(const btOptimizedBvh& bvh, const unsigned short* qlo, const unsi
             index += escape;
         }
     }
+}
+
+/// A leaf of a quantized tree as the tests keep it: its box, and its triangle in the mesh's space.
+struct MeshLeaf {
+    unsigned short qlo[3], qhi[3];
+    int part, triangle;
+    btVector3 corners[3];  // mesh space, scaled
+};
+
+/// Appends to `out`, in tree order, the leaves whose boxes overlap the quantized box [qlo, qhi].
+inline void keepLeaves(const btOptimizedBvh& bvh, const btStridingMeshInterface& triangles, const unsigned short* qlo,
+                       const unsigned short* qhi, std::vector<MeshLeaf>& out) {
+    walkLeaves(bvh, qlo, qhi, [&](const btQuantizedBvhNode& node) {
+        MeshLeaf leaf;
+        for (int i = 0; i < 3; ++i) leaf.qlo[i] = node.m_quantizedAabbMin[i], leaf.qhi[i] = node.m_quantizedAabbMax[i];
+        leaf.part = node.getPartId();
+        leaf.triangle = node.getTriangleIndex();
+        readTriangle(triangles, leaf.part, leaf.triangle, leaf.corners);
+        out.push_back(leaf);
+    });
 }
 
 }  // namespace cs

@@ -253,14 +253,7 @@ struct RegionGather : btBroadphaseAabbCallback {
         mesh.first = static_cast<int>(region.leaves.size());
         const btStridingMeshInterface& triangles =
             *const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))->getMeshInterface();
-        walkLeaves(*bvh, qlo, qhi, [&](const btQuantizedBvhNode& node) {
-            WheelRegion::Leaf leaf;
-            for (int i = 0; i < 3; ++i) leaf.qlo[i] = node.m_quantizedAabbMin[i], leaf.qhi[i] = node.m_quantizedAabbMax[i];
-            leaf.part = node.getPartId();
-            leaf.triangle = node.getTriangleIndex();
-            readTriangle(triangles, leaf.part, leaf.triangle, leaf.corners);
-            region.leaves.push_back(leaf);
-        });
+        keepLeaves(*bvh, triangles, qlo, qhi, region.leaves);
         mesh.end = static_cast<int>(region.leaves.size());
         if (mesh.end == mesh.first) return true;
         unsigned short ulo[3] = {0xFFFF, 0xFFFF, 0xFFFF}, uhi[3] = {0, 0, 0};

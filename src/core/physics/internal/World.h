@@ -16,6 +16,7 @@
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/WheelFrictionCurve.h"
 #include "core/physics/internal/MeshContacts.h"
+#include "core/physics/internal/MeshTree.h"
 
 namespace cs {
 
@@ -128,11 +129,7 @@ struct WheelRegion {
         btVector3 lo, hi;        // world box around its kept leaves' boxes
         int first = 0, end = 0;  // into leaves
     };
-    struct Leaf {
-        unsigned short qlo[3], qhi[3];
-        int part, triangle;
-        btVector3 corners[3];  // mesh space, scaled
-    };
+    using Leaf = MeshLeaf;
     /// Any other static collider, with its broadphase box.
     struct Other {
         btCollisionObject* object;
