@@ -50,6 +50,8 @@
 #include "effects/SkidTrail.h"
 #include "effects/Skidmark.h"
 #include "effects/SmokeTrail.h"
+#include "settings/AutoQuality.h"
+#include "settings/DisplaySettings.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsPages.h"
 #include "ui/HandMove.h"
@@ -187,6 +189,8 @@ void registerComponentTypes() {
     // Settings, interface sounds and animators
     r.add<SettingsManager>("SettingsManager");
     r.add<SettingsPages>("SettingsPages");
+    r.add<DisplaySettings>("DisplaySettings");
+    r.add<AutoQuality>("AutoQuality");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

@@ -530,6 +530,7 @@ def logic():
             {"type": "AudioSource", "volume": 0.9, "ignorePause": True, "spatialBlend": 0},
             {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin", "enterSound": "EngineStart"}]),
         obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"}]),
+        obj("DisplaySettings", components=[{"type": "DisplaySettings", "page": "@/Main/SettingsCanvas/SettingsWindow/DisplayPage"}]),
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
         daily_rewards_logic(CANVAS + "DailyRewardsWindow", CANVAS + "MainMenuWindow/DailyRewardsButton/Badge"),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [

@@ -30,6 +30,9 @@ inline constexpr std::string_view kSpeedType = "SpeedType";      // int, default
 inline constexpr std::string_view kSensitivity = "Sensitivity";  // int, default 3
 inline constexpr std::string_view kSound = "Sound";              // int, default 1
 inline constexpr std::string_view kVibration = "Vibration";      // int, default 0 in the settings window, 1 in the game flow
+inline constexpr std::string_view kFrameRateCap = "FrameRateCap";  // int, 30, 60 or 0 (the display's rate), default 60
+inline constexpr std::string_view kRenderScale = "RenderScale";    // int, percent of each side, 50..100, default 100
+inline constexpr std::string_view kAutoQuality = "AutoQuality";    // int, 1 on (default), 0 off
 
 [[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }
