@@ -72,6 +72,8 @@ void AutoQuality::buildNotice() {
 
 bool AutoQuality::noticeShown() const { return notice && notice->activeSelf(); }
 
+std::string AutoQuality::noticeMessage() const { return noticeText ? noticeText->getText() : std::string(); }
+
 void AutoQuality::showNotice(const std::string& message) {
     if (noticeText) noticeText->setText(message);
     if (notice) notice->setActive(true);

@@ -27,6 +27,7 @@ public:
     /// Every step taken since the process started, oldest first ("quality 4 -> 3").
     [[nodiscard]] static const std::vector<std::string>& stepsTaken();
     [[nodiscard]] bool noticeShown() const;
+    [[nodiscard]] std::string noticeMessage() const;
     [[nodiscard]] const FrameBudgetWatch& watch() const { return watch_; }
 
     static constexpr float kNoticeSeconds = 2.0f;  // s of real time

@@ -1,9 +1,10 @@
 #pragma once
-// Tells sustained slow frames from passing ones. Frame times are gathered in blocks of one second
-// (of real time); a block is slow when its 90th percentile is over 1.25 times the frame budget, and
-// the watch fires after three slow blocks in a row. A spike, or a second of hitches, never makes
-// three; the first seconds after a start or a firing are not judged at all (a scene's first frames
-// build meshes and upload textures, and a quality change rebuilds the render targets).
+// Tells sustained slow frames from passing ones. Frame times are gathered in blocks of half a
+// second (of real time); a block is slow when its 90th percentile is over 1.25 times the frame
+// budget, and the watch fires after six slow blocks in a row, three seconds. A spike, or two
+// seconds of hitches wherever they fall, never makes six; the first seconds after a start or a
+// firing are not judged at all (a scene's first frames build meshes and upload textures, and a
+// quality change rebuilds the render targets).
 
 #include <vector>
 
@@ -15,8 +16,8 @@ public:
         double budgetMs = 1000.0 / 60.0;  // ms per frame the frame-rate cap allows
         double overFactor = 1.25;         // a block is slow above this times the budget
         double percentile = 90.0;         // of the block's frame times
-        double blockSeconds = 1.0;
-        int slowBlocks = 3;               // slow blocks in a row that fire
+        double blockSeconds = 0.5;
+        int slowBlocks = 6;               // slow blocks in a row that fire
         double warmUpSeconds = 2.0;       // not judged after a start, a restart or a firing
     };
 

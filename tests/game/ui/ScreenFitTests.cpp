@@ -18,6 +18,7 @@
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "game/GameScene.h"
+#include "settings/SettingsPages.h"
 
 namespace cs::test {
 namespace {
@@ -377,6 +378,17 @@ TEST_F(ShippedScreens, EveryWindowAndTheDashboardFitAndReadAtEveryShape) {
             for (Vec2 screen : kScreens) {
                 s.system<Overlay2D>().screenSize = screen;
                 checker.check(*w, roots, screen, std::string(name) + " " + w->name());
+            }
+            // A window of pages (the settings) shows one at a time: each is checked on its own.
+            if (auto* pages = w->getComponent<SettingsPages>()) {
+                for (int p = 1; p < static_cast<int>(pages->pages.size()); ++p) {
+                    pages->showPage(p);
+                    for (Vec2 screen : kScreens) {
+                        s.system<Overlay2D>().screenSize = screen;
+                        checker.check(*w, roots, screen, std::string(name) + " " + w->name() + " " + pages->currentTitle());
+                    }
+                }
+                pages->showPage(0);
             }
             for (SceneObject* o : offered) o->setActive(false);
             w->setActive(was);
