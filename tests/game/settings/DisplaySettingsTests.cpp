@@ -2,9 +2,6 @@
 // page's choices applied, stored and reset, and the step-down in a scene with the real settings
 // window, which lowers the quality, then the render scale, and never raises either.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +23,6 @@
 
 namespace cs::test {
 namespace {
-
-std::string readRepoFile(const std::string& relative) {
-    const auto root = std::filesystem::path(__FILE__).parent_path() / "../../..";
-    std::ifstream in(root / relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Frame times, a stretch at a time: `ms` per frame for `seconds`.
 struct Stretch {
@@ -112,7 +101,7 @@ const Color kChosen{0.082f, 0.396f, 0.753f, 1.0f};
 class DisplayTest : public GameScene {
 protected:
     DisplayTest() {
-        writeContent("templates/ui/SettingsWindow.json", readRepoFile("content/templates/ui/SettingsWindow.json"));
+        writeContent("templates/ui/SettingsWindow.json", repoFile("content/templates/ui/SettingsWindow.json"));
         Device::install(&device);
         DisplaySettings::apply({});
         QualitySettings::setQualityLevel(3);
