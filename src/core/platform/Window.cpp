@@ -117,8 +117,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     SDL_GL_MakeCurrent(impl->window, impl->context);
 
     std::unique_ptr<Window> w(new Window(std::move(impl)));
+    // The rate of the screen the window opened on (0 where the driver does not say).
     SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(w->impl_->window, &mode) == 0) FrameRateRequest::setDisplayRefreshHz(mode.refresh_rate);
+    const int display = SDL_GetWindowDisplayIndex(w->impl_->window);
+    FrameRateRequest::setDisplayRefreshHz(display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
     w->vsync_ = settings.vsync;
     w->setFrameRateCap(settings.frameRateCap);
 #if defined(__EMSCRIPTEN__)
