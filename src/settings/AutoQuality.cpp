@@ -43,13 +43,14 @@ void AutoQuality::OnCreate() { buildNotice(); }
 void AutoQuality::OnStart() { watch_.setBudgetMs(budgetMs()); }
 
 void AutoQuality::buildNotice() {
-    // Above the game's canvases, below the ads; under the top bar, clear of the lap and place panels.
+    // Above the game's canvases, below the ads; under the timer, between the place panel on the left
+    // and the money on the right (the 2340-unit reference fits every screen shape).
     SceneObject& root = scene().createObject("FrameRateNotice", &object());
     Canvas& canvas = root.addComponent<Canvas>();
     canvas.sortingOrder = 900;
     canvas.screenMatchMode = ScreenMatchMode::Expand;
     SceneObject& card = scene().createObject("Card", &root);
-    rect(card, {0.5f, 1.0f}, {0, -190}, {1180, 96});
+    rect(card, {0.5f, 1.0f}, {0, -190}, {1360, 96});
     Image& bg = card.addComponent<Image>();
     bg.color = {0.03f, 0.05f, 0.10f, 0.9f};
     bg.sprite = "rounded";
@@ -61,7 +62,7 @@ void AutoQuality::buildNotice() {
     r.anchorMax = {1, 1};
     r.sizeDelta = {-40, 0};
     Text& t = label.addComponent<Text>();
-    t.fontSize = 42;
+    t.fontSize = 40;
     t.font = "DejaVuSans-Bold";
     t.color = Color::white();
     t.raycastTarget = false;
