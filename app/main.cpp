@@ -46,6 +46,8 @@
 #include "level/GhostRace.h"
 #include "level/HeadlessRace.h"
 #include "services/BackgroundSave.h"
+#include "settings/AutoQuality.h"
+#include "settings/DisplaySettings.h"
 
 namespace {
 
@@ -274,6 +276,7 @@ private:
     bool firstFrame_ = true;
     long long frames_ = 0;
     FrameTimes frameTimes_;  // a windowed run's frame-to-frame times
+    std::uint64_t frameRateVersion_ = 0;  // the last cap request the window took up
     std::chrono::steady_clock::time_point wallStart_;
     std::chrono::steady_clock::time_point last_;
 };
@@ -296,6 +299,8 @@ std::optional<int> Run::start() {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    // The frame-rate cap and the render scale hold from the first frame, in every scene.
+    DisplaySettings::apply(DisplaySettings::stored());
 
     const std::filesystem::path content = o_.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                 : std::filesystem::path(o_.contentDir);
@@ -446,6 +451,12 @@ bool Run::windowFrame() {
     // In the browser a hidden page may still be called now and then: it draws nothing and counts
     // no game time until it is back.
     if (window.lifecycle().inBackground()) return true;
+    // A cap chosen in the settings holds from this frame on.
+    if (frameRateVersion_ != FrameRateRequest::version()) {
+        frameRateVersion_ = FrameRateRequest::version();
+        window.setFrameRateCap(FrameRateRequest::get());
+    }
+    if (!window.frameDue()) return true;
     const auto now = std::chrono::steady_clock::now();
     if (backgroundSave_->takeResumed()) {
         last_ = now;  // the time spent in the background is no game time
@@ -479,6 +490,11 @@ int Run::finish() {
         std::printf("figure: frame_ms_p50 %s ms\n", format::fixed(frameTimes_.percentile(50), 2).c_str());
         std::printf("figure: frame_ms_p95 %s ms\n", format::fixed(frameTimes_.percentile(95), 2).c_str());
         std::printf("figure: frame_ms_p99 %s ms\n", format::fixed(frameTimes_.percentile(99), 2).c_str());
+        // What the frames were paced and drawn at when the run ended, and what lowered them.
+        std::printf("figure: frame_cap_hz %d Hz\n", graphics_->window->frameRateHz());
+        std::printf("figure: render_scale_percent %d %%\n", DisplaySettings::current().renderScale);
+        std::printf("figure: auto_quality_steps %zu count\n", AutoQuality::stepsTaken().size());
+        for (const std::string& step : AutoQuality::stepsTaken()) std::printf("auto quality step: %s\n", step.c_str());
     }
     if (headless_) {
         std::printf("figure: frames %lld count\n", frames_);

@@ -53,6 +53,8 @@
 #include "effects/SkidTrail.h"
 #include "effects/Skidmark.h"
 #include "effects/SmokeTrail.h"
+#include "settings/AutoQuality.h"
+#include "settings/DisplaySettings.h"
 #include "settings/SettingsManager.h"
 #include "settings/AccessPage.h"
 #include "settings/CueTint.h"
@@ -210,6 +212,8 @@ void registerComponentTypes() {
     r.add<FeedbackPlate>("FeedbackPlate");
     r.add<ControlSettings>("ControlSettings");
     r.add<ControlsPage>("ControlsPage");
+    r.add<DisplaySettings>("DisplaySettings");
+    r.add<AutoQuality>("AutoQuality");
     r.add<SoundManager>("SoundManager");
     r.add<TextAnimation>("TextAnimation");
     r.add<TextureAnimation>("TextureAnimation");

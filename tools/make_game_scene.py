@@ -954,8 +954,34 @@ def touch_page():
 
 
 def display_page():
-    """Frame rate and render scale."""
-    return page("DisplayPage", [label("Heading", "DISPLAY", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False)])
+    """Frame rate, render scale and the automatic quality step-down (src/settings/DisplaySettings.h
+    finds these names). Each row: its name on the left, its choices on the right, a hint under them.
+    The chosen choice is coloured and underlined at run time."""
+    left, choices_x = -1020, -470  # the name column's left edge, the choices' left edge
+
+    def choice(name, caption, x, w):
+        return obj(name, rect((0, 0.5), (x, 0), (w, 100), pivot=(0, 0.5)),
+                   [image("#4A5876", "rounded", 50, topTint=[1.25, 1.25, 1.2, 1]), {"type": "Button"}],
+                   [label("Text", caption, rect(**FILL), 44, shadow=False),
+                    obj("Underline", rect((0.5, 0), (0, 10), (w - 70, 8)), [image(WHITE, "rounded", 4, raycast=False)], active=False)])
+
+    def row(name, title, y, hint, choices, w, gap=24):
+        kids = [label("Label", title, rect((0, 0.5), (left, 0), (520, 60), pivot=(0, 0.5)), 44, WHITE, 3, shadow=False),
+                label("Hint", hint, rect((0, 0.5), (choices_x, -84), (1490, 46), pivot=(0, 0.5)), 38, MUTED, 3,
+                      font="DejaVuSans", shadow=False)]
+        kids += [choice(n, c, choices_x + i * (w + gap), w) for i, (n, c) in enumerate(choices)]
+        return obj(name, rect((0.5, 0.5), (0, y), (0, 0)), children=kids)
+
+    return page("DisplayPage", [
+        label("Heading", "DISPLAY", rect((0.5, 1), (0, 0), (0, 56), pivot=(0.5, 1)), 42, MUTED, 3, shadow=False),
+        row("FrameRate", "FRAME RATE", 200, "FRAMES A SECOND; SCREEN: AS FAST AS THE SCREEN SHOWS THEM",
+            [("Cap30", "30"), ("Cap60", "60"), ("CapDisplay", "SCREEN")], 420),
+        row("RenderScale", "RENDER SCALE", 20, "THE 3D VIEW'S SHARPNESS; TEXT AND BUTTONS STAY SHARP",
+            [("Scale%d" % p, "%d %%" % p) for p in (50, 67, 75, 85, 100)], 279),
+        row("AutoQuality", "AUTO QUALITY", -160, "LOWERS THE QUALITY WHEN FRAMES STAY SLOW, NEVER RAISES IT",
+            [("AutoButton", "ON")], 420),
+        button("ResetButton", "RESET", rect((0.5, 0.5), (810, -160), (400, 100)), RED, size=44),
+    ])
 
 
 def access_page():
@@ -1014,7 +1040,8 @@ def settings_manager():
     if not os.path.exists(os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")):
         return []
     return [obj("SettingsManager", components=[{"type": "SettingsManager",
-                                                "settingsWindow": "@/GameCanvas/SettingsWindow"}, {"type": "ControlSettings"}])]
+                                                "settingsWindow": "@/GameCanvas/SettingsWindow"}, {"type": "ControlSettings"}]),
+            obj("DisplaySettings", components=[{"type": "DisplaySettings", "page": "@/GameCanvas/SettingsWindow/DisplayPage"}, {"type": "AutoQuality"}])]
 
 
 # --- Car visual effects: the scene's particle helper and its confetti ---------------------------

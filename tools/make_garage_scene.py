@@ -570,6 +570,7 @@ def logic():
             {"type": "SoundManager", "clickSound": "ButtonClick", "coinSound": "Coin", "enterSound": "EngineStart"}]),
         obj("SettingsManager", components=[{"type": "SettingsManager", "settingsWindow": "@/Main/SettingsCanvas/SettingsWindow"},
                                            {"type": "ControlSettings"}]),
+        obj("DisplaySettings", components=[{"type": "DisplaySettings", "page": "@/Main/SettingsCanvas/SettingsWindow/DisplayPage"}]),
         obj("MainMenuController", components=[{"type": "MainMenuController"}]),
         daily_rewards_logic(CANVAS + "DailyRewardsWindow", CANVAS + "MainMenuWindow/DailyRewardsButton/Badge"),
         obj("VehicleSelectController", components=[{"type": "VehicleSelectController", "vehicles": [

@@ -62,6 +62,11 @@ inline constexpr std::string_view kTiltCentreX = "TiltCentreX";      // float, d
 inline constexpr std::string_view kTiltCurve = "TiltCurve";          // float, default 0 (linear) .. 1
 inline constexpr std::string_view kPadDeadZone = "PadDeadZone";      // float, default 0.15
 
+// Display (the settings window's DISPLAY page).
+inline constexpr std::string_view kFrameRateCap = "FrameRateCap";  // int, 30, 60 or 0 (the display's rate), default 60
+inline constexpr std::string_view kRenderScale = "RenderScale";    // int, percent of each side, 50..100, default 100
+inline constexpr std::string_view kAutoQuality = "AutoQuality";    // int, 1 on (default), 0 off
+
 [[nodiscard]] inline std::string levelUnlocked(int mission) { return "LevelUnlocked_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string levelStars(int mission) { return "LevelStars_L" + std::to_string(mission); }
 [[nodiscard]] inline std::string bestLap(std::string_view levelName) { return std::string(levelName) + "_BestLap"; }

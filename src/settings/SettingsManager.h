@@ -58,6 +58,8 @@ public:
     void loadPrivacyPolicy();
 
     [[nodiscard]] bool isQualityChanged() const { return qualityChanged; }
+    /// For a step applied live (the automatic step-down): closing the window then restarts nothing.
+    void forgetQualityChange() { qualityChanged = false; }
 
     /// The live instance of the running scene, or nullptr.
     static inline SettingsManager* ins = nullptr;

@@ -1,5 +1,9 @@
 #include "game/GameScene.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "ComponentTypes.h"
 #include "core/ads/OfflineAdNetwork.h"
 #include "core/audio/Audio.h"
@@ -26,6 +30,14 @@ void GameScene::restoreFixtureAudio() {
     AudioOptions silent;
     silent.output = AudioOutput::Silent;
     Audio::start(silent);
+}
+
+std::string GameScene::repoFile(const std::string& relative) {
+    const auto root = std::filesystem::path(__FILE__).parent_path() / "../..";
+    std::ifstream in(root / relative);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 void GameScene::useCountingAudio() {

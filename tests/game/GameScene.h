@@ -35,6 +35,9 @@ protected:
     bool active(const std::string& path);
 
     std::unique_ptr<PreferenceStore> store;
+    /// A file of the repository by its path from the top ("content/templates/ui/SettingsWindow.json"),
+    /// to run the shipped content in a test's own scene; empty when it cannot be read.
+    static std::string repoFile(const std::string& relative);
 
     /// The silent device with nothing ending by itself, so whatever started is still counted when
     /// the test looks; restoreFixtureAudio() puts back the device the other game tests expect.

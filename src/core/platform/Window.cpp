@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -115,8 +117,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     SDL_GL_MakeCurrent(impl->window, impl->context);
 
     std::unique_ptr<Window> w(new Window(std::move(impl)));
-    w->pacer_.setCap(settings.frameRateCap);
-    w->setVsync(settings.vsync);
+    // The rate of the screen the window opened on (0 where the driver does not say).
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w->impl_->window);
+    FrameRateRequest::setDisplayRefreshHz(display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+    w->vsync_ = settings.vsync;
+    w->setFrameRateCap(settings.frameRateCap);
 #if defined(__EMSCRIPTEN__)
     if (!settings.hidden) pageLifecycle = &w->lifecycle_;
 #endif
@@ -181,8 +187,41 @@ bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SD
 
 void Window::setVsync(bool on) {
     vsync_ = on;
-    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
-        Log::info("Platform", std::string("vsync is not available: ") + SDL_GetError());
+    setFrameRateCap(pacer_.cap());
+}
+
+void Window::setFrameRateCap(FrameRateCap cap) {
+    const int target = FrameRateRequest::targetHz(cap);
+    if (framesComeFromBrowser()) {
+        // The page's animation frames come at the display's rate; frameDue skips between them.
+        pacer_.setCap(cap, cap == FrameRateCap::Unlimited ? 0.0 : target, 0.0);
+        return;
+    }
+    // Refreshes per frame: 2 for a 30 cap on a 60 Hz display. A rate the display does not divide
+    // into (60 on 75 Hz) is paced by sleeping, a refresh at a time.
+    const int refresh = FrameRateRequest::displayRefreshHz();
+    int interval = vsync_ ? 1 : 0;
+    if (vsync_ && refresh > 0) {
+        const int n = std::max(1, static_cast<int>(std::lround(static_cast<double>(refresh) / target)));
+        if (std::abs(static_cast<double>(refresh) / n - target) <= 1.5) interval = n;
+    }
+    if (SDL_GL_SetSwapInterval(interval) != 0) {
+        if (interval > 1 && SDL_GL_SetSwapInterval(1) == 0) {
+            interval = 1;
+        } else {
+            if (interval > 0) Log::info("Platform", std::string("vsync is not available: ") + SDL_GetError());
+            interval = 0;
+        }
+    }
+    swapInterval_ = interval;
+    const bool swapPaces = refresh > 0 && interval > 0 && std::abs(static_cast<double>(refresh) / interval - target) <= 1.5;
+    if (swapPaces) {
+        // The swap waits for the right refresh; the sleep only backs it up where a driver's swap
+        // does not block, waking half a refresh early so that it never costs a refresh of its own.
+        pacer_.setCap(cap, static_cast<double>(refresh) / interval, 0.5 / refresh);
+    } else {
+        pacer_.setCap(cap, target, 0.0);
+    }
 }
 
 void Window::waitForNextFrame() {
@@ -190,6 +229,16 @@ void Window::waitForNextFrame() {
     const double wait = pacer_.waitTime(monotonicSeconds());
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     pacer_.frameStarted(monotonicSeconds());
+}
+
+bool Window::frameDue() {
+    if (!framesComeFromBrowser()) return true;
+    // Animation frames jitter by a millisecond or two; one up to 4 ms early still counts as due.
+    constexpr double kSlack = 0.004;
+    const double now = monotonicSeconds();
+    if (lastBrowserFrame_ >= 0.0 && !pacer_.dueAfter(now - lastBrowserFrame_, kSlack)) return false;
+    lastBrowserFrame_ = now;
+    return true;
 }
 
 }  // namespace cs

@@ -52,10 +52,21 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
     void setVsync(bool on);
     [[nodiscard]] bool vsync() const { return vsync_; }
-    void setFrameRateCap(FrameRateCap cap) { pacer_.setCap(cap); }
+    /// Applies at once. With vsync on a display whose rate is a multiple of the cap (30 on 60 Hz,
+    /// 60 on 120 Hz) the swap waits that many refreshes, so frames come evenly; elsewhere the loop
+    /// sleeps to the cap. Unlimited is the display's own rate (60 where the system does not say).
+    void setFrameRateCap(FrameRateCap cap);
     [[nodiscard]] FrameRateCap frameRateCap() const { return pacer_.cap(); }
+    /// Frames per second the cap stands for on this display.
+    [[nodiscard]] int frameRateHz() const { return FrameRateRequest::targetHz(pacer_.cap()); }
+    /// Refreshes each swap waits for (0: vsync off).
+    [[nodiscard]] int swapInterval() const { return swapInterval_; }
     /// Sleeps what the frame-rate cap asks for, then marks the start of the next frame.
     void waitForNextFrame();
+    /// Whether this call of the loop should run a frame. Natively always (the loop sleeps in
+    /// waitForNextFrame); in the browser, whose animation frames come at every refresh, the
+    /// refreshes between capped frames are skipped.
+    [[nodiscard]] bool frameDue();
 
     [[nodiscard]] AppLifecycle& lifecycle() { return lifecycle_; }
     [[nodiscard]] bool quitRequested() const { return quit_; }
@@ -72,6 +83,8 @@ private:
     AppLifecycle lifecycle_;
     FramePacer pacer_;
     bool vsync_ = true;
+    int swapInterval_ = 0;
+    double lastBrowserFrame_ = -1.0;  // s, monotonic
     bool quit_ = false;
 };
 

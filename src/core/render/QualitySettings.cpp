@@ -19,6 +19,7 @@ const std::vector<QualityLevel>& levels() {
 struct State {
     int level = 3;
     float shadowDistance = 80.0f;
+    float renderScale = 1.0f;
     std::uint64_t version = 1;
 };
 
@@ -59,6 +60,16 @@ void QualitySettings::setShadowDistance(float metres) {
     s.shadowDistance = std::isfinite(metres) ? std::max(0.0f, metres) : 0.0f;
     ++s.version;
 }
+
+float QualitySettings::renderScale() { return state().renderScale; }
+
+void QualitySettings::setRenderScale(float fraction) {
+    State& s = state();
+    s.renderScale = std::isfinite(fraction) ? std::clamp(fraction, 0.5f, 1.0f) : 1.0f;
+    ++s.version;
+}
+
+float QualitySettings::sceneScale() { return current().renderScale * state().renderScale; }
 
 std::uint64_t QualitySettings::version() { return state().version; }
 

@@ -42,6 +42,13 @@ public:
     [[nodiscard]] static float shadowDistance();
     static void setShadowDistance(float metres);
 
+    /// The player's render scale, 0.5 to 1: a fraction of each side of the screen, on top of the
+    /// level's own (so 1 leaves every level as it is). The interface is always drawn at full size.
+    [[nodiscard]] static float renderScale();
+    static void setRenderScale(float fraction);
+    /// What the 3D scene is drawn at: the level's render scale times the player's.
+    [[nodiscard]] static float sceneScale();
+
     /// Grows with every change, so the renderer knows when to rebuild its targets.
     [[nodiscard]] static std::uint64_t version();
 };

@@ -56,7 +56,7 @@ void Renderer::Impl::releaseTargets() {
 
 void Renderer::Impl::ensureSceneTargets(int outW, int outH) {
     const QualityLevel& q = QualitySettings::current();
-    const float scale = std::clamp(q.renderScale, 0.25f, 1.0f);
+    const float scale = std::clamp(QualitySettings::sceneScale(), 0.25f, 1.0f);
     const int w = std::max(1, static_cast<int>(std::lround(outW * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(outH * scale)));
     const int s = std::min(q.antiAliasing, maxSamples);

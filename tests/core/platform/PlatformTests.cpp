@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +109,47 @@ TEST(FramePacer, CapsTheFrameRateAndDoesNotHurryAfterAStall) {
     EXPECT_DOUBLE_EQ(pacer.waitTime(0.6), 0.0);
     pacer.setCap(FrameRateCap::Fps60);
     EXPECT_NEAR(pacer.period(), 1.0 / 60, 1e-12);
+}
+
+TEST(FramePacer, ACapOnAFasterDisplayTakesEveryNthRefreshEvenly) {
+    // The browser's animation frames at 60 Hz, a millisecond of jitter either way: a 30 cap takes
+    // every second one, a 60 cap every one, the display's rate every one.
+    struct Case {
+        FrameRateCap cap;
+        double hz;
+        int everyNth;
+    };
+    for (const Case& c : {Case{FrameRateCap::Fps30, 30, 2}, Case{FrameRateCap::Fps60, 60, 1}, Case{FrameRateCap::Unlimited, 0, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.cap));
+        FramePacer pacer;
+        pacer.setCap(c.cap, c.hz, 0.0);
+        double last = 0;
+        std::vector<int> taken;
+        for (int refresh = 1; refresh <= 12; ++refresh) {
+            const double now = refresh / 60.0 + (refresh % 2 ? 0.001 : -0.001);
+            if (pacer.dueAfter(now - last, 0.004)) {
+                taken.push_back(refresh);
+                last = now;
+            }
+        }
+        ASSERT_EQ(taken.size(), static_cast<size_t>(12 / c.everyNth));
+        for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], static_cast<int>(i + 1) * c.everyNth);
+    }
+    // Natively with a swap that waits for vsync, the sleep wakes half a refresh early so it never
+    // makes a frame miss its refresh; the schedule still advances by whole periods.
+    FramePacer vsynced;
+    vsynced.setCap(FrameRateCap::Fps30, 30, 0.5 / 60);
+    vsynced.frameStarted(0.0);
+    EXPECT_NEAR(vsynced.waitTime(0.0), 1.0 / 30 - 0.5 / 60, 1e-9);
+    vsynced.frameStarted(1.0 / 30);
+    EXPECT_NEAR(vsynced.waitTime(1.0 / 30), 1.0 / 30 - 0.5 / 60, 1e-9);
+    // The display's rate where the system does not say it is 60.
+    FrameRateRequest::setDisplayRefreshHz(0);
+    EXPECT_EQ(FrameRateRequest::targetHz(FrameRateCap::Unlimited), 60);
+    FrameRateRequest::setDisplayRefreshHz(144);
+    EXPECT_EQ(FrameRateRequest::targetHz(FrameRateCap::Unlimited), 144);
+    EXPECT_EQ(FrameRateRequest::targetHz(FrameRateCap::Fps30), 30);
+    FrameRateRequest::setDisplayRefreshHz(0);
 }
 
 TEST(Window, OpensOffscreenWithAGlesContextAndPassesEveryEventToTheListener) {

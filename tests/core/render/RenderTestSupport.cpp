@@ -114,6 +114,7 @@ RenderScene::RenderScene() : content(makeTempContent()), engine(content) {
     registerRenderTypes();
     Time::setTimeScale(1.0f);
     QualitySettings::setQualityLevel(3);
+    QualitySettings::setRenderScale(1.0f);
 }
 
 RenderScene::~RenderScene() {

@@ -6,6 +6,7 @@
 #include "core/render/Camera.h"
 #include "core/render/LensFlare.h"
 #include "core/render/Material.h"
+#include "core/render/Overlay2D.h"
 #include "core/render/ReflectionProbe.h"
 #include "core/render/MeshRenderer.h"
 #include "core/render/PostProcessing.h"
@@ -213,6 +214,58 @@ TEST_F(RendererTest, QualityLevelChangesTakeEffectOnTheNextFrame) {
     EXPECT_EQ(QualitySettings::getQualityLevel(), 5);
     QualitySettings::setQualityLevel(-1);
     EXPECT_EQ(QualitySettings::getQualityLevel(), 0);
+}
+
+TEST_F(RendererTest, TheRenderScaleSoftensTheSceneButNotTheInterface) {
+    CS_REQUIRE_GL();
+    QualitySettings::setQualityLevel(2);  // no anti-aliasing: at full scale every edge is hard
+    Scene& s = load(quadScene(R"({ "shader": "Unlit", "_Color": [1, 0, 0] })"));
+    // One frame with a 40 x 8 px green bar of the interface on top, pixel-aligned at x 20..60.
+    auto drawWithBar = [&] {
+        engine.frame(1.0f / 60.0f);
+        Overlay2D& overlay = s.system<Overlay2D>();
+        overlay.screenSize = {160, 90};
+        overlay.addRect(20, 2, 60, 10, {0, 1, 0, 1});
+        renderer()->renderOffscreen(s, 160, 90);
+        Picture pic;
+        pic.rgba = renderer()->readPixels(pic.width, pic.height);
+        return pic;
+    };
+    // Pixels of a row that are neither of two colours' green channel but between them: an edge
+    // drawn soft. `count` also gives the pixels at exactly `full` green.
+    auto between = [](const Picture& pic, int y, int lo, int hi, int* count = nullptr) {
+        int soft = 0, full = 0;
+        for (int x = 0; x < pic.width; ++x) {
+            const int g = pic.at(x, y).g;
+            if (g > lo + 8 && g < hi - 8) ++soft;
+            if (g >= 250) ++full;
+        }
+        if (count) *count = full;
+        return soft;
+    };
+    const Picture sharp = drawWithBar();
+    const int sky = sharp.at(2, 45).g;  // the camera's background
+    ASSERT_GT(sky, 60);
+    ASSERT_LT(sharp.at(80, 45).g, 10) << "the red quad in the middle";
+    QualitySettings::setRenderScale(0.5f);
+    const Picture half = drawWithBar();
+    QualitySettings::setRenderScale(1.0f);
+    sharp.save("render_scale_100");
+    half.save("render_scale_50");
+
+    // The quad's two edges on the middle row: hard at full scale, blended over a few pixels at half.
+    EXPECT_EQ(between(sharp, 45, 0, sky), 0);
+    EXPECT_GE(between(half, 45, 0, sky), 2);
+    // The bar: exactly 40 px of full green with hard ends, at either scale.
+    for (const Picture* pic : {&sharp, &half}) {
+        int green = 0;
+        EXPECT_EQ(between(*pic, 5, sky, 255, &green), 0);
+        EXPECT_EQ(green, 40);
+        EXPECT_GE(pic->at(20, 5).g, 250);
+        EXPECT_LT(pic->at(19, 5).g, sky + 8);
+        EXPECT_GE(pic->at(59, 5).g, 250);
+        EXPECT_LT(pic->at(60, 5).g, sky + 8);
+    }
 }
 
 TEST_F(RendererTest, ReflectionProbeRendersOnceOnActivationAndAgainWhenAskedOrResized) {

@@ -2,10 +2,6 @@
 // controls, saving, the class-wide events, the quality steps applied to the renderer, the sound
 // switch and the store links.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "audio/SoundManager.h"
 #include "core/audio/Audio.h"
 #include "core/audio/AudioSource.h"
@@ -30,14 +26,6 @@ namespace {
 const Color kBlue{0.0f, 0.74509805f, 1.0f, 1.0f};
 const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-std::string readRepoFile(const std::string& relative) {
-    const auto root = std::filesystem::path(__FILE__).parent_path() / "../../..";
-    std::ifstream in(root / relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr const char* kScene = R"({ "scene": "Test", "objects": [
   { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" }, { "type": "PostProcessing" } ] },
   { "name": "Probe", "components": [ { "type": "ReflectionProbe" } ] },
@@ -52,7 +40,7 @@ constexpr const char* kScene = R"({ "scene": "Test", "objects": [
 class SettingsTest : public GameScene {
 protected:
     SettingsTest() {
-        writeContent("templates/ui/SettingsWindow.json", readRepoFile("content/templates/ui/SettingsWindow.json"));
+        writeContent("templates/ui/SettingsWindow.json", repoFile("content/templates/ui/SettingsWindow.json"));
         useCountingAudio();
         QualitySettings::setQualityLevel(0);
         Device::install(&device);
