@@ -174,8 +174,11 @@ void updateActions(State& st) {
             if (!st.pads[slot].connected) continue;
             for (PadControl c : a.binding.pad) held = held || padControlHeld(st.pads[slot], slot, c);
         }
-        a.wentDown = held && !a.held;
-        a.wentUp = !held && a.held;
+        // A key pressed and let go within one frame (a tap, the browser's back) still counts.
+        bool tapped = false;
+        for (Key k : a.binding.keys) tapped = tapped || (k != Key::None && k < Key::Count && st.wentDown[static_cast<size_t>(k)]);
+        a.wentDown = !a.held && (held || tapped);
+        a.wentUp = !held && (a.held || tapped);
         a.held = held;
     }
 }

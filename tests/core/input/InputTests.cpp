@@ -337,6 +337,19 @@ TEST_F(InputTest, ActionsAnswerTheirBindingsAloneAndTheSteeringAxisFollows) {
     EXPECT_TRUE(Input::getActionUp("Right"));
 }
 
+TEST_F(InputTest, AKeyTappedWithinOneFrameStillPressesItsAction) {
+    // The browser's back arrives as a press and a release in the same frame.
+    Input::push(InputEvent::keyChange(Key::Back, true));
+    Input::push(InputEvent::keyChange(Key::Back, false));
+    frame();
+    EXPECT_TRUE(Input::getActionDown("Pause"));
+    EXPECT_TRUE(Input::getActionUp("Pause"));
+    EXPECT_FALSE(Input::getAction("Pause"));
+    frame();
+    EXPECT_FALSE(Input::getActionDown("Pause")) << "once";
+    EXPECT_FALSE(Input::getActionUp("Pause"));
+}
+
 TEST_F(InputTest, TriggersActAsButtonsWithHysteresis) {
     InputEvent plug;
     plug.type = InputEvent::Type::GamepadConnected;
