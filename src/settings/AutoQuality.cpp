@@ -89,7 +89,9 @@ void AutoQuality::OnFrame() {
     }
     // Paused (the pause or settings window, a level's end card) the frames say nothing of the
     // race's; the resume's first frames are a hitch, so the watch warms up again.
-    if (exhausted_ || DisplaySettings::current().autoQuality == 0 || Time::timeScale() <= 0.0f) {
+    // Frames nobody sees (a headless race, a test) come at whatever pace the run steps them: they
+    // say nothing of what a player would see.
+    if (exhausted_ || DisplaySettings::current().autoQuality == 0 || Time::timeScale() <= 0.0f || !scene().presented()) {
         watch_.restart();
         return;
     }

@@ -142,8 +142,10 @@ protected:
         return out;
     }
     AutoQuality& autoQuality() { return *scene().find("DisplaySettings")->getComponent<AutoQuality>(); }
-    /// Frames of `ms` each, real time (as a window's frames come), for `seconds`.
+    /// Frames of `ms` each, real time (as a window's frames come), for `seconds`, in a scene that
+    /// is drawn (the watch judges only what a player sees).
     void slowFrames(float ms, float seconds) {
+        scene().setPresented(true);
         for (float t = 0; t < seconds; t += ms / 1000.0f) engine.frame(ms / 1000.0f);
     }
 
