@@ -6,8 +6,8 @@
 //   bench_track_views [--smoke] [--level N]... [--size WxH] [--shots DIR]
 //
 // --shots writes two pictures per track into DIR at the quality step 4: "NN-grid.png" (the
-// player's view from the grid) and "NN-corner.png" (the track's tightest bend seen from outside
-// it, a little above the barrier), for looking at what each track is like.
+// player's view from the grid) and "NN-corner.png" (the track's tightest bend seen
+// from above the road on the way in), for looking at what each track is like.
 
 #include <algorithm>
 #include <chrono>
@@ -88,12 +88,14 @@ void aimAtCorner(Scene& scene) {
         const float fromStart = std::min(s.distance, length - s.distance);
         if (fromStart > 60 && std::fabs(s.curvature) > std::fabs(apex->curvature)) apex = &s;
     }
+    // From above the road short of the bend, on its outside half, looking through the apex: over
+    // the road nothing stands in the way, whatever the scenery.
     const Transform& t = builder->transform();
     const float outside = apex->curvature > 0 ? -1.0f : 1.0f;  // a right-hand bend's outside is on the left
-    const Vec3 at = t.transformPoint(apex->position);
-    const Vec3 right = t.transformDirection(apex->right), fwd = t.transformDirection(apex->forward);
-    const Vec3 eye = at + right * (outside * 26.0f) - fwd * 22.0f + Vec3::up() * 7.0f;
-    cam->transform().setPositionAndRotation(eye, Quat::lookRotation((at + fwd * 12.0f) - eye));
+    const TrackSample before = builder->path()->at(apex->distance - 32.0f);
+    const Vec3 at = t.transformPoint(apex->position + apex->forward * 8.0f);
+    const Vec3 eye = t.transformPoint(before.position + before.right * (outside * 3.5f)) + Vec3::up() * 6.0f;
+    cam->transform().setPositionAndRotation(eye, Quat::lookRotation(at - eye));
 }
 
 }  // namespace
