@@ -3,11 +3,12 @@
 // quality steps 1..4. Prints per track and step the draw calls, triangles and wall time of a frame
 // (the GPU's work finished), as "figure:" lines, and the slowest frame over all of them.
 //
-//   bench_track_views [--smoke] [--level N]... [--size WxH] [--shots DIR]
+//   bench_track_views [--smoke] [--level N]... [--size WxH] [--shots DIR] [--content DIR]
 //
 // --shots writes two pictures per track into DIR at the quality step 4: "NN-grid.png" (the
 // player's view from the grid) and "NN-corner.png" (the track's tightest bend seen
-// from above the road on the way in), for looking at what each track is like.
+// from above the road on the way in), for looking at what each track is like. --content reads
+// the scenes and templates from another content folder (an older version's, to compare with).
 
 #include <algorithm>
 #include <chrono>
@@ -103,16 +104,17 @@ void aimAtCorner(Scene& scene) {
 int main(int argc, char** argv) {
     bool smoke = false;
     int width = 1280, height = 720;
-    std::string shots;
+    std::string shots, content = COUNTERSTEER_CONTENT_DIR;
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--smoke") smoke = true;
         else if (a == "--level" && i + 1 < argc) levels.push_back(std::atoi(argv[++i]));
         else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
+        else if (a == "--content" && i + 1 < argc) content = argv[++i];
         else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) ++i;
         else {
-            std::fprintf(stderr, "usage: bench_track_views [--smoke] [--level N]... [--size WxH] [--shots DIR]\n");
+            std::fprintf(stderr, "usage: bench_track_views [--smoke] [--level N]... [--size WxH] [--shots DIR] [--content DIR]\n");
             return 2;
         }
     }
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
     int status = 0;
     double slowest = 0;
     {
-        Engine engine(COUNTERSTEER_CONTENT_DIR);
+        Engine engine(content);
         if (!engine.scenes().loadBuildList()) status = 1;
         if (levels.empty()) levels = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
         for (int level : levels) {
