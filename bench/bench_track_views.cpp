@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     {
         Engine engine(content);
         if (!engine.scenes().loadBuildList()) status = 1;
-        if (levels.empty()) levels = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
+        // A smoke run shows the benchmark still works on a day track and on the night city.
+        if (levels.empty()) levels = smoke ? std::vector<int>{1, 9} : std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
         for (int level : levels) {
             const std::vector<int> steps = shots.empty() ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{4};
             for (int step : steps) {
