@@ -227,6 +227,13 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
             mb.setColor({0.85f, 0.85f, 0.85f});
             box(mb, c + line.right * (side * 4.2f) + Vec3::up() * (y0 + 4.5f), turn, {40.0f, 9.0f, 0.5f});
             box(mb, c + line.right * (side * 0.6f) + Vec3::up() * (y0 + 9.2f), turn, {42.0f, 0.4f, 9.5f});
+            if (style.night) {
+                // Floodlights along the roof's front edge.
+                mb.subMesh(static_cast<int>(SceneryPart::Glow));
+                mb.setColor({1.0f, 0.95f, 0.85f});
+                box(mb, c + line.right * (side * -4.0f) + Vec3::up() * (y0 + 8.9f), turn, {40.0f, 0.25f, 0.5f});
+                mb.subMesh(static_cast<int>(SceneryPart::Painted));
+            }
             mb.setColor({0.35f, 0.35f, 0.38f});
             for (float a = -19; a <= 19; a += 9.5f)
                 box(mb, c + flat * a + line.right * (side * -3.8f) + Vec3::up() * (y0 + 4.6f), turn, {0.3f, 9.2f, 0.3f});
@@ -243,6 +250,13 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
         for (int side = -1; side <= 1; side += 2)
             box(mb, line.position + line.right * (side * span) + Vec3::up() * 3.2f, facing, {0.7f, 8.0f, 0.7f});
         box(mb, beam, facing, {2 * span + 0.7f, 1.5f, 0.6f});
+        if (style.night) {
+            // A lit strip under the beam, so the line shows from the grid in the dark.
+            mb.subMesh(static_cast<int>(SceneryPart::Glow));
+            mb.setColor({1.0f, 0.9f, 0.7f});
+            box(mb, beam - Vec3::up() * 0.85f, facing, {2 * span - 0.5f, 0.2f, 0.4f});
+            mb.subMesh(static_cast<int>(SceneryPart::Painted));
+        }
         mb.setColor(Color::white());
         mb.subMesh(static_cast<int>(SceneryPart::Checker));
         for (int face = -1; face <= 1; face += 2) {
