@@ -143,7 +143,15 @@ void Game::placeCars() {
     }
     const int q = p == 0 ? 1 : 0;
     Transform& second = spawns[static_cast<size_t>(q)]->transform();
-    SceneObject& opponent = scene().instantiate(carTemplate->object(), second.position(), second.rotation());
+    DriftController* opponentTemplate = carTemplate;
+    if (const Level* level = getLevel(); level && level->opponentCar >= 0) {
+        if (level->opponentCar < static_cast<int>(Cars.size()) && Cars[static_cast<size_t>(level->opponentCar)])
+            opponentTemplate = Cars[static_cast<size_t>(level->opponentCar)].get();
+        else
+            Log::error("Game", level->object().path() + " [Level].opponentCar: " + std::to_string(level->opponentCar) +
+                                   " is not a car (-1 for the player's, or 0.." + std::to_string(Cars.size() - 1) + "); the opponent drives the player's car");
+    }
+    SceneObject& opponent = scene().instantiate(opponentTemplate->object(), second.position(), second.rotation());
     opponent.setActive(true);
     if (DriftController* ai = opponent.getComponent<DriftController>()) {
         ai->setAICar();
@@ -158,9 +166,21 @@ void Game::placeCars() {
 void Game::OnStart() {
     if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
     if (GameManager::ins) GameManager::ins->OnGameStartRunning();
+    const Level* level = getLevel();
+    const Color paint = level ? level->opponentPaint : Color{0, 0, 0, 0};
+    const bool paintOk = paint.r >= 0 && paint.r <= 1 && paint.g >= 0 && paint.g <= 1 && paint.b >= 0 && paint.b <= 1 && paint.a >= 0 && paint.a <= 1;
+    if (!paintOk)
+        Log::error("Game", level->object().path() + " [Level].opponentPaint: each channel must be 0..1; the opponent gets random paint");
     for (const Ref<DriftController>& ai : aiCars)
         if (ai)
-            if (CarSetup* setup = ai->getComponentInChildren<CarSetup>(true)) setup->randomizeVisuals();
+            if (CarSetup* setup = ai->getComponentInChildren<CarSetup>(true)) {
+                // Random visuals first in any case, so a seeded run draws the same numbers after them.
+                setup->randomizeVisuals();
+                if (paintOk && paint.a > 0) {
+                    setup->setBodyColor({paint.r, paint.g, paint.b, 1}, 0.85f, -1);
+                    setup->setBodyColor2({paint.r * 0.85f, paint.g * 0.85f, paint.b * 0.85f, 1});
+                }
+            }
     collectShopItems();
 
     SceneObject* hud = scene().find("Canvas");

@@ -10,6 +10,8 @@ void Level::describe(Fields<Level>& f) {
     f.add("bendThrottleFrom", &Level::bendThrottleFrom);
     f.add("levelXP", &Level::levelXP);
     f.add("freeRide", &Level::freeRide);
+    f.add("opponentCar", &Level::opponentCar);
+    f.add("opponentPaint", &Level::opponentPaint);
 }
 
 }  // namespace cs

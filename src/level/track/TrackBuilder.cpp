@@ -15,6 +15,7 @@
 #include "core/scene/Scene.h"
 #include "level/Level.h"
 #include "level/track/TrackGeometry.h"
+#include "level/track/TrackLight.h"
 #include "level/track/TrackPickups.h"
 #include "level/track/TrackRoute.h"
 #include "level/SpawnPoint.h"
@@ -47,7 +48,23 @@ constexpr SurfaceStyle kGrounds[] = {
     // The asphalt texture's fine grain (a mean of about 0.25) tinted up reads as sand or snow.
     {"sand", "asphalt", {3.5f, 2.8f, 1.85f}, 0.05f, 0.3f},
     {"snow", "asphalt", {3.75f, 3.85f, 4.0f}, 0.3f, 1.0f},
+    // Quay paving: the concrete texture, a shade greyer than the road's.
+    {"dock", "concrete", {0.6f, 0.61f, 0.63f}, 0.1f, 0.5f},
 };
+
+struct SceneryName {
+    const char* name;
+    ScenerySet set;
+};
+constexpr SceneryName kScenerySets[] = {{"forest", ScenerySet::Forest},   {"hills", ScenerySet::Hills},
+                                        {"desert", ScenerySet::Desert},   {"harbour", ScenerySet::Harbour},
+                                        {"city", ScenerySet::City},       {"alpine", ScenerySet::Alpine}};
+
+const SceneryName* findScenery(const std::string& name) {
+    for (const SceneryName& s : kScenerySets)
+        if (name == s.name) return &s;
+    return nullptr;
+}
 
 template <size_t N>
 const SurfaceStyle* findStyle(const SurfaceStyle (&list)[N], const std::string& name) {
@@ -56,11 +73,17 @@ const SurfaceStyle* findStyle(const SurfaceStyle (&list)[N], const std::string& 
     return nullptr;
 }
 
-template <size_t N>
-std::string styleNames(const SurfaceStyle (&list)[N]) {
+template <class T, size_t N>
+std::string styleNames(const T (&list)[N]) {
     std::string out;
-    for (const SurfaceStyle& s : list) out += (out.empty() ? "" : ", ") + std::string(s.name);
+    for (const T& s : list) out += (out.empty() ? "" : ", ") + std::string(s.name);
     return out;
+}
+
+bool isColour(const Color& c) {
+    for (float v : {c.r, c.g, c.b, c.a})
+        if (!(v >= 0 && v <= 1)) return false;
+    return true;
 }
 
 MaterialPtr litMaterial(const std::string& name, const char* texture, const Color& color, float gloss) {
@@ -104,6 +127,13 @@ void TrackBuilder::describe(Fields<TrackBuilder>& f) {
     f.add("seed", &TrackBuilder::seed);
     f.add("gantry", &TrackBuilder::gantry);
     f.add("grandstand", &TrackBuilder::grandstand);
+    f.add("timeOfDay", &TrackBuilder::timeOfDay);
+    f.add("scenery", &TrackBuilder::scenery);
+    f.add("lampSpacing", &TrackBuilder::lampSpacing);
+    f.add("kerbColor", &TrackBuilder::kerbColor);
+    f.add("barrierColor", &TrackBuilder::barrierColor);
+    f.add("gantryColor", &TrackBuilder::gantryColor);
+    f.add("standColor", &TrackBuilder::standColor);
     f.add("lotSize", &TrackBuilder::lotSize);
     f.add("lotCenter", &TrackBuilder::lotCenter);
     f.add("pickups", &TrackBuilder::pickups);
@@ -134,6 +164,14 @@ bool TrackBuilder::validate() {
     inRange("pickupAmount", static_cast<float>(pickupAmount), 1, 100);
     if (!findStyle(kSurfaces, surface)) problem("surface", "\"" + surface + "\" is not one of " + styleNames(kSurfaces));
     if (!findStyle(kGrounds, ground)) problem("ground", "\"" + ground + "\" is not one of " + styleNames(kGrounds));
+    if (!timeOfDay.empty() && !findTimeOfDay(timeOfDay))
+        problem("timeOfDay", "\"" + timeOfDay + "\" is not one of " + timeOfDayNames());
+    if (!findScenery(scenery)) problem("scenery", "\"" + scenery + "\" is not one of " + styleNames(kScenerySets));
+    if (lampSpacing != 0) inRange("lampSpacing", lampSpacing, 20, 200);
+    const std::pair<const char*, const Color*> colours[] = {
+        {"kerbColor", &kerbColor}, {"barrierColor", &barrierColor}, {"gantryColor", &gantryColor}, {"standColor", &standColor}};
+    for (const auto& [field, c] : colours)
+        if (!isColour(*c)) problem(field, "each channel must be 0..1");
     if ((lotSize.x > 0) != (lotSize.y > 0) || lotSize.x < 0 || lotSize.y < 0)
         problem("lotSize", "both sides must be above 0 (or both 0 for no lot)");
     if (lotSize.x > 0 && closed) problem("lotSize", "a lot needs an open road (closed: false) that leaves it");
@@ -165,6 +203,14 @@ void TrackBuilder::OnCreate() {
     style.trees = trees;
     style.seed = static_cast<unsigned>(seed);
     style.grandstand = grandstand;
+    style.scenery = findScenery(scenery)->set;
+    style.lampSpacing = lampSpacing;
+    style.kerbColor = kerbColor;
+    style.barrierColor = barrierColor;
+    style.gantryColor = gantryColor;
+    style.standColor = standColor;
+    const TimeOfDay* time = timeOfDay.empty() ? nullptr : findTimeOfDay(timeOfDay);
+    style.night = time && time->night;
     if (path.minRadius() < style.barrierOffset() + 2.0f)
         Log::warning("Track", object().path() + " [TrackBuilder].points: the tightest bend (radius " + num(path.minRadius()) +
                                   " m) is too tight for the road and its barriers (" + num(style.barrierOffset()) +
@@ -197,6 +243,7 @@ void TrackBuilder::OnCreate() {
     style.finishAt = finishAt;
     const float lane = width * 0.225f;  // m either side of the centre: two cars side by side
     const std::vector<Vec2> grid{{gridAt, -lane}, {gridAt, lane}};
+    if (time) applyTimeOfDay(scene(), *time, transform().transformDirection(path.at(gridAt).forward));
 
     const SurfaceStyle& surf = *findStyle(kSurfaces, surface);
     const SurfaceStyle& soil = *findStyle(kGrounds, ground);
@@ -241,10 +288,19 @@ void TrackBuilder::OnCreate() {
         collide(o, std::move(land.collision));
     }
     {
-        // Trees, stands and the gantry are only ever seen: a scene nobody draws gets no model of them.
+        // Trees, stands, lamps and the gantry are only ever seen: a scene nobody draws gets no model of them.
         SceneObject& o = child("Scenery");
-        render(o, scene().presented() ? buildScenery(path, style, terrain, gantry) : nullptr,
-               {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat}, true);
+        const bool seen = scene().presented();
+        render(o, seen ? buildScenery(path, style, terrain, gantry) : nullptr,
+               {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat, Material::create(ShaderKind::Unlit, "Glow")},
+               true);
+        if (MeshPtr pools = seen ? buildLampLight(path, style) : nullptr) {
+            // Light from the lamps on the road: warm, faded out to the pools' rims by their vertex alpha.
+            MaterialPtr light = Material::create(ShaderKind::Transparent, "LampLight");
+            light->setColor({0, 0, 0, 1});
+            light->setColor("_EmissionColor", {0.95f, 0.72f, 0.42f, 1});
+            render(child("LampLight"), std::move(pools), {std::move(light)}, false);
+        }
     }
 
     // The line trigger: the finish of a race, the exit of a free ride.

@@ -40,7 +40,7 @@ public:
     float barrierHeight = 1.1f;        // m; 0: no barriers (0..5)
     bool kerbs = true;                 // red and white kerbs through the corners
     std::string surface = "asphalt";   // asphalt, dark, concrete
-    std::string ground = "grass";      // grass, dry, sand, snow
+    std::string ground = "grass";      // grass, dry, sand, snow, dock
     float startDistance = 0;           // m along a circuit from points[0] (the middle of its bend) to the start line
     float lateralGrip = 0.9f;          // g; the computer driver's cornering assumption for speed limits
     // The route's spacing: markers come no more often than one per `markerSeconds` at a quick
@@ -63,6 +63,14 @@ public:
     int seed = 1;                      // varies the scenery, never the road or the route
     bool gantry = true;                // a chequered gantry over the start/finish or exit line
     bool grandstand = true;
+    // The track's own look. Empty `timeOfDay`: the scene's sky and sun are left as they are.
+    std::string timeOfDay;             // noon, sunrise, dusk, afternoon, overcast, night
+    std::string scenery = "forest";    // forest, hills, desert, harbour, city, alpine
+    float lampSpacing = 0;             // m between street lamps along the road (0: none, or 20..200)
+    Color kerbColor{0.78f, 0.07f, 0.05f, 1};
+    Color barrierColor{0.86f, 0.86f, 0.83f, 1};
+    Color gantryColor{0.22f, 0.22f, 0.25f, 1};
+    Color standColor{0.12f, 0.3f, 0.75f, 1};
     Vec2 lotSize{0, 0};                // m; an open paved lot (with walls) where the road begins
     Vec3 lotCenter{0, 0, 0};           // local m
     int pickups = 0;                   // coins to collect along the road (0..60)

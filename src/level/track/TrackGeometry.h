@@ -18,6 +18,16 @@ struct CollisionMesh {
     void addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 };
 
+/// What stands round a track besides the start: each set is built by code from a few shapes.
+enum class ScenerySet {
+    Forest,   // pines and round trees in groves
+    Hills,    // fewer trees, big rounded hills beyond them
+    Desert,   // rocks and boulders, flat-topped mesas on the horizon
+    Harbour,  // stacked shipping containers, gantry cranes, sheds
+    City,     // blocks of buildings along the road, lit windows at night
+    Alpine,   // pines and rocks below snow-capped peaks
+};
+
 struct TrackStyle {
     float width = 12;            // m, edge to edge of the asphalt
     float runoff = 3;            // m of shoulder between the road edge and the barrier, each side
@@ -32,6 +42,13 @@ struct TrackStyle {
     float pineShare = 0.7f;      // of the trees; the rest are round
     unsigned seed = 1;
     bool grandstand = true;
+    ScenerySet scenery = ScenerySet::Forest;
+    float lampSpacing = 0;       // m between street lamps along the road; 0: none
+    bool night = false;          // lamps and windows glow
+    Color kerbColor{0.78f, 0.07f, 0.05f};      // the kerbs' painted blocks (the others are white)
+    Color barrierColor{0.86f, 0.86f, 0.83f};   // the walls' panels, every other one a shade darker
+    Color gantryColor{0.22f, 0.22f, 0.25f};
+    Color standColor{0.12f, 0.3f, 0.75f};      // the grandstand's seats, shaded row by row
 
     [[nodiscard]] float halfWidth() const { return width * 0.5f; }
     /// From the centre line to the inner face of a barrier.
@@ -42,7 +59,8 @@ struct TrackStyle {
 /// Sub-meshes of the road mesh, one material each.
 enum class RoadPart { Asphalt = 0, Markings = 1, Kerbs = 2, Shoulders = 3, Checker = 4, Count = 5 };
 /// Sub-meshes of the scenery mesh.
-enum class SceneryPart { Painted = 0, Foliage = 1, Checker = 2, Count = 3 };
+/// Sub-meshes of the scenery mesh; Glow is the lamp heads and lit windows.
+enum class SceneryPart { Painted = 0, Foliage = 1, Checker = 2, Glow = 3, Count = 4 };
 
 struct MeshWithCollision {
     MeshPtr mesh;
@@ -75,7 +93,9 @@ private:
     std::vector<float> height_, distance_;
 };
 
-/// Trees, a grandstand and the start gantry.
+/// Trees, a grandstand and the start gantry, the street lamps and the style's scenery set.
 [[nodiscard]] MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terrain& terrain, bool gantry);
+/// The pools of lamp light on the road at night: one flat quad under each lamp (nullptr: no lamps).
+[[nodiscard]] MeshPtr buildLampLight(const TrackPath& path, const TrackStyle& style);
 
 }  // namespace cs

@@ -18,10 +18,7 @@ constexpr float kKerbPaint = 3.0f;     // m per red or white block
 constexpr float kBarrierThick = 0.45f; // m
 constexpr float kSkirt = 1.6f;         // m the outer faces reach below the road, hiding the ground edge
 constexpr float kTexelMetres = 8.0f;   // m per repeat of the asphalt texture
-const Color kKerbRed{0.78f, 0.07f, 0.05f};
 const Color kKerbWhite{0.93f, 0.93f, 0.9f};
-const Color kConcrete{0.86f, 0.86f, 0.83f};
-const Color kConcreteDark{0.76f, 0.76f, 0.74f};
 const Color kGroundShade{0.93f, 0.93f, 0.9f};  // the ground's mean tint, so shoulders meet it unseen
 
 Vec3 at(const TrackSample& s, float offset, float dy) { return s.position + s.right * offset + Vec3::up() * dy; }
@@ -222,7 +219,7 @@ MeshWithCollision buildRoad(const TrackPath& path, const TrackStyle& style, cons
         const TrackSample& s1 = rows[i + 1];
         const float mid = 0.5f * (s0.distance + s1.distance);
         if (!inRanges(kerbs, mid, path.length(), path.closed())) continue;
-        mb.setColor(static_cast<int>(std::floor(mid / kKerbPaint)) % 2 == 0 ? kKerbRed : kKerbWhite);
+        mb.setColor(static_cast<int>(std::floor(mid / kKerbPaint)) % 2 == 0 ? style.kerbColor : kKerbWhite);
         for (int side = -1; side <= 1; side += 2) {
             const float a = side < 0 ? -hw - kKerbWidth : hw, b = side < 0 ? -hw : hw + kKerbWidth;
             const float dya = side < 0 ? 0.06f : 0.015f, dyb = side < 0 ? 0.015f : 0.06f;
@@ -261,6 +258,8 @@ MeshWithCollision buildBarriers(const TrackPath& path, const TrackStyle& style) 
     const std::vector<TrackSample> rows = roadRows(path, style);
     const float o = style.barrierOffset(), h = style.barrierHeight, t = kBarrierThick;
     const auto kerbs = kerbRanges(path);
+    const Color concrete = style.barrierColor;
+    const Color concreteDark{concrete.r * 0.88f, concrete.g * 0.88f, concrete.b * 0.88f};
 
     // Panels of 4 m, each with its own vertices so it can take its own colour: red and white
     // through the corners, alternating greys elsewhere.
@@ -270,7 +269,7 @@ MeshWithCollision buildBarriers(const TrackPath& path, const TrackStyle& style) 
         const float mid = 0.5f * (s0.distance + s1.distance);
         const int panel = static_cast<int>(std::floor(mid / 4.0f));
         const bool corner = inRanges(kerbs, mid, path.length(), path.closed());
-        mb.setColor(corner ? (panel % 2 == 0 ? kKerbRed : kKerbWhite) : (panel % 2 == 0 ? kConcrete : kConcreteDark));
+        mb.setColor(corner ? (panel % 2 == 0 ? style.kerbColor : kKerbWhite) : (panel % 2 == 0 ? concrete : concreteDark));
         for (int side = -1; side <= 1; side += 2) {
             const float inner = side * o, outer = side * (o + t);
             const std::vector<TrackSample> pair{s0, s1};
@@ -286,7 +285,7 @@ MeshWithCollision buildBarriers(const TrackPath& path, const TrackStyle& style) 
 
     // An open road ends in walls across it, except where it runs into a lot.
     if (!path.closed()) {
-        mb.setColor(kKerbRed);
+        mb.setColor(style.kerbColor);
         const float end = style.roadEnd < 0 ? path.length() : std::min(style.roadEnd, path.length());
         std::vector<std::pair<float, float>> caps;  // distance, outward sign
         if (!style.hasLot()) caps.emplace_back(style.roadStart, -1.0f);
@@ -307,7 +306,7 @@ MeshWithCollision buildBarriers(const TrackPath& path, const TrackStyle& style) 
         lotExit(path, style, gapSide, gapPoint);
         const Vec2 half = style.lotSize * 0.5f;
         const Vec3 c = style.lotCenter;
-        mb.setColor(kConcrete);
+        mb.setColor(concrete);
         for (int side = 0; side < 4; ++side) {
             const bool alongZ = side < 2;  // the -x and +x walls run along z
             const float sign = (side % 2 == 0) ? -1.0f : 1.0f;

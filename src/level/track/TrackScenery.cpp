@@ -6,55 +6,20 @@
 
 #include "core/foundation/Quat.h"
 #include "core/render/MeshBuilder.h"
+#include "level/track/SceneryShapes.h"
 #include "level/track/TrackGeometry.h"
 
 namespace cs {
+
+using scenery::box;
+using scenery::cone;
+using scenery::Dice;
 
 namespace {
 
 constexpr float kGroundDrop = 0.3f;     // m the ground lies below the road next to it
 constexpr float kMargin = 170.0f;       // m of ground beyond the track's extent
 constexpr int kMaxCells = 110;          // per side: bounds the vertex count of big tracks
-
-// A small deterministic generator (splitmix64): the scenery must not depend on the game's
-// shared random sequence or on the standard library's distributions.
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-    float next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
-    }
-    float range(float a, float b) { return a + (b - a) * next(); }
-
-private:
-    std::uint64_t state_;
-};
-
-void cone(MeshBuilder& mb, const Vec3& base, float radius, float height, int segments, float turn) {
-    const Vec3 tip = base + Vec3::up() * height;
-    const float slope = radius / height;
-    for (int i = 0; i < segments; ++i) {
-        const float a0 = (static_cast<float>(i) / segments + turn) * 2 * kPi;
-        const float a1 = (static_cast<float>(i + 1) / segments + turn) * 2 * kPi;
-        const float am = 0.5f * (a0 + a1);
-        const Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)}, dm{std::sin(am), 0, std::cos(am)};
-        const Vec3 n = (dm + Vec3::up() * slope).normalized();
-        const std::uint32_t i0 = mb.addVertex(base + d0 * radius, (d0 + Vec3::up() * slope).normalized(), {0, 0});
-        const std::uint32_t i1 = mb.addVertex(base + d1 * radius, (d1 + Vec3::up() * slope).normalized(), {1, 0});
-        const std::uint32_t i2 = mb.addVertex(tip, n, {0.5f, 1});
-        mb.addTriangle(i0, i1, i2);
-    }
-}
-
-void box(MeshBuilder& mb, const Vec3& center, const Quat& rotation, const Vec3& size) {
-    mb.setTransform(Mat4::trs(center, rotation, Vec3::one()));
-    mb.box(size);
-    mb.setTransform(Mat4::identity());
-}
 
 }  // namespace
 
@@ -250,7 +215,8 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
             standCenter = c;
             const Quat turn = Quat::lookRotation(line.right * static_cast<float>(-side));  // seats face the road
             mb.subMesh(static_cast<int>(SceneryPart::Painted));
-            const Color seats[3] = {{0.12f, 0.3f, 0.75f}, {0.8f, 0.12f, 0.1f}, {0.95f, 0.75f, 0.1f}};
+            const Color& sc = style.standColor;
+            const Color seats[3] = {sc, {sc.r * 0.8f, sc.g * 0.8f, sc.b * 0.8f}, {std::min(1.0f, sc.r * 1.2f + 0.08f), std::min(1.0f, sc.g * 1.2f + 0.08f), std::min(1.0f, sc.b * 1.2f + 0.08f)}};
             const float y0 = line.position.y;
             for (int row = 0; row < 4; ++row) {
                 mb.setColor(row == 0 ? Color{0.7f, 0.7f, 0.68f} : seats[(row - 1) % 3]);
@@ -261,6 +227,13 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
             mb.setColor({0.85f, 0.85f, 0.85f});
             box(mb, c + line.right * (side * 4.2f) + Vec3::up() * (y0 + 4.5f), turn, {40.0f, 9.0f, 0.5f});
             box(mb, c + line.right * (side * 0.6f) + Vec3::up() * (y0 + 9.2f), turn, {42.0f, 0.4f, 9.5f});
+            if (style.night) {
+                // Floodlights along the roof's front edge.
+                mb.subMesh(static_cast<int>(SceneryPart::Glow));
+                mb.setColor({1.0f, 0.95f, 0.85f});
+                box(mb, c + line.right * (side * -4.0f) + Vec3::up() * (y0 + 8.9f), turn, {40.0f, 0.25f, 0.5f});
+                mb.subMesh(static_cast<int>(SceneryPart::Painted));
+            }
             mb.setColor({0.35f, 0.35f, 0.38f});
             for (float a = -19; a <= 19; a += 9.5f)
                 box(mb, c + flat * a + line.right * (side * -3.8f) + Vec3::up() * (y0 + 4.6f), turn, {0.3f, 9.2f, 0.3f});
@@ -273,10 +246,17 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
         const float span = o + 1.0f;
         const Vec3 beam = line.position + Vec3::up() * 6.8f;
         mb.subMesh(static_cast<int>(SceneryPart::Painted));
-        mb.setColor({0.22f, 0.22f, 0.25f});
+        mb.setColor(style.gantryColor);
         for (int side = -1; side <= 1; side += 2)
             box(mb, line.position + line.right * (side * span) + Vec3::up() * 3.2f, facing, {0.7f, 8.0f, 0.7f});
         box(mb, beam, facing, {2 * span + 0.7f, 1.5f, 0.6f});
+        if (style.night) {
+            // A lit strip under the beam, so the line shows from the grid in the dark.
+            mb.subMesh(static_cast<int>(SceneryPart::Glow));
+            mb.setColor({1.0f, 0.9f, 0.7f});
+            box(mb, beam - Vec3::up() * 0.85f, facing, {2 * span - 0.5f, 0.2f, 0.4f});
+            mb.subMesh(static_cast<int>(SceneryPart::Painted));
+        }
         mb.setColor(Color::white());
         mb.subMesh(static_cast<int>(SceneryPart::Checker));
         for (int face = -1; face <= 1; face += 2) {
@@ -293,6 +273,9 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
             else mb.addQuad(i0, i3, i2, i1);
         }
     }
+
+    scenery::addStreetLamps(mb, path, style, terrain);
+    const std::vector<Vec3> taken = scenery::addScenerySet(mb, path, style, terrain, standCenter);
 
     // Pines and round trees: most in groves round a few centres near the track, the rest
     // scattered, all clear of the road.
@@ -323,6 +306,8 @@ MeshPtr buildScenery(const TrackPath& path, const TrackStyle& style, const Terra
         const bool pine = dice.next() < style.pineShare;
         if (terrain.roadDistanceAt(x, z) < o + 7.0f) continue;
         if (Vec3::distance({x, 0, z}, {standCenter.x, 0, standCenter.z}) < 30.0f) continue;
+        if (std::any_of(taken.begin(), taken.end(), [&](const Vec3& t) { return std::hypot(x - t.x, z - t.z) < t.y; }))
+            continue;
         if (style.hasLot() && std::fabs(x - style.lotCenter.x) < style.lotSize.x * 0.5f + 8 &&
             std::fabs(z - style.lotCenter.z) < style.lotSize.y * 0.5f + 8)
             continue;

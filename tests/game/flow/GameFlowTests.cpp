@@ -15,6 +15,7 @@
 #include "core/ui/UiSystem.h"
 #include "flow/BackNavigation.h"
 #include "flow/GameManager.h"
+#include "garage/CarSetup.h"
 #include "game/GameScene.h"
 #include "game/KillPoints.h"
 #include "game/flow/FlowScene.h"
@@ -118,6 +119,40 @@ TEST_F(GameFlow, ThePlayerAndTheOpponentAlwaysTakeDifferentSpawnPoints) {
         playerSides.insert(p.x);
     }
     EXPECT_EQ(playerSides.size(), 2u) << "the player's spawn point is chosen at random";
+}
+
+// A level may name its opponent's car and paint; a car that does not exist is named in an error
+// and the opponent drives the player's car, as it does when the level names none.
+TEST_F(GameFlow, ALevelChoosesItsOpponentsCarAndPaint) {
+    struct Case {
+        const char* name;
+        const char* fields;
+        const char* car;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the player's car", "", "Car0_AICar", nullptr},
+        {"its own car and paint", R"(, "opponentCar": 2, "opponentPaint": [0.1, 0.6, 0.2])", "Car2_AICar", nullptr},
+        {"a car that does not exist", R"(, "opponentCar": 7)", "Car0_AICar", "/Templates/Level1 [Level].opponentCar: 7 is not a car (-1 for the player's, or 0..3)"},
+        {"paint past white", R"(, "opponentPaint": [2, 0, 0])", "Car0_AICar", "[Level].opponentPaint: each channel must be 0..1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = flowScene(3, 4);
+        const std::string name = R"("levelName": "Track 1")";
+        text.replace(text.find(name), name.size(), name + c.fields);
+        LogCapture log;
+        load(text);
+        frames(1);
+        ASSERT_NE(Game::ins->getAICar(), nullptr);
+        EXPECT_EQ(Game::ins->getAICar()->object().name(), c.car);
+        const CarSetup* setup = Game::ins->getAICar()->getComponentInChildren<CarSetup>(true);
+        ASSERT_NE(setup, nullptr);
+        const Color body = setup->getBodyColor();
+        EXPECT_EQ(body.r == 0.1f && body.g == 0.6f && body.b == 0.2f, std::string(c.car) == "Car2_AICar");
+        if (c.error) EXPECT_TRUE(log.contains(c.error, LogLevel::Error)) << c.error;
+        else EXPECT_EQ(log.count("[Level].opponent", LogLevel::Error), 0);
+    }
 }
 
 TEST_F(GameFlow, AFreeRideHasNoOpponentAndStartsAQuarterSecondAfterTheTap) {

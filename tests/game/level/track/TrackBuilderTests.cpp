@@ -6,7 +6,9 @@
 #include "core/foundation/Log.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
+#include "core/render/Light.h"
 #include "core/render/MeshRenderer.h"
+#include "core/render/Sky.h"
 #include "core/scene/Scene.h"
 #include "game/level/track/TrackChecks.h"
 #include "level/Level.h"
@@ -187,6 +189,35 @@ TEST_F(TrackGeneration, ADriversLineIsPlannedBesideTheRouteAndTheOpponentDrivesB
     EXPECT_EQ(AIPath::firstDrivingNode(s), nodes.front());
 }
 
+// A track with a time of day sets the scene's sky, sun and fog to it, the sun placed from the
+// grid's heading; one without leaves the scene's own light alone.
+TEST_F(TrackGeneration, ATimeOfDaySetsTheScenesSkyAndSun) {
+    const std::string lights = R"({"name": "Sun", "rotation": [42, 130, 0], "components": [{"type": "Light", "intensity": 1.15}]},
+        {"name": "Sky", "components": [{"type": "Sky", "fogEnd": 560}]})";
+    auto scene = [&](const std::string& fields) {
+        std::string text = stadium("", fields);
+        text.insert(text.find("[{") + 1, lights + ",");
+        return text;
+    };
+    {
+        Scene& s = load(scene(""));
+        EXPECT_FLOAT_EQ(s.findObjectOfType<Light>()->intensity, 1.15f);
+        EXPECT_FLOAT_EQ(s.findObjectOfType<Sky>()->fogEnd, 560.0f);
+    }
+    Scene& s = load(scene(R"(, "timeOfDay": "night", "lampSpacing": 40)"));
+    const Light& moon = *s.findObjectOfType<Light>();
+    const Sky& sky = *s.findObjectOfType<Sky>();
+    EXPECT_LT(moon.intensity, 0.5f);
+    EXPECT_LT(sky.zenithColor.r + sky.zenithColor.g + sky.zenithColor.b, 0.2f);
+    EXPECT_LT(sky.fogEnd, 560.0f);
+    // The grid faces +z on the stadium's first straight; the night's moon stands behind and to the
+    // right of it, so its light travels forward and to the left, downwards.
+    const Vec3 d = moon.direction();
+    EXPECT_LT(d.y, -0.3f);
+    EXPECT_GT(d.z, 0.3f);
+    EXPECT_LT(d.x, 0.0f);
+}
+
 TEST_F(TrackGeneration, BadDescriptionsAreNamedAndBuildNothing) {
     struct Case {
         const char* name;
@@ -198,6 +229,10 @@ TEST_F(TrackGeneration, BadDescriptionsAreNamedAndBuildNothing) {
         {"unknown surface", R"(, "surface": "lava")", "[TrackBuilder].surface: \"lava\" is not one of asphalt"},
         {"lot on a circuit", R"(, "lotSize": [50, 50])", "[TrackBuilder].lotSize: a lot needs an open road"},
         {"line markers too close", R"(, "aiMarkerSpacing": 2)", "[TrackBuilder].aiMarkerSpacing: 2 is outside 5..100"},
+        {"unknown time of day", R"(, "timeOfDay": "teatime")", "[TrackBuilder].timeOfDay: \"teatime\" is not one of noon, sunrise"},
+        {"unknown scenery", R"(, "scenery": "moon")", "[TrackBuilder].scenery: \"moon\" is not one of forest, hills"},
+        {"lamps too close", R"(, "lampSpacing": 5)", "[TrackBuilder].lampSpacing: 5 is outside 20..200"},
+        {"colour past white", R"(, "kerbColor": [1.5, 0, 0])", "[TrackBuilder].kerbColor: each channel must be 0..1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
