@@ -120,7 +120,7 @@ GhostPose GhostRace::poseOf(DriftController& car) {
         // The pose gives the roll within a turn; the wheel's speed says how many turns it made.
         const Quat roll = Quat::angleAxis(g.steer, Vec3::up()).inverse() * (bodyInverse * rotation);
         const float measured = 2.0f * std::atan2(roll.x, roll.w) * 57.29578f;
-        const float predicted = spin_[i] + w->rpm() * 6.0f * Time::kPhysicsStep;
+        const float predicted = spin_[i];  // advanced by the wheel's speed every step (OnPhysicsStep)
         spin_[i] = predicted + wrap180(measured - predicted);
         g.spin = spin_[i];
     }
@@ -139,9 +139,12 @@ void GhostRace::OnPhysicsStep() {
         return;
     }
     if (!begun_) begin(*car);
-    const GhostPose pose = poseOf(*car);
-    if (stepInLap_ % kStepsPerSample == 0) recording_.samples.push_back(pose);
-    if (raced_) delta_ = tracker_.sample(pose.position, lapClock());
+    // The wheels' turns are counted every step from their speed (a fast wheel turns more than half
+    // a turn between samples); the whole pose is read only for a sample.
+    for (size_t i = 0; i < 4; ++i)
+        if (const WheelCollider* w = car->m_WheelColliders[i].get()) spin_[i] += w->rpm() * 6.0f * Time::kPhysicsStep;
+    if (stepInLap_ % kStepsPerSample == 0) recording_.samples.push_back(poseOf(*car));
+    if (raced_) delta_ = tracker_.sample(car->transform().position(), lapClock());
     ++stepInLap_;
 }
 

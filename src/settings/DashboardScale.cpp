@@ -93,6 +93,21 @@ void DashboardScale::captureBase() {
 void DashboardScale::apply() {
     if (!captured_) captureBase();
     const float wanted = AccessOptions::dashboardScale();
+    // At its own size the dashboard is as authored: nothing to measure.
+    if (wanted <= 1.0f) {
+        if (atBase_) return;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            SceneObject* e = elements[i].get();
+            if (!e || !e->getComponent<RectTransform>()) continue;
+            e->transform().setLocalPosition(base_[i].local);
+            e->transform().setLocalScale(base_[i].scale);
+        }
+        applied_.assign(elements.size(), 1.0f);
+        lastReport_.clear();
+        atBase_ = true;
+        return;
+    }
+    atBase_ = false;
     std::vector<Box> obstacles;
     for (const Ref<SceneObject>& k : keepClear)
         if (k)

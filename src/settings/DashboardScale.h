@@ -59,6 +59,7 @@ private:
     std::vector<float> applied_;
     std::string lastReport_;
     bool captured_ = false;
+    bool atBase_ = false;  // every element stands at its authored place and size
     bool subscribed_ = false;
 };
 
