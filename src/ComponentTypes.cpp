@@ -40,6 +40,7 @@
 #include "garage/TrackController.h"
 #include "garage/Turntable.h"
 #include "garage/PaintSwatches.h"
+#include "garage/ShowroomFraming.h"
 #include "garage/VehicleSelectController.h"
 #include "demo/DemoSpinner.h"
 #include "effects/BackFire.h"
@@ -262,6 +263,7 @@ void registerComponentTypes() {
     r.add<MainMenuController>("MainMenuController", -160);
     r.add<VehicleSelectController>("VehicleSelectController", -150);
     r.add<PaintSwatches>("PaintSwatches");
+    r.add<ShowroomFraming>("ShowroomFraming");
     r.add<RotateCamera>("RotateCamera");
     r.add<TrackController>("TrackController");
     r.add<Track>("Track");

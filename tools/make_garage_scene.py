@@ -240,7 +240,8 @@ def paint_window():
                   "swatches": [base + "Swatches/Swatch%d" % (i + 1) for i in range(len(ready))],
                   "recent": [base + "Recent/Recent%d" % (i + 1) for i in range(8)],
                   "metallicButton": base + "Finishes/MetallicButton", "matteButton": base + "Finishes/MatteButton",
-                  "finishRow": base + "Finishes"}], [
+                  "finishRow": base + "Finishes"},
+                 {"type": "ShowroomFraming", "showroomCamera": "@/Main Camera"}], [
                     obj("PaintOptionsToggleGroup", rect((0.5, 1), (0, -28), (512, 152), pivot=(0.5, 1)),
                         [{"type": "ToggleGroup"}], toggles),
                     swatches,

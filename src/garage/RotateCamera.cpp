@@ -1,6 +1,7 @@
 #include "garage/RotateCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/foundation/Mathf.h"
 #include "core/input/Input.h"
@@ -80,6 +81,16 @@ void RotateCamera::OnFrame() {
     self.setPosition(p);
     lookAtPosition = pivot + Vec3{0, kLookAboveTarget, 0};
     self.lookAt(lookAtPosition);
+    shift += (shiftGoal - shift) * mathf::clamp01(6 * dt);
+    if (std::fabs(shift) > 1e-4f && cam) {
+        // The car appears `shift` of the width left of centre when the view turns right by the
+        // angle whose tangent is that share of the half-width's tangent.
+        const Vec2 screen = Input::screenSize();
+        const float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+        const float halfWidth = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad) * aspect;
+        const float yaw = std::atan(2.0f * shift * halfWidth) * kRad2Deg;
+        self.setRotation(Quat::angleAxis(yaw, Vec3::up()) * self.rotation());
+    }
 }
 
 }  // namespace cs

@@ -28,6 +28,9 @@ public:
     void setCameraPositionAndRotation(const Vec3& pos, const Quat& rot);
     /// Back to the pose recorded when the camera started.
     void resetCameraPositionAndRotation();
+    /// Turns the view so the car sits `fraction` of the screen's width left of its centre (a
+    /// window over the right of the screen leaves it in view); eased, 0 to centre it again.
+    void setViewShift(float fraction) { shiftGoal = fraction; }
 
     [[nodiscard]] bool isLocked() const { return bLocked; }
     [[nodiscard]] float getHeight() const { return height; }
@@ -51,6 +54,7 @@ private:
     float height = 0;
     float defaultHeight = 0;
     Vec3 lookAtPosition{};
+    float shiftGoal = 0, shift = 0;  // fractions of the screen's width
     bool bLocked = false;
     Vec3 defaultPosition{};
     Quat defaultRotation{};

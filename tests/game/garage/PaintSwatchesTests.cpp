@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "garage/PaintSwatches.h"
+#include "garage/ShowroomFraming.h"
 
 namespace cs::test {
 namespace {
@@ -44,6 +45,21 @@ TEST(RecentColours, ADamagedValueKeepsTheColoursItHolds) {
         bool damaged = false;
         EXPECT_EQ(recentcolours::format(recentcolours::parse(c.stored, damaged)), c.kept);
         EXPECT_EQ(damaged, c.damaged);
+    }
+}
+
+TEST(ShowroomFraming, TheCarMovesLeftByMostOfHalfWhatTheWindowTakes) {
+    struct Case {
+        float left, width, shift;
+    };
+    const Case cases[] = {{1000, 1000, 0.0f},   // a window off the right edge takes nothing
+                          {500, 1000, 0.2f},    // half the screen
+                          {585, 1024, 0.1715f}, // the paint panel at 4:3
+                          {-50, 1000, 0.42f},   // over the whole screen: moved, within bounds
+                          {300, 0, 0.0f}};      // no screen yet
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        EXPECT_NEAR(ShowroomFraming::shiftFor(c.left, c.width), c.shift, 1e-3f);
     }
 }
 
