@@ -15,6 +15,7 @@
 #include "core/scene/Transform.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
+#include "core/ui/Dialog.h"
 #include "core/ui/Image.h"
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
@@ -38,6 +39,8 @@ namespace {
 // The camber window's axle pills: the garage's accent on the axle in view, its panel on the other.
 constexpr Color kViewOn{0.12f, 0.38f, 0.84f, 1};
 constexpr Color kViewOff{0.03f, 0.05f, 0.10f, 0.72f};
+// The garage's dialogs hold their text and buttons as the window's own children.
+constexpr std::string_view kDialogPanel = "";
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -514,43 +517,17 @@ void MainMenuController::purchaseVehicle() {
 
 void MainMenuController::showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
                                                 std::function<void()> noCallback) {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (dialog->activeSelf()) closeConfirmationDialog();
-    if (Text* t = textAt(dialog, "Text")) t->setText(message);
-    if (Button* yes = buttonAt(dialog, "YesButton"))
-        yes->onClick.addListener(*this, [cb = std::move(yesCallback)] {
-            if (cb) cb();
-        });
-    if (Button* no = buttonAt(dialog, "NoButton"))
-        no->onClick.addListener(*this, [cb = std::move(noCallback)] {
-            if (cb) cb();
-        });
-    dialog->setActive(true);
+    dialog::showConfirmation(confirmationDialog.get(), kDialogPanel, *this, message, std::move(yesCallback),
+                             std::move(noCallback));
 }
 
-void MainMenuController::closeConfirmationDialog() {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText("");
-    if (Button* yes = buttonAt(dialog, "YesButton")) yes->onClick.removeAllListeners();
-    if (Button* no = buttonAt(dialog, "NoButton")) no->onClick.removeAllListeners();
-    dialog->setActive(false);
-}
+void MainMenuController::closeConfirmationDialog() { dialog::closeConfirmation(confirmationDialog.get(), kDialogPanel); }
 
 void MainMenuController::showMessageDialog(const std::string& message) {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText(message);
-    dialog->setActive(true);
+    dialog::showMessage(messageDialog.get(), kDialogPanel, message);
 }
 
-void MainMenuController::closeMessageDialog() {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText("");
-    dialog->setActive(false);
-}
+void MainMenuController::closeMessageDialog() { dialog::closeMessage(messageDialog.get(), kDialogPanel); }
 
 bool MainMenuController::OnBack() {
     auto open = [](const Ref<SceneObject>& w) { return w && w->activeInHierarchy(); };
@@ -560,8 +537,7 @@ bool MainMenuController::OnBack() {
         return true;
     }
     if (open(confirmationDialog)) {
-        if (Button* no = buttonAt(confirmationDialog.get(), "NoButton")) no->click();
-        if (open(confirmationDialog)) closeConfirmationDialog();
+        dialog::answerNo(confirmationDialog, kDialogPanel);
         return true;
     }
     if (SettingsManager* settings = SettingsManager::ins)
