@@ -107,10 +107,7 @@ void GameManager::playNextTrack() {
     if (level <= 0) return;
     if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
     // The same hand-over as the garage's track buttons, with the car already chosen.
-    Prefs::setInt(prefkeys::kCurrentLevel, level);
-    Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.level = level, .testLevel = -1, .testVehicle = -1});
     currentLevel = level;
     reloadScene();
 }
