@@ -81,15 +81,12 @@ void GameManager::OnCreate() {
     if (Button* close = buttonAt(messageDialog.get(), "Image/CloseButton"))
         close->onClick.addListener(*this, [this] { closeMessageDialog(); });
 
-    coins = Prefs::getInt(prefkeys::kCoins, 0);
     updateCoinsText();
     earnedCoins = 0;
-    money = Prefs::getInt(prefkeys::kMoney, 0);
     earnedMoney = 0;
     previousEarnedMoney = 0;
     moneyAnimation = false;
     earnedShown_ = false;
-    xp = Prefs::getInt(prefkeys::kXP, 0);
 
     currentLevel = nextLevel = Prefs::getInt(prefkeys::kCurrentLevel, 1);
     if (Text* label = textAt(canvas.get(), "LevelText")) label->setText("L: " + std::to_string(currentLevel));
@@ -317,7 +314,7 @@ void GameManager::showShopWindow() {
         gameState = GameState::Paused;
         shopPaused_ = true;
     }
-    if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(coins));
+    if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(getCoins()));
     if (shopWindow) shopWindow->setActive(true);
 }
 
