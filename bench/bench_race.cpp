@@ -17,7 +17,7 @@
 #include "Median.h"
 #include "core/audio/Audio.h"
 #include "core/foundation/Format.h"
-#include "level/HeadlessRace.h"
+#include "harness/HeadlessRace.h"
 
 extern char** environ;
 

@@ -31,7 +31,7 @@
 #include "core/scene/SceneObject.h"
 #include "drive/DriveSession.h"
 #include "level/Game.h"
-#include "level/HeadlessRace.h"
+#include "harness/HeadlessRace.h"
 #include "level/Level.h"
 #include "level/track/TrackBuilder.h"
 #include "level/track/TrackRoute.h"

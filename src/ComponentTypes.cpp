@@ -20,7 +20,7 @@
 #include "camera/CarCameraShake.h"
 #include "camera/HelicopterCamera.h"
 #include "camera/PerfectMouseLook.h"
-#include "flow/DevShortcuts.h"
+#include "harness/DevShortcuts.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "level/Level.h"

@@ -1,9 +1,11 @@
 #include "effects/BrakeLights.h"
 
+#include "core/foundation/Log.h"
 #include "core/input/Input.h"
 #include "core/render/MeshRenderer.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneObject.h"
+#include "garage/CarSetup.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/HandBrake.h"
 
@@ -20,8 +22,12 @@ void BrakeLights::describe(Fields<BrakeLights>& f) {
 }
 
 void BrakeLights::OnStart() {
-    mrender = TailLightObject ? TailLightObject->getComponent<MeshRenderer>() : nullptr;
-    if (mrender) m = mrender->sharedMaterials();
+    setup = Ref<CarSetup>(TailLightObject ? TailLightObject->getComponent<CarSetup>() : nullptr);
+    MeshRenderer* renderer = TailLightObject ? TailLightObject->getComponent<MeshRenderer>() : nullptr;
+    if (!setup && renderer)
+        Log::warning("Effects", "BrakeLights on \"" + object().name() + "\": the tail-light object \"" +
+                                    TailLightObject->name() + "\" carries no CarSetup; its lights stay as they are");
+    if (setup) setup->setTailLights({renderer, indexMaterial, indexMaterialSecondary, Toff, Ton, ToffSecondary, TonSecondary});
     mobilDccInp = scene().findObjectOfType<Decelerate>(true);
     mobilHandBrake = scene().findObjectOfType<HandBrake>(true);
 }
@@ -31,14 +37,7 @@ bool BrakeLights::braking() const {
 }
 
 void BrakeLights::OnFrame() {
-    if (!mrender) return;
-    const bool on = braking();
-    auto put = [&](int slot, const MaterialPtr& material) {
-        if (material && slot >= 0 && static_cast<size_t>(slot) < m.size()) m[static_cast<size_t>(slot)] = material;
-    };
-    put(indexMaterial, on ? Ton : Toff);
-    put(indexMaterialSecondary, on ? TonSecondary : ToffSecondary);
-    mrender->setSharedMaterials(m);
+    if (CarSetup* s = setup.get()) s->showPlayerBraking(braking());
 }
 
 }  // namespace cs

@@ -1,9 +1,8 @@
 #pragma once
 // Swaps the tail-light materials while the player brakes: the foot brake on screen, the Space key
 // or the hand brake. The controls are the player's, so a BrakeLights on any car follows the
-// player's braking.
-
-#include <vector>
+// player's braking. It decides when; the car's CarSetup (on TailLightObject), which owns the
+// brake lights, puts the materials in.
 
 #include "core/render/Material.h"
 #include "core/scene/Component.h"
@@ -11,9 +10,9 @@
 
 namespace cs {
 
+class CarSetup;
 class Decelerate;
 class HandBrake;
-class MeshRenderer;
 
 class BrakeLights : public Component {
 public:
@@ -32,8 +31,7 @@ public:
     int indexMaterialSecondary = 0;
 
 private:
-    MeshRenderer* mrender = nullptr;
-    std::vector<MaterialPtr> m;
+    Ref<CarSetup> setup;
     Decelerate* mobilDccInp = nullptr;
     HandBrake* mobilHandBrake = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/scene/SceneManager.h"
 #include "core/scene/Time.h"
 #include "core/ui/Button.h"
+#include "core/ui/Dialog.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
 #include "flow/BackNavigation.h"
@@ -19,6 +20,11 @@
 #include "settings/SettingsManager.h"
 
 namespace cs {
+
+namespace {
+// The gameplay scene's dialogs carry their text and buttons on a panel image.
+constexpr std::string_view kDialogPanel = "Image/";
+}  // namespace
 
 void GameManager::describe(Fields<GameManager>& f) {
     f.add("canvas", &GameManager::canvas);
@@ -75,15 +81,12 @@ void GameManager::OnCreate() {
     if (Button* close = buttonAt(messageDialog.get(), "Image/CloseButton"))
         close->onClick.addListener(*this, [this] { closeMessageDialog(); });
 
-    coins = Prefs::getInt(prefkeys::kCoins, 0);
     updateCoinsText();
     earnedCoins = 0;
-    money = Prefs::getInt(prefkeys::kMoney, 0);
     earnedMoney = 0;
     previousEarnedMoney = 0;
     moneyAnimation = false;
     earnedShown_ = false;
-    xp = Prefs::getInt(prefkeys::kXP, 0);
 
     currentLevel = nextLevel = Prefs::getInt(prefkeys::kCurrentLevel, 1);
     if (Text* label = textAt(canvas.get(), "LevelText")) label->setText("L: " + std::to_string(currentLevel));
@@ -311,7 +314,7 @@ void GameManager::showShopWindow() {
         gameState = GameState::Paused;
         shopPaused_ = true;
     }
-    if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(coins));
+    if (Text* label = textAt(shopWindow.get(), "Coins/Text")) label->setText(std::to_string(getCoins()));
     if (shopWindow) shopWindow->setActive(true);
 }
 
@@ -338,43 +341,17 @@ void GameManager::closeLevelEndWindow() {
 
 void GameManager::showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
                                          std::function<void()> noCallback) {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (dialog->activeSelf()) closeConfirmationDialog();
-    if (Text* label = textAt(dialog, "Image/Text")) label->setText(message);
-    if (Button* yes = buttonAt(dialog, "Image/YesButton"))
-        yes->onClick.addListener(*this, [cb = std::move(yesCallback)] {
-            if (cb) cb();
-        });
-    if (Button* no = buttonAt(dialog, "Image/NoButton"))
-        no->onClick.addListener(*this, [cb = std::move(noCallback)] {
-            if (cb) cb();
-        });
-    dialog->setActive(true);
+    dialog::showConfirmation(confirmationDialog.get(), kDialogPanel, *this, message, std::move(yesCallback),
+                             std::move(noCallback));
 }
 
-void GameManager::closeConfirmationDialog() {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (Text* label = textAt(dialog, "Image/Text")) label->setText("");
-    if (Button* yes = buttonAt(dialog, "Image/YesButton")) yes->onClick.removeAllListeners();
-    if (Button* no = buttonAt(dialog, "Image/NoButton")) no->onClick.removeAllListeners();
-    dialog->setActive(false);
-}
+void GameManager::closeConfirmationDialog() { dialog::closeConfirmation(confirmationDialog.get(), kDialogPanel); }
 
 void GameManager::showMessageDialog(const std::string& message) {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* label = textAt(dialog, "Image/Text")) label->setText(message);
-    dialog->setActive(true);
+    dialog::showMessage(messageDialog.get(), kDialogPanel, message);
 }
 
-void GameManager::closeMessageDialog() {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* label = textAt(dialog, "Image/Text")) label->setText("");
-    dialog->setActive(false);
-}
+void GameManager::closeMessageDialog() { dialog::closeMessage(messageDialog.get(), kDialogPanel); }
 
 bool GameManager::OnBack() {
     auto open = [](const Ref<SceneObject>& w) { return w && w->activeInHierarchy(); };
@@ -384,9 +361,7 @@ bool GameManager::OnBack() {
         return true;
     }
     if (open(confirmationDialog)) {
-        // Back answers "no": the caller's own no-path runs, as if the player had pressed it.
-        if (Button* no = buttonAt(confirmationDialog.get(), "Image/NoButton")) no->click();
-        if (open(confirmationDialog)) closeConfirmationDialog();
+        dialog::answerNo(confirmationDialog, kDialogPanel);
         return true;
     }
     SceneObject* settings = settingsWindow ? settingsWindow.get()

@@ -1,8 +1,8 @@
 #pragma once
 // The gameplay scene's state machine: when the cars may move, the start countdown, the completed
 // and failed flows with the level end window and the interstitial cadence, the pause, shop,
-// confirmation and message windows, and the ways out of the scene. It also holds the wallet
-// (money, coins, experience) with its counting labels (GameManagerWallet.cpp).
+// confirmation and message windows, and the ways out of the scene. It pays into the wallet
+// (flow/Wallet.h) and counts the balances up on its labels (GameManagerWallet.cpp).
 
 #include <functional>
 #include <string>
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] SceneObject* getShopWindow() const { return shopWindow.get(); }
     [[nodiscard]] SceneObject* getLevelEndWindow() const { return levelEndWindow.get(); }
     [[nodiscard]] SceneObject* getConfirmationDialog() const { return confirmationDialog.get(); }
-    [[nodiscard]] int getCoins() const { return coins; }
+    [[nodiscard]] int getCoins() const;
     void setCurrentLevel(int level);
     void setNextLevel(int level) { nextLevel = level; }
     void saveLevelProgress();
@@ -88,9 +88,8 @@ public:
     void playNextParkingLevel();
     void OnQualityChanged();
 
-    // Wallet. Balances stop at the largest int instead of wrapping round, and never go below 0:
-    // an add of a negative amount, and a spend of a negative amount or of more than the balance,
-    // are refused with a log line (a spend then returns false and changes nothing).
+    // Wallet (flow/Wallet.h owns the balances and their rules): a refused add or spend logs and
+    // changes nothing; a spend then returns false.
     void addCoins(int amount);
     bool spendCoins(int amount);
     void saveCoins();
@@ -136,12 +135,9 @@ public:
     int sounds = 1;
     int userRatedGame = 0;
 
-    int coins = 0;
     int earnedCoins = 0;
-    int money = 0;
     int earnedMoney = 0;
     int previousEarnedMoney = 0;
-    int xp = 0;
     bool moneyAnimation = false;
 
 private:

@@ -13,6 +13,7 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/Wallet.h"
 #include "level/Game.h"
 #include "level/RaceStandings.h"
 #include "services/PrimaryAds.h"
@@ -92,6 +93,7 @@ int GameManager::nextTrack() const {
     if (Prefs::getInt(prefkeys::kSelectedTestVehicle, -1) >= 0) return 0;
     const auto at = std::find(trackLevels.begin(), trackLevels.end(), game->getLevelToLoad());
     if (at == trackLevels.end()) return 0;
+    const int xp = wallet::balance(wallet::Balance::XP);
     for (auto it = at + 1; it != trackLevels.end(); ++it) {
         if (std::find(parkingLevels.begin(), parkingLevels.end(), *it) != parkingLevels.end()) continue;
         const auto index = static_cast<size_t>(it - trackLevels.begin());
@@ -107,10 +109,7 @@ void GameManager::playNextTrack() {
     if (level <= 0) return;
     if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
     // The same hand-over as the garage's track buttons, with the car already chosen.
-    Prefs::setInt(prefkeys::kCurrentLevel, level);
-    Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.level = level, .testLevel = -1, .testVehicle = -1});
     currentLevel = level;
     reloadScene();
 }

@@ -1,5 +1,5 @@
-// The wallet of the gameplay scene: balances, the counting labels, the rewarded doubling and the
-// links of the level end window.
+// The gameplay scene's side of the wallet (flow/Wallet.h holds the balances): the run's earnings,
+// the counting labels, the rewarded doubling and the links of the level end window.
 
 #include <cstdlib>
 
@@ -13,6 +13,7 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/Wallet.h"
 #include "flow/WalletMath.h"
 #include "services/FacebookManager.h"
 #include "services/PrimaryAds.h"
@@ -34,59 +35,41 @@ int shownInteger(const Text* label) {
 // The step of both counters: a tenth of what is left, plus one, so it always arrives.
 int countStep(int start, int end) { return start + (end - start) / 10 + 1; }
 
-// `balance` + `amount`, or the balance as it was when the amount is negative.
-void addTo(int& balance, int amount, const char* what) {
+void addRunTotal(int& total, int amount, const char* what) {
     if (amount < 0) {
         Log::error("Game", std::string("refused to add ") + std::to_string(amount) + " to the " + what +
                                ": an amount to add cannot be negative");
         return;
     }
-    balance = wallet::saturatingAdd(balance, amount);
+    total = wallet::saturatingAdd(total, amount);
 }
 
-bool spendFrom(int& balance, int amount, const char* what) {
-    if (amount < 0 || amount > balance) {
-        Log::error("Game", std::string("refused to spend ") + std::to_string(amount) + " of the " + what + " (balance " +
-                               std::to_string(balance) + "): " +
-                               (amount < 0 ? "an amount to spend cannot be negative" : "that is more than the balance"));
-        return false;
-    }
-    balance -= amount;
-    return true;
-}
+using wallet::Balance;
 
 }  // namespace
 
-void GameManager::addCoins(int amount) { addTo(coins, amount, "coins"); }
-bool GameManager::spendCoins(int amount) { return spendFrom(coins, amount, "coins"); }
-void GameManager::addEarnedCoins(int amount) { addTo(earnedCoins, amount, "coins earned in this run"); }
-void GameManager::addMoney(int amount) { addTo(money, amount, "money"); }
-bool GameManager::spendMoney(int amount) { return spendFrom(money, amount, "money"); }
-void GameManager::addEarnedMoney(int amount) { addTo(earnedMoney, amount, "money earned in this run"); }
-void GameManager::addXP(int amount) { addTo(xp, amount, "experience"); }
+// The balances are the wallet's; these are the gameplay scene's ways into it.
+void GameManager::addCoins(int amount) { wallet::add(Balance::Coins, amount); }
+bool GameManager::spendCoins(int amount) { return wallet::spend(Balance::Coins, amount); }
+void GameManager::saveCoins() { wallet::save(Balance::Coins); }
+void GameManager::addMoney(int amount) { wallet::add(Balance::Money, amount); }
+bool GameManager::spendMoney(int amount) { return wallet::spend(Balance::Money, amount); }
+void GameManager::saveMoney() { wallet::save(Balance::Money); }
+void GameManager::addXP(int amount) { wallet::add(Balance::XP, amount); }
+void GameManager::saveXP() { wallet::save(Balance::XP); }
+int GameManager::getCoins() const { return wallet::balance(Balance::Coins); }
 
-void GameManager::saveCoins() {
-    Prefs::setInt(prefkeys::kCoins, coins);
-    Prefs::save();
-}
-
-void GameManager::saveMoney() {
-    Prefs::setInt(prefkeys::kMoney, money);
-    Prefs::save();
-}
-
-void GameManager::saveXP() {
-    Prefs::setInt(prefkeys::kXP, xp);
-    Prefs::save();
-}
+// The run's earnings are no balance: they are paid into the wallet at the level's end.
+void GameManager::addEarnedCoins(int amount) { addRunTotal(earnedCoins, amount, "coins earned in this run"); }
+void GameManager::addEarnedMoney(int amount) { addRunTotal(earnedMoney, amount, "money earned in this run"); }
 
 void GameManager::updateCoinsText() {
-    if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(coins));
+    if (Text* label = textAt(canvas.get(), "Coins/Text")) label->setText(std::to_string(getCoins()));
 }
 
 void GameManager::updateCoinsTextAnimated() {
     Text* label = textAt(canvas.get(), "Coins/Text");
-    startSequence(coinsSequence(shownInteger(label), coins));
+    startSequence(coinsSequence(shownInteger(label), getCoins()));
 }
 
 Sequence GameManager::coinsSequence(int start, int end) {
@@ -190,11 +173,8 @@ void GameManager::facebookShare() {
 
 void GameManager::resetGame() {
     Prefs::setInt(prefkeys::kCurrentLevel, 1);
-    Prefs::setInt(prefkeys::kCoins, 0);
+    wallet::clear(Balance::Coins);
     Prefs::save();
-    // The balance in hand goes too: the next purchase or pick-up saves `coins`, which would
-    // otherwise write the old balance back over the reset.
-    coins = 0;
     updateCoinsText();
 }
 

@@ -14,4 +14,13 @@ int carToDrive() {
     return test >= 0 ? test : Prefs::getInt(kSelectedVehicle, 0);
 }
 
+void writeHandOver(const HandOver& handOver) {
+    PreferenceTransaction commit(Prefs::store());
+    if (handOver.level) Prefs::setInt(kCurrentLevel, *handOver.level);
+    if (handOver.testLevel) Prefs::setInt(kCurrentTestLevel, *handOver.testLevel);
+    if (handOver.vehicle) Prefs::setInt(kSelectedVehicle, *handOver.vehicle);
+    if (handOver.testVehicle) Prefs::setInt(kSelectedTestVehicle, *handOver.testVehicle);
+    Prefs::save();
+}
+
 }  // namespace cs::prefkeys

@@ -2,6 +2,7 @@
 // Every key of the preference store, in one place. A key built from a number has no leading zeros
 // ("LevelUnlocked_L3"); per-car keys are the car's name followed by a suffix.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,18 @@ inline constexpr std::string_view kAutoQuality = "AutoQuality";    // int, 1 on 
 [[nodiscard]] int levelToPlay();
 /// The car the player drives: the test car when one is set (0 or more), else the selected car.
 [[nodiscard]] int carToDrive();
+
+/// What a scene hand-over tells the next scene: which level and which car. A key left empty
+/// keeps its stored value (a test drive of a car leaves the chosen car alone).
+struct HandOver {
+    std::optional<int> level = std::nullopt;        // kCurrentLevel
+    std::optional<int> testLevel = std::nullopt;    // kCurrentTestLevel; -1: none
+    std::optional<int> vehicle = std::nullopt;      // kSelectedVehicle
+    std::optional<int> testVehicle = std::nullopt;  // kSelectedTestVehicle; -1: none
+};
+
+/// Writes the hand-over's keys and saves them in one commit (joining a deal's transaction when
+/// one is open), so a kill never leaves a new level with the car of an earlier drive.
+void writeHandOver(const HandOver& handOver);
 
 }  // namespace cs::prefkeys

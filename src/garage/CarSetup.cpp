@@ -435,4 +435,22 @@ void CarSetup::brakeLightsON() { setBrakeLights(cueFill(Cue::Brake).withAlpha(kB
 
 void CarSetup::brakeLightsOFF() { setBrakeLights(kBrakeLightsOff); }
 
+void CarSetup::setTailLights(TailLights lights) {
+    tailLights_ = std::move(lights);
+    tailMaterials_.clear();
+    if (MeshRenderer* r = tailLights_.renderer.get()) tailMaterials_ = r->sharedMaterials();
+}
+
+void CarSetup::showPlayerBraking(bool braking) {
+    MeshRenderer* r = tailLights_.renderer.get();
+    if (!r) return;
+    auto put = [&](int slot, const MaterialPtr& material) {
+        if (material && slot >= 0 && static_cast<size_t>(slot) < tailMaterials_.size())
+            tailMaterials_[static_cast<size_t>(slot)] = material;
+    };
+    put(tailLights_.slot, braking ? tailLights_.on : tailLights_.off);
+    put(tailLights_.slotSecondary, braking ? tailLights_.onSecondary : tailLights_.offSecondary);
+    r->setSharedMaterials(tailMaterials_);
+}
+
 }  // namespace cs

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/foundation/Vec.h"
+#include "core/render/Material.h"
 #include "core/render/Texture.h"
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
@@ -90,9 +91,22 @@ public:
     [[nodiscard]] float getAccelerationUpgrade() const { return accelerationUpgrade; }
     [[nodiscard]] float getBrakesUpgrade() const { return brakesUpgrade; }
 
-    // Lights and parts
+    // Lights and parts. The brake lights have one owner, this record: the glow the car's own
+    // driver switches (brakeLightsON/OFF: the pedals, the hand brake, the opponent's driver) and
+    // the tail-light material that follows the player's braking (a BrakeLights on the car hands
+    // its materials over once and says each frame whether the player brakes).
     void brakeLightsON();
     void brakeLightsOFF();
+    /// The two tail-light looks of one renderer: `on` or `off` goes into slot `slot`, and the
+    /// secondary pair, where set, into `slotSecondary`. The renderer's materials as they are now
+    /// are what the other slots keep.
+    struct TailLights {
+        Ref<MeshRenderer> renderer;
+        int slot = 0, slotSecondary = 0;
+        MaterialPtr off, on, offSecondary, onSecondary;
+    };
+    void setTailLights(TailLights lights);
+    void showPlayerBraking(bool braking);
     [[nodiscard]] const std::vector<Ref<MeshRenderer>>& getWheelMeshes() const { return wheelMeshes; }
     [[nodiscard]] const std::vector<Ref<MeshRenderer>>& getCalipers() const { return calipers; }
     [[nodiscard]] WheelTransform* getWheelTransformScript() const { return wheelTransform.get(); }
@@ -132,6 +146,8 @@ private:
     void loadCamberValue();
     void sendCamber();
     void setBrakeLights(const Color& emission);
+    TailLights tailLights_;
+    std::vector<MaterialPtr> tailMaterials_;  // the tail-light renderer's list, taken once
     void storeUpgrade(const char* suffix, float level);
     [[nodiscard]] std::string key(const char* suffix) const { return carName + suffix; }
 

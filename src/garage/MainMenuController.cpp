@@ -1,5 +1,7 @@
 #include "garage/MainMenuController.h"
 
+#include <iterator>
+
 #include "audio/SoundManager.h"
 #include "core/foundation/Format.h"
 #include "core/foundation/Log.h"
@@ -15,12 +17,14 @@
 #include "core/scene/Transform.h"
 #include "core/ui/Button.h"
 #include "core/ui/Canvas.h"
+#include "core/ui/Dialog.h"
 #include "core/ui/Image.h"
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
 #include "flow/BackNavigation.h"
 #include "flow/PrefKeys.h"
+#include "flow/Wallet.h"
 #include "garage/CarSetup.h"
 #include "garage/RotateCamera.h"
 #include "garage/TrackController.h"
@@ -38,6 +42,28 @@ namespace {
 // The camber window's axle pills: the garage's accent on the axle in view, its panel on the other.
 constexpr Color kViewOn{0.12f, 0.38f, 0.84f, 1};
 constexpr Color kViewOff{0.03f, 0.05f, 0.10f, 0.72f};
+// The garage's dialogs hold their text and buttons as the window's own children.
+constexpr std::string_view kDialogPanel = "";
+
+// The upgrades of the upgrade window, in the order of buyUpgrade's `which`: the bar that shows
+// one, the price of a step (times the next level) and the car's record of it.
+struct UpgradeKind {
+    const char* bar;
+    int stepPrice;
+    bool (CarSetup::*canUpgrade)() const;
+    float (CarSetup::*level)() const;
+    void (CarSetup::*upgrade)();
+};
+constexpr UpgradeKind kUpgrades[] = {
+    {"TopSpeedBar", MainMenuController::kTopSpeedStepPrice, &CarSetup::canUpgradeTopSpeed, &CarSetup::getTopSpeedUpgrade,
+     &CarSetup::upgradeTopSpeed},
+    {"AccelerationBar", MainMenuController::kAccelerationStepPrice, &CarSetup::canUpgradeAcceleration,
+     &CarSetup::getAccelerationUpgrade, &CarSetup::upgradeAcceleration},
+    {"BrakesBar", MainMenuController::kBrakesStepPrice, &CarSetup::canUpgradeeBrakes, &CarSetup::getBrakesUpgrade,
+     &CarSetup::upgradeBrakes},
+};
+
+using wallet::Balance;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -397,27 +423,19 @@ void MainMenuController::showPurchaseUI(int carPrice) {
 // ---------------------------------------------------------------------------------------------
 // Money and experience
 
+int MainMenuController::getMoney() const { return wallet::balance(Balance::Money); }
+int MainMenuController::getXP() const { return wallet::balance(Balance::XP); }
+
 void MainMenuController::updateMoney() {
-    money = Prefs::getInt(prefkeys::kMoney, 0);
+    const int money = getMoney();
     if (Text* t = moneyText.get()) {
         t->setText(format::n0(money));
         t->setColor(money > 0 ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1});
     }
 }
 
-void MainMenuController::saveMoney() {
-    Prefs::setInt(prefkeys::kMoney, money);
-    Prefs::save();
-}
-
 void MainMenuController::updateXP() {
-    xp = Prefs::getInt(prefkeys::kXP, 0);
-    if (Text* t = xpText.get()) t->setText(format::n0(xp));
-}
-
-void MainMenuController::saveXP() {
-    Prefs::setInt(prefkeys::kXP, xp);
-    Prefs::save();
+    if (Text* t = xpText.get()) t->setText(format::n0(getXP()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -440,35 +458,26 @@ void MainMenuController::updateUpgradeBars() {
     VehicleSelectController* vs = VehicleSelectController::ins;
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     if (!car) return;
-    setBar("TopSpeedBar", car->getTopSpeedUpgrade(), kTopSpeedStepPrice);
-    setBar("AccelerationBar", car->getAccelerationUpgrade(), kAccelerationStepPrice);
-    setBar("BrakesBar", car->getBrakesUpgrade(), kBrakesStepPrice);
+    for (const UpgradeKind& kind : kUpgrades) setBar(kind.bar, (car->*kind.level)(), kind.stepPrice);
 }
 
 void MainMenuController::buyUpgrade(int which) {
     VehicleSelectController* vs = VehicleSelectController::ins;
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
-    if (!car) return;
-    const bool can = which == 0 ? car->canUpgradeTopSpeed() : which == 1 ? car->canUpgradeAcceleration() : car->canUpgradeeBrakes();
-    if (!can) return;
-    const float level = which == 0 ? car->getTopSpeedUpgrade() : which == 1 ? car->getAccelerationUpgrade() : car->getBrakesUpgrade();
-    const int stepPrice = which == 0 ? kTopSpeedStepPrice : which == 1 ? kAccelerationStepPrice : kBrakesStepPrice;
-    const int price = upgradePrice(level, stepPrice);
-    if (money < price) {
-        showMessageDialog(notEnoughFunds(price - money));
+    if (!car || which < 0 || which >= static_cast<int>(std::size(kUpgrades))) return;
+    const UpgradeKind& kind = kUpgrades[which];
+    if (!(car->*kind.canUpgrade)()) return;
+    const int price = upgradePrice((car->*kind.level)(), kind.stepPrice);
+    if (getMoney() < price) {
+        showMessageDialog(notEnoughFunds(price - getMoney()));
         return;
     }
     // The price and the step in one commit: a kill between them must not take the money alone.
-    auto deal = Prefs::transaction();
-    money -= price;
-    saveMoney();
-    updateMoney();
-    if (which == 0) car->upgradeTopSpeed();
-    else if (which == 1) car->upgradeAcceleration();
-    else car->upgradeBrakes();
-    const char* bar = which == 0 ? "TopSpeedBar" : which == 1 ? "AccelerationBar" : "BrakesBar";
-    const float now = which == 0 ? car->getTopSpeedUpgrade() : which == 1 ? car->getAccelerationUpgrade() : car->getBrakesUpgrade();
-    setBar(bar, now, stepPrice);
+    wallet::buy(Balance::Money, price, [&] {
+        updateMoney();
+        (car->*kind.upgrade)();
+    });
+    setBar(kind.bar, (car->*kind.level)(), kind.stepPrice);
     playClick();
 }
 
@@ -484,8 +493,8 @@ void MainMenuController::OnPurchaseVehicleClicked() {
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
     if (!car) return;
     playClick();
-    if (money < car->price) {
-        showMessageDialog(notEnoughFunds(car->price - money));
+    if (getMoney() < car->price) {
+        showMessageDialog(notEnoughFunds(car->price - getMoney()));
         return;
     }
     showConfirmationDialog(kBuyVehicle, [this] { purchaseVehicle(); }, [this] { closeConfirmationDialog(); });
@@ -498,14 +507,12 @@ std::string MainMenuController::notEnoughFunds(int missing) {
 void MainMenuController::purchaseVehicle() {
     VehicleSelectController* vs = VehicleSelectController::ins;
     CarSetup* car = vs ? vs->getCurrentVehicleSetup() : nullptr;
-    if (car && vs && money >= car->price) {
+    if (car && vs && getMoney() >= car->price)
         // The price and the car in one commit: a kill between them must not take the money alone.
-        auto deal = Prefs::transaction();
-        money -= car->price;
-        saveMoney();
-        updateMoney();
-        vs->OnVehiclePurchased(vs->currentVehicleIndex);
-    }
+        wallet::buy(Balance::Money, car->price, [&] {
+            updateMoney();
+            vs->OnVehiclePurchased(vs->currentVehicleIndex);
+        });
     closeConfirmationDialog();
 }
 
@@ -514,43 +521,17 @@ void MainMenuController::purchaseVehicle() {
 
 void MainMenuController::showConfirmationDialog(const std::string& message, std::function<void()> yesCallback,
                                                 std::function<void()> noCallback) {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (dialog->activeSelf()) closeConfirmationDialog();
-    if (Text* t = textAt(dialog, "Text")) t->setText(message);
-    if (Button* yes = buttonAt(dialog, "YesButton"))
-        yes->onClick.addListener(*this, [cb = std::move(yesCallback)] {
-            if (cb) cb();
-        });
-    if (Button* no = buttonAt(dialog, "NoButton"))
-        no->onClick.addListener(*this, [cb = std::move(noCallback)] {
-            if (cb) cb();
-        });
-    dialog->setActive(true);
+    dialog::showConfirmation(confirmationDialog.get(), kDialogPanel, *this, message, std::move(yesCallback),
+                             std::move(noCallback));
 }
 
-void MainMenuController::closeConfirmationDialog() {
-    SceneObject* dialog = confirmationDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText("");
-    if (Button* yes = buttonAt(dialog, "YesButton")) yes->onClick.removeAllListeners();
-    if (Button* no = buttonAt(dialog, "NoButton")) no->onClick.removeAllListeners();
-    dialog->setActive(false);
-}
+void MainMenuController::closeConfirmationDialog() { dialog::closeConfirmation(confirmationDialog.get(), kDialogPanel); }
 
 void MainMenuController::showMessageDialog(const std::string& message) {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText(message);
-    dialog->setActive(true);
+    dialog::showMessage(messageDialog.get(), kDialogPanel, message);
 }
 
-void MainMenuController::closeMessageDialog() {
-    SceneObject* dialog = messageDialog.get();
-    if (!dialog) return;
-    if (Text* t = textAt(dialog, "Text")) t->setText("");
-    dialog->setActive(false);
-}
+void MainMenuController::closeMessageDialog() { dialog::closeMessage(messageDialog.get(), kDialogPanel); }
 
 bool MainMenuController::OnBack() {
     auto open = [](const Ref<SceneObject>& w) { return w && w->activeInHierarchy(); };
@@ -560,8 +541,7 @@ bool MainMenuController::OnBack() {
         return true;
     }
     if (open(confirmationDialog)) {
-        if (Button* no = buttonAt(confirmationDialog.get(), "NoButton")) no->click();
-        if (open(confirmationDialog)) closeConfirmationDialog();
+        dialog::answerNo(confirmationDialog, kDialogPanel);
         return true;
     }
     if (SettingsManager* settings = SettingsManager::ins)

@@ -97,8 +97,8 @@ public:
 
     /// Whether the current pointer is over an interface element.
     [[nodiscard]] bool IsPointerOverUIObject() const;
-    [[nodiscard]] int getMoney() const { return money; }
-    [[nodiscard]] int getXP() const { return xp; }
+    [[nodiscard]] int getMoney() const;
+    [[nodiscard]] int getXP() const;
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] int getTrackToLoad() const { return trackToLoad; }
     /// What the next step of an upgrade costs at `level` (0..19): top speed and acceleration
@@ -144,9 +144,7 @@ private:
 
     // Money and experience.
     void updateMoney();
-    void saveMoney();
     void updateXP();
-    void saveXP();
 
     // Input.
     void checkInput();
@@ -165,8 +163,6 @@ private:
     Ref<SceneObject> confirmationDialog, messageDialog;
     Ref<SceneObject> camberCameraPosition, camberRearCameraPosition, wheelTouchColliders;
     Ref<Text> moneyText, xpText;
-    int money = 0;
-    int xp = 0;
     bool clicked = false, released = false, moved = false;
     Vec3 clickPos{}, releasePos{}, movePos{}, previousPos{};
     int trackToLoad = 0;

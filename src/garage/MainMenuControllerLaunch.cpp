@@ -3,7 +3,6 @@
 
 #include "core/ads/AdNetwork.h"
 #include "core/foundation/Log.h"
-#include "core/prefs/PreferenceStore.h"
 #include "core/scene/Scene.h"
 #include "core/scene/SceneManager.h"
 #include "core/scene/SceneObject.h"
@@ -46,45 +45,26 @@ void MainMenuController::requestScene(const char* name) {
 void MainMenuController::loadTrack(int trackId) {
     if (!beginLoad()) return;
     saveShownCar();
-    Prefs::setInt(prefkeys::kCurrentLevel, trackId);
-    Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-    Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.level = trackId, .testLevel = -1, .vehicle = chosenCar(), .testVehicle = -1});
     requestScene("Game");
 }
 
 void MainMenuController::loadParkingLevelSelect() {
     if (!beginLoad()) return;
     saveShownCar();
-    Prefs::setInt(prefkeys::kCurrentLevel, 6);
-    Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-    Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.level = 6, .testLevel = -1, .vehicle = chosenCar(), .testVehicle = -1});
     requestScene("ParkingLevelMenu");
 }
 
 void MainMenuController::loadTestTrack() {
     if (!beginLoad()) return;
-    // The hand-over's keys in one commit: a kill between them must not leave a test track with
-    // the test car of an earlier drive.
-    auto handOver = Prefs::transaction();
-    Prefs::setInt(prefkeys::kCurrentTestLevel, trackToLoad);
-    Prefs::save();
-    Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());
-    Prefs::save();
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.testLevel = trackToLoad, .vehicle = chosenCar(), .testVehicle = -1});
     requestScene("Game");
 }
 
 void MainMenuController::loadTestCar() {
     if (!beginLoad()) return;
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, shownCar());
-    Prefs::setInt(prefkeys::kCurrentLevel, 1);
-    Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.level = 1, .testLevel = -1, .testVehicle = shownCar()});
     requestScene("Game");
 }
 
@@ -96,13 +76,7 @@ void MainMenuController::watchRewardedAdForTestCarDelayed() {
 
 void MainMenuController::watchRewardedAdForTestTrack(int id) {
     trackToLoad = id;
-    auto handOver = Prefs::transaction();  // the three keys together, as in loadTestTrack
-    Prefs::setInt(prefkeys::kCurrentTestLevel, id);
-    Prefs::save();
-    Prefs::setInt(prefkeys::kSelectedVehicle, chosenCar());
-    Prefs::save();
-    Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-    Prefs::save();
+    prefkeys::writeHandOver({.testLevel = id, .vehicle = chosenCar(), .testVehicle = -1});  // as loadTestTrack
     hideTrackWindow();
     invoke(&MainMenuController::watchRewardedAdForTestTrackDelayed, 0.2f);
 }

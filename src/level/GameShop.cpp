@@ -13,6 +13,7 @@
 #include "effects/LensFlareBlink.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/Wallet.h"
 #include "level/CarItemLook.h"
 #include "level/Game.h"
 #include "level/ShopItem.h"
@@ -132,23 +133,22 @@ void Game::purchaseItem() {
     ShopItem* bought = itemToPurchase.get();
     if (!gm || !bought) return;
     // The coins and the item in one commit: a kill between them must not take the coins alone.
-    auto deal = Prefs::transaction();
     // Refused (and logged) when the item costs more than the balance: nothing is bought.
-    if (!gm->spendCoins(bought->price)) {
+    const int index = bought->index;
+    const bool paid = wallet::buy(wallet::Balance::Coins, bought->price, [&] {
+        gm->updateCoinsText();
+        // Several buttons may sell the same item: buying it once buys it for all of them.
+        for (const Ref<ShopItem>& ref : items)
+            if (ShopItem* item = ref.get(); item && item->index == index) {
+                markOwned(*item);
+                setItem(index);
+            }
+    });
+    if (!paid) {
         gm->closeConfirmationDialog();
         closeShopWindow();
         return;
     }
-    gm->saveCoins();
-    gm->updateCoinsText();
-    const int index = bought->index;
-    // Several buttons may sell the same item: buying it once buys it for all of them.
-    for (const Ref<ShopItem>& ref : items)
-        if (ShopItem* item = ref.get(); item && item->index == index) {
-            markOwned(*item);
-            setItem(index);
-        }
-    deal.commit();
     if (SceneObject* window = gm->getShopWindow())
         if (SceneObject* label = window->find("Coins/Text"))
             if (Text* t = label->getComponent<Text>()) t->setText(std::to_string(gm->getCoins()));

@@ -10,6 +10,7 @@
 #include "core/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/Wallet.h"
 #include "flow/WalletMath.h"
 #include "services/DailyRewards.h"
 
@@ -64,8 +65,8 @@ void IntegrationDailyRewards::payIntoWallet(const std::string& unit, int amount)
     if (GameManager::ins) {
         GameManager::ins->OnDailyRewardCoins(amount);
     } else {
-        Prefs::setInt(prefkeys::kCoins, wallet::saturatingAdd(Prefs::getInt(prefkeys::kCoins, 0), amount));
-        Prefs::save();
+        wallet::add(wallet::Balance::Coins, amount);
+        wallet::save(wallet::Balance::Coins);
     }
     if (coinsText) {
         stopAllSequences();
@@ -74,7 +75,7 @@ void IntegrationDailyRewards::payIntoWallet(const std::string& unit, int amount)
 }
 
 int IntegrationDailyRewards::coinBalance() {
-    return GameManager::ins ? GameManager::ins->getCoins() : Prefs::getInt(prefkeys::kCoins, 0);
+    return wallet::balance(wallet::Balance::Coins);
 }
 
 // The wallet's counting rule: a tenth of what is left plus one every 0.05 s, with the coin sound.

@@ -3,7 +3,6 @@
 #include "core/ads/OfflineAdNetwork.h"
 #include "core/foundation/Log.h"
 #include "core/platform/Platform.h"
-#include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
 #include "flow/PrefKeys.h"
 #include "garage/MainMenuController.h"
@@ -70,18 +69,8 @@ void SecondaryRewardedAds::OnAdLoaded(const std::string& placement) {
 
 void SecondaryRewardedAds::OnShowComplete(const std::string& placement, ShowCompletionState state) {
     if (placement != _adUnitId || state != ShowCompletionState::Completed) return;
-    if (rewardType == "Test_Car") {
-        Prefs::setInt(prefkeys::kSelectedTestVehicle, id);
-        Prefs::setInt(prefkeys::kCurrentLevel, 1);
-        Prefs::setInt(prefkeys::kCurrentTestLevel, -1);
-        Prefs::save();
-    } else if (rewardType == "Test_Track") {
-        auto handOver = Prefs::transaction();  // the test track without an earlier test car
-        Prefs::setInt(prefkeys::kCurrentTestLevel, id);
-        Prefs::save();
-        Prefs::setInt(prefkeys::kSelectedTestVehicle, -1);
-        Prefs::save();
-    }
+    if (rewardType == "Test_Car") prefkeys::writeHandOver({.level = 1, .testLevel = -1, .testVehicle = id});
+    else if (rewardType == "Test_Track") prefkeys::writeHandOver({.testLevel = id, .testVehicle = -1});
     invoke(&SecondaryRewardedAds::showTestWindow, 0.3f);
     Log::info("Ads", "Rewarded ad completed: " + rewardType);
 }

@@ -1,4 +1,4 @@
-#include "level/HeadlessRace.h"
+#include "harness/HeadlessRace.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "flow/DevShortcuts.h"
+#include "harness/DevShortcuts.h"
 
 #include "core/foundation/Log.h"
 #include "core/input/Input.h"

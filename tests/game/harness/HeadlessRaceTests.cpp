@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/HeadlessRace.h"
+#include "harness/HeadlessRace.h"
 
 namespace cs::test {
 namespace {
