@@ -106,9 +106,13 @@ def read_allowlist(path):
                 a, b = (s.strip() for s in text.split("->", 1))
                 if not a or not b or " " in a or " " in b:
                     sys.exit(f"{path}:{number}: expected `FROM_FOLDER -> TO_FOLDER`, got `{text}`")
+                if is_core(a) and not is_core(b):
+                    sys.exit(f"{path}:{number}: {a} -> {b}: core never includes a game folder; that rule has no exceptions")
                 pairs[(a, b)] = number
             elif ":" in text and " " not in text:
                 file, header = text.split(":", 1)
+                if file.startswith("core/") and not header.startswith("core/"):
+                    sys.exit(f"{path}:{number}: {text}: core never includes a game folder; that rule has no exceptions")
                 files[(file, header)] = number
             else:
                 sys.exit(f"{path}:{number}: expected `FROM_FOLDER -> TO_FOLDER` or `file:header`, got `{text}`")
