@@ -2,6 +2,7 @@
 // Handles to scene objects and components that read as empty once the target is destroyed, so
 // "does it still exist?" is a cheap, safe question.
 
+#include <cassert>
 #include <memory>
 
 namespace cs {
@@ -36,8 +37,17 @@ public:
     /// The target, or nullptr once it has been destroyed (or was never set).
     [[nodiscard]] T* get() const { return alive_.expired() ? nullptr : ptr_; }
     [[nodiscard]] explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// Dereferencing asserts in debug builds (the failure names T); test the Ref or use get() first.
+    T* operator->() const {
+        T* target = get();
+        assert(target && "Ref: the target was destroyed or never set; test the Ref (or use get()) before using it");
+        return target;
+    }
+    T& operator*() const {
+        T* target = get();
+        assert(target && "Ref: the target was destroyed or never set; test the Ref (or use get()) before using it");
+        return *target;
+    }
     void reset() { *this = Ref{}; }
 
     bool operator==(const Ref& o) const { return get() == o.get(); }

@@ -128,6 +128,18 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(a->components().size(), 1u);
 }
 
+#ifndef NDEBUG
+TEST_F(Lifecycle, UsingADestroyedRefAssertsNamingItsType) {
+    Scene& s = load(R"({"scene": "Test", "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Ref<Probe> probe = s.find("A")->getComponent<Probe>();
+    s.destroy(*probe);
+    frames(1);
+    EXPECT_DEATH((void)probe->name(), "Probe.*destroyed or never set");
+    EXPECT_DEATH((void)(*probe).name(), "Probe.*destroyed or never set");
+    EXPECT_DEATH((void)Ref<Probe>()->name(), "Probe.*destroyed or never set");
+}
+#endif
+
 TEST_F(Lifecycle, TimeScaleZeroHaltsPhysicsStepsAndResumes) {
     Scene& s = load(R"({"scene": "Test", "objects": [{"name": "P", "components": [{"type": "Probe"}]}]})");
     Probe* p = s.find("P")->getComponent<Probe>();
