@@ -57,7 +57,6 @@ public:
     /// Lets the hand brake go, unless a pull is still being held.
     void handBrakeOff();
     void setRecklessness(float r) { recklessness = r; }
-    [[nodiscard]] float getRecklessness() const { return recklessness; }
     /// Times the car was put back on the route this run.
     [[nodiscard]] int getRespawnCount() const { return respawns_; }
 
