@@ -162,169 +162,205 @@ std::optional<PrefAssignment> parsePrefAssignment(const std::string& text, std::
     return a;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = arg + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--headless") o.headless = true;
-        else if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--dump-prefs") o.dumpPrefs = true;
-        else if (arg == "--list-ghosts") o.listGhosts = true;
-        else if (arg == "--dev") o.dev = true;
-        else if (arg == "--scene") {
-            const char* v = next("a scene name");
-            if (!v) return std::nullopt;
-            o.scene = v;
-        } else if (arg == "--seconds") {
-            const char* v = next("a number of seconds");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v, &end);
-            if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
-                error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
-                        " (about 72 hours, the longest the game clock counts frame by frame), got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (arg == "--data-dir") {
-            const char* v = next("a folder");
-            if (!v) return std::nullopt;
-            o.dataDir = v;
-        } else if (arg == "--content-dir") {
-            const char* v = next("a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = v;
-        } else if (arg == "--seed") {
-            const char* v = next("a whole number");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long s = std::strtoull(v, &end, 10);
-            if (*v == '\0' || *v == '-' || *end != '\0' || errno == ERANGE) {
-                error = "--seed needs a whole number of 0 or more, got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            o.seed = s;
-        } else if (arg == "--screenshot") {
-            const char* v = next("a file name");
-            if (!v) return std::nullopt;
-            if (*v == '\0') {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            o.screenshot = v;
-        } else if (arg == "--size") {
-            const char* v = next("WIDTHxHEIGHT");
-            if (!v) return std::nullopt;
-            if (!parseSize(v, o.width, o.height, error)) return std::nullopt;
-            o.sizeGiven = true;
-        } else if (arg == "--frames" || arg == "--draw-frames") {
-            const char* v = next("a number of frames");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v, &end, 10);
-            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
-                error = std::string(arg) + " needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            (arg == "--frames" ? o.frames : o.drawFrames) = static_cast<int>(n);
-        } else if (arg == "--input-script") {
-            const char* v = next("a file");
-            if (!v) return std::nullopt;
-            o.inputScript = v;
-        } else if (arg == "--telemetry") {
-            const char* v = next("a file name");
-            if (!v) return std::nullopt;
-            if (*v == '\0') {
-                error = "--telemetry needs a file name";
-                return std::nullopt;
-            }
-            o.telemetry = v;
-        } else if (arg == "--audio-out") {
-            const char* v = next("a file name ending in .wav");
-            if (!v) return std::nullopt;
-            const std::string file = v;
-            const bool wav = file.size() > 4 && (file.substr(file.size() - 4) == ".wav" || file.substr(file.size() - 4) == ".WAV");
-            if (!wav) {
-                error = "--audio-out needs a file name ending in .wav, got \"" + file + "\"";
-                return std::nullopt;
-            }
-            o.audioOut = file;
-        } else if (arg == "--ads-fill" || arg == "--ads-latency") {
-            const char* v = next("a number");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            const float f = std::strtof(v, &end);
-            const bool fill = arg == "--ads-fill";
-            if (*v == '\0' || *end != '\0' || !std::isfinite(f) || f < 0 || (fill && f > 1)) {
-                error = arg + (fill ? " needs a number from 0 to 1" : " needs a number of seconds of 0 or more") +
-                        ", got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            (fill ? o.adsFill : o.adsLatency) = f;
-        } else if (arg == "--ads-fail" || arg == "--second-ads-fail") {
-            const char* v = next("init, load, show or hang");
-            if (!v) return std::nullopt;
-            const std::string step = v;
-            if (step != "init" && step != "load" && step != "show" && step != "hang") {
-                error = arg + " needs init, load, show or hang, got \"" + step + "\"";
-                return std::nullopt;
-            }
-            (arg == "--ads-fail" ? o.adsFail : o.secondAdsFail) = step;
-        } else if (arg == "--race" || arg == "--laps") {
-            const bool race = arg == "--race";
-            const char* v = next(race ? "a level number" : "a number of laps");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v, &end, 10);
-            if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > (race ? 1000 : 99)) {
-                error = race ? "--race needs a level number of 1 or more, got \"" + std::string(v) + "\""
-                             : "--laps needs a whole number from 1 to 99, got \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            if (race) {
-                o.raceLevel = static_cast<int>(n);
-            } else {
-                o.raceLaps = static_cast<int>(n);
-                o.lapsGiven = true;
-            }
-        } else if (arg == "--ai-only") {
-            o.aiOnly = true;
-        } else if (arg == "--pref") {
-            const char* v = next("KEY=TYPE:VALUE");
-            if (!v) return std::nullopt;
-            std::optional<PrefAssignment> a = parsePrefAssignment(v, error);
-            if (!a) return std::nullopt;
-            o.prefs.push_back(std::move(*a));
-        } else {
-            error = "unknown option \"" + arg + "\" (see --help)";
-            return std::nullopt;
-        }
+namespace {
+
+// One option of the command line: a flag sets a member, an option with a value reads the next
+// argument through `read`, which sets `error` and returns false on a bad value.
+using ValueReader = bool (*)(const std::string& arg, const char* v, Options& o, std::string& error);
+struct OptionSpec {
+    const char* name;
+    bool Options::*flag;   // a flag: set to true
+    const char* needs;     // an option with a value: what it needs, for "--x needs ..."
+    ValueReader read;
+};
+
+bool readSeconds(const std::string&, const char* v, Options& o, std::string& error) {
+    char* end = nullptr;
+    const double s = std::strtod(v, &end);
+    if (*v == '\0' || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+        error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+                " (about 72 hours, the longest the game clock counts frame by frame), got \"" + std::string(v) + "\"";
+        return false;
     }
+    o.seconds = s;
+    return true;
+}
+
+bool readSeed(const std::string&, const char* v, Options& o, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long s = std::strtoull(v, &end, 10);
+    if (*v == '\0' || *v == '-' || *end != '\0' || errno == ERANGE) {
+        error = "--seed needs a whole number of 0 or more, got \"" + std::string(v) + "\"";
+        return false;
+    }
+    o.seed = s;
+    return true;
+}
+
+/// A file name that must not be empty, into `into`.
+bool readFileName(const std::string& arg, const char* v, std::string& into, std::string& error) {
+    if (*v == '\0') {
+        error = arg + " needs a file name";
+        return false;
+    }
+    into = v;
+    return true;
+}
+
+bool readFrames(const std::string& arg, const char* v, Options& o, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v, &end, 10);
+    if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > 100000) {
+        error = std::string(arg) + " needs a whole number from 1 to 100000, got \"" + std::string(v) + "\"";
+        return false;
+    }
+    (arg == "--frames" ? o.frames : o.drawFrames) = static_cast<int>(n);
+    return true;
+}
+
+bool readAudioOut(const std::string&, const char* v, Options& o, std::string& error) {
+    const std::string file = v;
+    const bool wav = file.size() > 4 && (file.substr(file.size() - 4) == ".wav" || file.substr(file.size() - 4) == ".WAV");
+    if (!wav) {
+        error = "--audio-out needs a file name ending in .wav, got \"" + file + "\"";
+        return false;
+    }
+    o.audioOut = file;
+    return true;
+}
+
+bool readAdsNumber(const std::string& arg, const char* v, Options& o, std::string& error) {
+    char* end = nullptr;
+    const float f = std::strtof(v, &end);
+    const bool fill = arg == "--ads-fill";
+    if (*v == '\0' || *end != '\0' || !std::isfinite(f) || f < 0 || (fill && f > 1)) {
+        error = arg + (fill ? " needs a number from 0 to 1" : " needs a number of seconds of 0 or more") + ", got \"" +
+                std::string(v) + "\"";
+        return false;
+    }
+    (fill ? o.adsFill : o.adsLatency) = f;
+    return true;
+}
+
+bool readAdsFail(const std::string& arg, const char* v, Options& o, std::string& error) {
+    const std::string step = v;
+    if (step != "init" && step != "load" && step != "show" && step != "hang") {
+        error = arg + " needs init, load, show or hang, got \"" + step + "\"";
+        return false;
+    }
+    (arg == "--ads-fail" ? o.adsFail : o.secondAdsFail) = step;
+    return true;
+}
+
+bool readRaceOrLaps(const std::string& arg, const char* v, Options& o, std::string& error) {
+    const bool race = arg == "--race";
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v, &end, 10);
+    if (*v == '\0' || *end != '\0' || errno == ERANGE || n < 1 || n > (race ? 1000 : 99)) {
+        error = race ? "--race needs a level number of 1 or more, got \"" + std::string(v) + "\""
+                     : "--laps needs a whole number from 1 to 99, got \"" + std::string(v) + "\"";
+        return false;
+    }
+    if (race) {
+        o.raceLevel = static_cast<int>(n);
+    } else {
+        o.raceLaps = static_cast<int>(n);
+        o.lapsGiven = true;
+    }
+    return true;
+}
+
+const OptionSpec kOptions[] = {
+    {"--headless", &Options::headless, nullptr, nullptr},
+    {"--help", &Options::help, nullptr, nullptr},
+    {"-h", &Options::help, nullptr, nullptr},
+    {"--dump-prefs", &Options::dumpPrefs, nullptr, nullptr},
+    {"--list-ghosts", &Options::listGhosts, nullptr, nullptr},
+    {"--dev", &Options::dev, nullptr, nullptr},
+    {"--ai-only", &Options::aiOnly, nullptr, nullptr},
+    {"--scene", nullptr, "a scene name", [](const std::string&, const char* v, Options& o, std::string&) { o.scene = v; return true; }},
+    {"--seconds", nullptr, "a number of seconds", readSeconds},
+    {"--data-dir", nullptr, "a folder", [](const std::string&, const char* v, Options& o, std::string&) { o.dataDir = v; return true; }},
+    {"--content-dir", nullptr, "a folder",
+     [](const std::string&, const char* v, Options& o, std::string&) { o.contentDir = v; return true; }},
+    {"--seed", nullptr, "a whole number", readSeed},
+    {"--screenshot", nullptr, "a file name",
+     [](const std::string& arg, const char* v, Options& o, std::string& error) { return readFileName(arg, v, o.screenshot, error); }},
+    {"--size", nullptr, "WIDTHxHEIGHT",
+     [](const std::string&, const char* v, Options& o, std::string& error) {
+         if (!parseSize(v, o.width, o.height, error)) return false;
+         o.sizeGiven = true;
+         return true;
+     }},
+    {"--frames", nullptr, "a number of frames", readFrames},
+    {"--draw-frames", nullptr, "a number of frames", readFrames},
+    {"--input-script", nullptr, "a file",
+     [](const std::string&, const char* v, Options& o, std::string&) { o.inputScript = v; return true; }},
+    {"--telemetry", nullptr, "a file name",
+     [](const std::string& arg, const char* v, Options& o, std::string& error) { return readFileName(arg, v, o.telemetry, error); }},
+    {"--audio-out", nullptr, "a file name ending in .wav", readAudioOut},
+    {"--ads-fill", nullptr, "a number", readAdsNumber},
+    {"--ads-latency", nullptr, "a number", readAdsNumber},
+    {"--ads-fail", nullptr, "init, load, show or hang", readAdsFail},
+    {"--second-ads-fail", nullptr, "init, load, show or hang", readAdsFail},
+    {"--race", nullptr, "a level number", readRaceOrLaps},
+    {"--laps", nullptr, "a number of laps", readRaceOrLaps},
+    {"--pref", nullptr, "KEY=TYPE:VALUE",
+     [](const std::string&, const char* v, Options& o, std::string& error) {
+         std::optional<PrefAssignment> a = parsePrefAssignment(v, error);
+         if (!a) return false;
+         o.prefs.push_back(std::move(*a));
+         return true;
+     }},
+};
+
+/// Options that mean nothing, or cannot work, together; false with `error` set.
+bool checkCombinations(const Options& o, std::string& error) {
     // An option that would change nothing is refused rather than ignored: a player's race takes its
     // laps from the level and has the player at the wheel, so these mean something only for a --race.
     if (!o.raceLevel && (o.lapsGiven || o.aiOnly)) {
         error = std::string(o.lapsGiven ? "--laps sets the laps" : "--ai-only puts a computer driver in the player's car") +
                 " of a headless --race LEVEL only; without --race it would change nothing";
-        return std::nullopt;
+        return false;
     }
     if (o.raceLevel && (!o.headless || !o.aiOnly)) {
         error = "--race runs only with --headless --ai-only (a race with a player at the keys starts from the garage)";
-        return std::nullopt;
+        return false;
     }
     if (o.raceLevel && (!o.screenshot.empty() || !o.scene.empty() || o.seconds || !o.inputScript.empty() || !o.audioOut.empty())) {
         error = "--race cannot be combined with --screenshot, --scene, --seconds, --input-script or --audio-out";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (arg == s.name) spec = &s;
+        if (!spec) {
+            error = "unknown option \"" + arg + "\" (see --help)";
+            return std::nullopt;
+        }
+        if (spec->flag) {
+            o.*(spec->flag) = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = arg + " needs " + spec->needs;
+            return std::nullopt;
+        }
+        if (!spec->read(arg, argv[++i], o, error)) return std::nullopt;
+    }
+    if (!checkCombinations(o, error)) return std::nullopt;
     return o;
 }
 

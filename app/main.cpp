@@ -256,6 +256,20 @@ public:
     [[nodiscard]] LoopPacing pacing() const { return headless_ ? LoopPacing::Unpaced : LoopPacing::Display; }
 
 private:
+    // The steps of start(), in order.
+    /// The saved game, and what reads it from the first frame.
+    void openSavedGame();
+    /// Decides whether the run is headless and starts the sound (and its recording); an exit
+    /// status when the recording cannot start.
+    std::optional<int> startSound();
+    /// Both ad networks and the telemetry file.
+    void startServices();
+    /// The engine with its per-scene hooks and the input script, and the first scene loaded; an
+    /// exit status when that fails.
+    std::optional<int> loadFirstScene(const std::filesystem::path& content);
+    /// The window, or the headless run where there is none, ready for the first frame.
+    void prepareFrames();
+
     bool windowFrame();
     void close();
 
@@ -282,14 +296,7 @@ private:
 };
 
 std::optional<int> Run::start() {
-    const std::filesystem::path dataDir = o_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o_.dataDir);
-    store_ = PreferenceStore::open(dataDir / "prefs.db");
-    // Opening may have written files (a new store, a backup, a damaged file moved aside); every
-    // later save says so itself.
-    store_->onCommitted = [] { webpage::persistSaves(); };
-    webpage::persistSaves();
-    Prefs::install(store_.get());
-    applyPrefs(o_, *store_);
+    openSavedGame();
     if (o_.listGhosts) {
         for (const std::string& line : Ghost::list(*store_)) std::printf("%s\n", line.c_str());
         return 0;
@@ -304,6 +311,33 @@ std::optional<int> Run::start() {
 
     const std::filesystem::path content = o_.contentDir.empty() ? std::filesystem::path(COUNTERSTEER_CONTENT_DIR)
                                                                 : std::filesystem::path(o_.contentDir);
+    if (std::optional<int> status = startSound()) return status;
+    startServices();
+    if (std::optional<int> status = loadFirstScene(content)) return status;
+
+    if (!o_.screenshot.empty()) {
+        int status = takeScreenshot(o_, *engine_, *store_);
+        if (!Input::scriptError().empty()) status = 1;
+        finishRecording(true);
+        if (o_.dumpPrefs) dumpPrefs(*store_);
+        return status;
+    }
+    prepareFrames();
+    return std::nullopt;
+}
+
+void Run::openSavedGame() {
+    const std::filesystem::path dataDir = o_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o_.dataDir);
+    store_ = PreferenceStore::open(dataDir / "prefs.db");
+    // Opening may have written files (a new store, a backup, a damaged file moved aside); every
+    // later save says so itself.
+    store_->onCommitted = [] { webpage::persistSaves(); };
+    webpage::persistSaves();
+    Prefs::install(store_.get());
+    applyPrefs(o_, *store_);
+}
+
+std::optional<int> Run::startSound() {
     // Without a display the run is headless. That is known before anything starts, so the player
     // reads it first and no sound card is opened that nobody hears.
     headless_ = o_.headless;
@@ -331,7 +365,10 @@ std::optional<int> Run::start() {
         }
         Log::info("App", "recording the sound to " + o_.audioOut + " at " + std::to_string(Audio::sampleRate()) + " Hz");
     }
+    return std::nullopt;
+}
 
+void Run::startServices() {
     // The built-in ad network, shown over every scene, and a second instance of it with settings of
     // its own for the second network.
     adNetwork_ = std::make_unique<ads::OfflineAdNetwork>(offlineAdSettings(o_.adsFail, o_));
@@ -345,7 +382,9 @@ std::optional<int> Run::start() {
         telemetry_ = TelemetryFile::open(o_.telemetry);
         if (!telemetry_->isOpen()) telemetry_.reset();
     }
+}
 
+std::optional<int> Run::loadFirstScene(const std::filesystem::path& content) {
     engine_ = std::make_unique<Engine>(content);
     Engine& engine = *engine_;
     // Known before the first scene loads, so it builds nothing that only a picture would show. A
@@ -392,15 +431,11 @@ std::optional<int> Run::start() {
         Log::error("App", "the first scene \"" + first + "\" did not load");
         return 1;
     }
+    return std::nullopt;
+}
 
-    if (!o_.screenshot.empty()) {
-        int status = takeScreenshot(o_, engine, *store_);
-        if (!Input::scriptError().empty()) status = 1;
-        finishRecording(true);
-        if (o_.dumpPrefs) dumpPrefs(*store_);
-        return status;
-    }
-
+void Run::prepareFrames() {
+    Engine& engine = *engine_;
     if (!headless_) {
         std::string windowError;
         graphics_ = openGraphics(o_, false, windowError);
@@ -416,7 +451,7 @@ std::optional<int> Run::start() {
         engine.headless = true;
         engine.render = [](Scene& scene) { noteFrameDrawn(scene); };  // nothing is drawn, only timed
         headlessRun_.emplace(engine, static_cast<float>(o_.seconds.value_or(10.0)));
-        return std::nullopt;
+        return;
     }
     Window& window = *graphics_->window;
     Renderer& renderer = *graphics_->renderer;
@@ -436,7 +471,6 @@ std::optional<int> Run::start() {
             if (!overlay->handleEvent(e)) input::feedSdlEvent(e);
         });
     last_ = std::chrono::steady_clock::now();
-    return std::nullopt;
 }
 
 bool Run::frame() {

@@ -1,6 +1,7 @@
-// CPU time per frame of the start-up demo scene at 1280×720, drawn offscreen, split into the
-// simulation (the engine's frame without rendering), scene traversal (gathering, culling, sorting,
-// building effect geometry) and GL submission, with the draw calls. Prints "figure:" lines.
+// CPU time per frame of the "Demo" scene (the renderer's showcase) at 1280×720, drawn offscreen,
+// split into the simulation (the engine's frame without rendering), scene traversal (gathering,
+// culling, sorting, building effect geometry) and GL submission, with the draw calls. Prints
+// "figure:" lines.
 //
 // On the software rasteriser GL submission also waits for rasterising whenever the driver's queue
 // is full, so the wall time per frame (with the GPU's work finished) is printed as well.

@@ -12,20 +12,20 @@ the pieces a menu scene needs around it:
 
 Run it after changing the layout:
 
-    tools/make_daily_rewards_window.py
+    tools/make_daily_rewards_window.py [--out DIR]
 
 The calendar finds its parts by name: "Days"/"Day1".."Day7" with "Title", "Icon", "Amount",
 "Claimed" and "Today" each, "ClaimButton" with its "Text", "NextText" and "CloseButton". The coin
 balance ("Coins"/"Text") is written by the claim handler. Sizes are canvas units of the 2340x1080
 reference; the card is laid out for the 1440 units a 4:3 screen leaves.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_game_scene import (CONTENT, FILL, GOLD, GREEN, MUTED, PANEL, PANEL_SOLID, RED, WHITE,  # noqa: E402
+from make_game_scene import (FILL, GOLD, GREEN, MUTED, PANEL, PANEL_SOLID, RED, WHITE,  # noqa: E402
                              button, call, image, label, obj, rect, text, window)
+from generated import output_root, write_json  # noqa: E402
 
 TEMPLATE = "templates/ui/DailyRewardsWindow.json"
 
@@ -138,11 +138,8 @@ def daily_rewards_logic(window_path, badge_path, name="DailyRewards"):
 
 
 def main():
-    out = os.path.join(CONTENT, TEMPLATE)
-    with open(out, "w") as f:
-        json.dump({"object": window_object()}, f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(out))
+    root = output_root("Writes the daily-reward calendar window.")
+    write_json(root, "content/" + TEMPLATE, {"object": window_object()}, __file__)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ is kept here as code and written out as the JSON the game loads. Run it after ch
 
     tools/make_game_scene.py
 
+(`--out DIR` writes the files under DIR instead; tools/check_generated.py uses it.)
+
 Positions are canvas units of the 2340x1080 reference (a landscape phone), anchors as fractions of
 the parent (0,0 bottom left), positive y up.
 """
@@ -17,6 +19,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content")
+sys.path.insert(0, HERE)
+
+from generated import output_root, write_json  # noqa: E402
 
 CARS = [
     # The garage's car list order (templates/cars/CarList.md): car index n is entry n.
@@ -630,7 +635,7 @@ CIRCLE_RADIUS = 40        # m, the painted constant-radius circle in the middle 
 CIRCLE_DASHES = 48
 
 
-def proving_ground():
+def proving_ground(root):
     """Writes the proving ground's level template and its scene, "ProvingGround".
 
     The facility is one generated track, so the cars drive on the same road surface, collider and
@@ -672,12 +677,8 @@ def proving_ground():
     scene = {"scene": "ProvingGround",
              "objects": [proving_ground_logic(o) for o in logic()] + settings_manager() + with_effects(world()) +
                         [hud(), vehicle_canvas(), game_canvas()]}
-    for rel, data in ((PROVING_GROUND, level), (os.path.join("scenes", "ProvingGround.json"), scene)):
-        out = os.path.join(CONTENT, rel)
-        with open(out, "w") as f:
-            json.dump(data, f, indent=1)
-            f.write("\n")
-        print("wrote", os.path.relpath(out))
+    for rel, data in ((PROVING_GROUND, level), ("scenes/ProvingGround.json", scene)):
+        write_json(root, "content/" + rel, data, __file__)
     assert half > CIRCLE_RADIUS + 20, "the circle needs room on the pad"
 
 
@@ -1069,19 +1070,12 @@ def with_effects(objects):
 
 
 def main():
-    settings = os.path.join(CONTENT, "templates", "ui", "SettingsWindow.json")
-    with open(settings, "w") as f:
-        json.dump(settings_window(), f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(settings))
+    root = output_root("Writes the gameplay scene, the settings window and the proving ground.")
+    write_json(root, "content/templates/ui/SettingsWindow.json", settings_window(), __file__)
     scene = {"scene": "Game",
              "objects": logic() + settings_manager() + with_effects(world()) + [hud(), vehicle_canvas(), game_canvas()]}
-    out = os.path.join(CONTENT, "scenes", "Game.json")
-    with open(out, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(out))
-    proving_ground()
+    write_json(root, "content/scenes/Game.json", scene, __file__)
+    proving_ground(root)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 showroom camera, and the garage's windows (main menu, cars, paint, camber, upgrades, tracks, test
 drive, dialogs, settings, loading).
 
-    tools/make_garage_scene.py
+    tools/make_garage_scene.py [--out DIR]
 
 The interface shares the gameplay scene's helpers and palette (tools/make_game_scene.py). The
 garage's canvas matches the height of the 2340x1080 reference, so a 4:3 screen keeps only 1440
@@ -20,9 +20,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_game_scene import (ACCENT, CARS, CONTENT, FILL, GOLD, GREEN, MUTED, PANEL, PANEL_SOLID, RED, WHITE,  # noqa: E402
+from make_game_scene import (ACCENT, CARS, FILL, GOLD, GREEN, MUTED, PANEL, PANEL_SOLID, RED, WHITE,  # noqa: E402
                              button, call, image, label, obj, rect, text)
 from make_daily_rewards_window import calendar_button, calendar_window, daily_rewards_logic  # noqa: E402
+from generated import output_root, write_json  # noqa: E402
 
 MENU = "@/MainMenuController"
 SHOWROOM = "@/VehicleSelectController"
@@ -593,11 +594,8 @@ def scene():
 
 
 def main():
-    out = os.path.join(CONTENT, "scenes", "MainMenu.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(out))
+    root = output_root("Writes the garage scene.")
+    write_json(root, "content/scenes/MainMenu.json", scene(), __file__)
 
 
 if __name__ == "__main__":

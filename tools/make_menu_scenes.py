@@ -5,19 +5,19 @@ screen that starts both ad networks and opens the garage) and content/scenes/Par
 
 Run it after changing a layout:
 
-    tools/make_menu_scenes.py
+    tools/make_menu_scenes.py [--out DIR]
 
 The interface helpers and the palette are those of the gameplay scene (tools/make_game_scene.py).
 These canvases match the screen's height, so a 4:3 screen leaves 1440 of the 2340 reference units
 of width: everything here is laid out within 1440 units, centred or anchored to the sides.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_game_scene import (CONTENT, FILL, WHITE, PANEL, PANEL_SOLID, ACCENT, GREEN, RED, GOLD, MUTED,  # noqa: E402
+from make_game_scene import (FILL, WHITE, PANEL, PANEL_SOLID, ACCENT, GREEN, RED, GOLD, MUTED,  # noqa: E402
                              rect, obj, image, text, label, button, call)
+from generated import output_root, write_json  # noqa: E402
 
 BACKDROP = [1.7, 1.7, 1.9, 1]   # topTint of the full-screen backdrop: lighter towards the top
 
@@ -172,17 +172,10 @@ def parking_level_menu():
     return {"scene": "ParkingLevelMenu", "objects": logic + [ui]}
 
 
-def write(scene):
-    out = os.path.join(CONTENT, "scenes", scene["scene"] + ".json")
-    with open(out, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.relpath(out))
-
-
 def main():
-    write(startup())
-    write(parking_level_menu())
+    root = output_root("Writes the start-up scene and the parking chapters' menu.")
+    for scene in (startup(), parking_level_menu()):
+        write_json(root, "content/scenes/%s.json" % scene["scene"], scene, __file__)
 
 
 if __name__ == "__main__":

@@ -15,16 +15,19 @@ so a car touches both only when it lies along the spot from end to end. The grou
 barrier are crashes.
 
 Frames: y up, a yaw of 0 faces +z and 90 faces +x; a spot's own z axis runs from its mouth into
-it. Run from the repository root: python3 tools/make_parking_level.py
+it. Run it after changing a mission: tools/make_parking_level.py [--out DIR] (DIR: where the
+files go instead of the repository).
 """
 
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LEVEL = os.path.join(ROOT, "content", "templates", "levels", "level06.json")
-ROUTES = os.path.join(ROOT, "tests", "game", "level", "parking_routes.txt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generated import output_root, write_json, write_text  # noqa: E402
+
+LEVEL = "content/templates/levels/level06.json"
+ROUTES = "tests/game/level/parking_routes.txt"
 
 SPOT_GAP = 3.4        # m between the two spot volumes: a car shorter than this cannot park
 BAY_LENGTH = 6.0      # m, a bay from its mouth to its back line
@@ -654,6 +657,7 @@ def environment():
 
 
 def main():
+    root = output_root("Writes the parking level template and the driving routes of its missions.")
     missions = make_missions()
     assert len(missions) == 30 and [m.number for m in missions] == list(range(1, 31))
     env = environment()
@@ -663,9 +667,7 @@ def main():
         {"type": "Level", "levelName": "Parking Lot", "lapCount": 1, "levelXP": 10, "freeRide": True}],
         "children": env + chapters}}
     describe_first(level, set())
-    with open(LEVEL, "w") as f:
-        json.dump(level, f, separators=(",", ":"))
-        f.write("\n")
+    write_json(root, LEVEL, level, __file__, compact=True)
     # One mission after another: "mission N KIND", then its runs ("run forward" or "run reverse",
     # optionally "gate HINGE X Z HOLD": wait HOLD m before the barrier at (X, Z) until it is open)
     # with their points "X Z", the car's centre on the ground.
@@ -679,9 +681,8 @@ def main():
                 head += " gate %s %.3f %.3f %.2f" % (g["hinge"], g["line"][0], g["line"][1], g["hold"])
             lines.append(head)
             lines += ["%.3f %.3f" % (p[0], p[1]) for p in run["points"]]
-    with open(ROUTES, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    print("wrote %s (%d missions) and %s" % (os.path.relpath(LEVEL, ROOT), len(missions), os.path.relpath(ROUTES, ROOT)))
+    write_text(root, ROUTES, "\n".join(lines) + "\n")
+    print("wrote %s (%d missions)" % (ROUTES, len(missions)))
 
 
 if __name__ == "__main__":

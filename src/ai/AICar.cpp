@@ -82,15 +82,8 @@ void AICar::nextNode() {
     const float dt = Time::deltaTime();
     const float speed = car->getCurrentSpeed();
 
-    // A finished car coasts to rest and stays there.
     if (car->trackCompleted) {
-        acc = 0;
-        if (speed > 5) {
-            OnStartDeceleration(10);
-        } else {
-            scaleVelocity(0.999f);
-            acc = dcc = 0;
-        }
+        coastToRest(speed);
         return;
     }
     if (nodeHandBrakeTime < now) handBrakeOff();
@@ -109,7 +102,38 @@ void AICar::nextNode() {
     }
     AINode* marker = this->marker();
     if (!marker) return;  // no route on this level: nothing to drive by
+    marker = passMarkers(marker);
 
+    angleVector = unit(local(marker->transform().position()));
+    // The last marker of the last lap: hold the steering there and run straight for the line.
+    if (!marker->nextNode && car->lapsCompleted == car->totalLaps - 1 && dist < 15) angleVector = Vec3{};
+
+    const NodeSettings& s = marker->nodeSettings;
+    const bool brake = keepToSpeedLimit(s, speed);
+    tapHandBrake(s, speed, now);
+    setThrottle(s.speedLimit, speed);
+    if (brake) brakeTime = now + 0.05f;
+    // The marker's own hand brake, held for its duration once close enough.
+    if (s.handBrake && speed > 10 && !hb && nodeHandBrakeTime < now && dist <= s.handBrakeDistance) {
+        hb = true;
+        canHandbrake = false;
+        nodeHandBrakeTime = now + s.handBrakeDuration;
+    }
+    steerTowardsMarker(speed, dt);
+    watchForStuck(speed, dt);
+}
+
+void AICar::coastToRest(float speed) {
+    acc = 0;
+    if (speed > 5) {
+        OnStartDeceleration(10);
+    } else {
+        scaleVelocity(0.999f);
+        acc = dcc = 0;
+    }
+}
+
+AINode* AICar::passMarkers(AINode* marker) {
     // Skip ahead when the next marker is as close and lies straight ahead.
     if (AINode* next = marker->nextNode.get()) {
         if (distanceTo(*next) <= distanceTo(*marker) && std::fabs(unit(local(next->transform().position())).x) < 0.1f) {
@@ -137,13 +161,11 @@ void AICar::nextNode() {
                     dist = distanceTo(*marker);
                 }
     }
+    return marker;
+}
 
-    angleVector = unit(local(marker->transform().position()));
-    // The last marker of the last lap: hold the steering there and run straight for the line.
-    if (!marker->nextNode && car->lapsCompleted == car->totalLaps - 1 && dist < 15) angleVector = Vec3{};
-
-    // Speed limit, scaled by the driver's recklessness.
-    const NodeSettings& s = marker->nodeSettings;
+bool AICar::keepToSpeedLimit(const NodeSettings& s, float speed) {
+    // The limit is scaled by the driver's recklessness.
     const float limit = s.speedLimit;
     bool brake = false;
     if (limit > 0 && speed >= limit * recklessness) {
@@ -155,8 +177,11 @@ void AICar::nextNode() {
     } else if (limit == 0 || speed < 0.9f * limit * recklessness) {
         OnStartAcceleration();
     }
+    return brake;
+}
 
-    // Short hand-brake taps in sharp turns (and to turn on the spot when nearly stopped).
+void AICar::tapHandBrake(const NodeSettings& s, float speed, float now) {
+    // Short taps in sharp turns (and to turn on the spot when nearly stopped).
     const float ax = std::fabs(angleVector.x);
     const float threshold = s.handBrakeThresholdSpeed > 0 ? s.handBrakeThresholdSpeed : 40.0f;
     const bool pull = (!s.handBrake && speed > threshold && ax > 0.2f) || (speed > 3 && speed < 5 && ax > 0.8f);
@@ -171,12 +196,14 @@ void AICar::nextNode() {
         acc = 1;
         dcc = 0;
     }
+}
 
-    // Throttle: less in turns at speed; full where the marker sets no limit. On a level of long
-    // sweeping bends the lift only grows from `bendThrottleFrom` of the marker's limit to the limit,
-    // so a curve taken well under its limit is driven on the throttle instead of coasting to a crawl.
+void AICar::setThrottle(float limit, float speed) {
+    // Less in turns at speed; full where the marker sets no limit. On a level of long sweeping
+    // bends the lift only grows from `bendThrottleFrom` of the marker's limit to the limit, so a
+    // curve taken well under its limit is driven on the throttle instead of coasting to a crawl.
     if (dcc == 0) {
-        float lift = 3.0f * ax;
+        float lift = 3.0f * std::fabs(angleVector.x);
         if (limit > 0 && bendThrottleFrom > 0) {
             const float reach = limit * recklessness;
             lift *= mathf::clamp01((speed - bendThrottleFrom * reach) / std::max((1.0f - bendThrottleFrom) * reach, 1.0f));
@@ -189,16 +216,10 @@ void AICar::nextNode() {
     } else {
         acc = std::clamp(acc, 0.1f, 1.0f);
     }
-    if (brake) brakeTime = now + 0.05f;
+}
 
-    // The marker's own hand brake, held for its duration once close enough.
-    if (s.handBrake && speed > 10 && !hb && nodeHandBrakeTime < now && dist <= s.handBrakeDistance) {
-        hb = true;
-        canHandbrake = false;
-        nodeHandBrakeTime = now + s.handBrakeDuration;
-    }
-
-    // Calmer steering when slow, and towards markers still far away.
+void AICar::steerTowardsMarker(float speed, float dt) {
+    // Calmer when slow, and towards markers still far away.
     if (speed < 10) angleVector = angleVector * 0.5f;
     else if (speed < 20) angleVector = angleVector * 0.8f;
     if (speed > 10) {
@@ -206,7 +227,7 @@ void AICar::nextNode() {
         else if (dist > 50) angleVector = angleVector * 0.5f;
     }
 
-    // Steering: the side turned towards grows, the other unwinds twice as fast.
+    // The side turned towards grows, the other unwinds twice as fast.
     const float x = angleVector.x;
     const float k = std::min(1.0f, 2.0f * std::fabs(x));
     if (x > 0.001f) {
@@ -220,7 +241,9 @@ void AICar::nextNode() {
         isTurningRight = false;
         isTurningLeft = true;
     }
+}
 
+void AICar::watchForStuck(float speed, float dt) {
     if (speed < kStuckSpeed) {
         stuckTimer += dt;
         if (stuckTimer > kStuckSeconds) {

@@ -27,6 +27,7 @@ class CarInputController;
 class CarSoundController;
 class DriftController;
 class RigidBody;
+struct NodeSettings;
 
 class AICar : public Component {
 public:
@@ -56,7 +57,6 @@ public:
     /// Lets the hand brake go, unless a pull is still being held.
     void handBrakeOff();
     void setRecklessness(float r) { recklessness = r; }
-    [[nodiscard]] float getRecklessness() const { return recklessness; }
     /// Times the car was put back on the route this run.
     [[nodiscard]] int getRespawnCount() const { return respawns_; }
 
@@ -93,6 +93,21 @@ public:
     Ref<RigidBody> rigidBody;
 
 private:
+    // The parts of the driving step, in the order it runs them.
+    /// A finished car coasts to rest and stays there.
+    void coastToRest(float speed);
+    /// Moves on past the markers reached or skipped; returns the marker now driven for and
+    /// measures `dist` to it.
+    AINode* passMarkers(AINode* marker);
+    /// Brakes when over the marker's limit (returns whether close enough to brake hard), else
+    /// accelerates while well under it.
+    bool keepToSpeedLimit(const NodeSettings& s, float speed);
+    void tapHandBrake(const NodeSettings& s, float speed, float now);
+    void setThrottle(float limit, float speed);
+    void steerTowardsMarker(float speed, float dt);
+    /// Puts the car back on the route after kStuckSeconds below kStuckSpeed.
+    void watchForStuck(float speed, float dt);
+
     /// nodeHandBrakeTime to 0, then handBrakeOff(): always lets the hand brake go.
     void release();
     void advanceTo(AINode* node);

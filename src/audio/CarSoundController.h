@@ -75,7 +75,6 @@ public:
 
     // Queries for the effects and the tests.
     [[nodiscard]] bool isSoundOn() const { return soundsEnabled != 0; }
-    [[nodiscard]] bool isEngineSoundPlaying() const { return engineSoundPlaying; }
     [[nodiscard]] float getPlayerDistance() const { return playerDistance; }
     /// The car's audio source in `slot`, or nullptr when the car has fewer.
     [[nodiscard]] AudioSource* slot(int index) const;

@@ -1,7 +1,8 @@
 #pragma once
-// The start-up demo's car: a sports-car body built from generated parts on creation, with one
-// sub-mesh per material (paint, glass, dark trim, brake lights, head lights) so the paint and the
-// lights can be set through property blocks as the game's cars are.
+// The "Demo" scene's car (a show piece of the engine layer, not one of the game's cars): a
+// sports-car body built from generated parts on creation, with one sub-mesh per material (paint,
+// glass, dark trim, brake lights, head lights), so a property block can colour one part without a
+// copy of its material; the brake lights' glow is set that way.
 
 #include "core/render/Material.h"
 #include "core/scene/Component.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The start-up demo: turns its object and reports the turns it has made, so a headless run shows the
+// The "Demo" scene's turntable: turns its object and logs, every `reportEvery` seconds, the game
+// time, its yaw and the physics steps counted so far, so a headless run of that scene shows the
 // loop, the physics steps and a timed sequence at work.
 
 #include "core/scene/Component.h"

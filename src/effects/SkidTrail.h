@@ -25,8 +25,6 @@ public:
 
     void stopSkidSmoke();
 
-    [[nodiscard]] float getSmokeRate() const { return smokeRate; }
-    [[nodiscard]] ParticleSystem* getMarks() const { return ps; }
     [[nodiscard]] ParticleSystem* getSmoke() const { return skidSmoke; }
 
     float skidSensitivity = 1;  // 0..2

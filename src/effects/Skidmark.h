@@ -84,7 +84,6 @@ public:
     /// Sideways slip above which the tyre counts as sliding: 0.01 with tilt steering, else 0.05.
     [[nodiscard]] static float slipThreshold(int controlType);
 
-    [[nodiscard]] float getSmokeRate() const { return smokeRate; }
     [[nodiscard]] float getSkidTime() const { return skidTime; }
     [[nodiscard]] TrailRenderer* getTrail() const { return trail; }
     [[nodiscard]] ParticleSystem* getSmoke() const { return skidSmoke; }

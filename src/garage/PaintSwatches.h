@@ -41,7 +41,6 @@ public:
     void apply(const Color& c);
     /// Sets the body's gloss (the gloss slider) and repaints.
     void applyFinish(float gloss);
-    [[nodiscard]] const std::vector<Color>& recentColours() const { return recent_; }
 
     // Authored.
     std::vector<Ref<Button>> swatches;  // ready colours: each swatch's Image colour is its paint

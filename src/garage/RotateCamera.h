@@ -33,10 +33,7 @@ public:
     void setViewShift(float fraction) { shiftGoal = fraction; }
 
     [[nodiscard]] bool isLocked() const { return bLocked; }
-    [[nodiscard]] float getHeight() const { return height; }
-    [[nodiscard]] float getDefaultHeight() const { return defaultHeight; }
     [[nodiscard]] Vec2 getSpeed() const { return {x, y}; }
-    [[nodiscard]] SceneObject* getTarget() const { return target.get(); }
 
     float cameraTouchRotateSpeed = 4;  // orbit speed per pixel of finger movement per frame
 

@@ -63,7 +63,6 @@ public:
     void setTransparencySliderValue();
     [[nodiscard]] int getCurrentVehicleIndex() const { return currentVehicleIndex; }
     [[nodiscard]] int getSelectedVehicleIndex() const { return selectedVehicleIndex; }
-    [[nodiscard]] int getLastSelectedVehicleIndex() const { return lastSelectedVehicleIndex; }
     /// The object of the shown car's record (its body), or nullptr.
     [[nodiscard]] SceneObject* getCurrentVehicle() const;
     [[nodiscard]] CarSetup* getCurrentVehicleSetup() const { return carSetup.get(); }

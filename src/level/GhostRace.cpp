@@ -193,8 +193,6 @@ void GhostRace::OnPlayerLap() {
 
 LapTrace GhostRace::ghostTrace() const { return raced_ ? raced_->trace(loop_) : LapTrace(); }
 
-GhostPose GhostRace::ghostPose() const { return raced_ ? raced_->poseAt(lapClock()) : GhostPose(); }
-
 std::string GhostRace::deltaText(float delta) {
     // Rounded to the hundredth first, so -0.004 s reads "+0.00" rather than "-0.00".
     const float hundredths = std::round(delta * 100.0f) / 100.0f;

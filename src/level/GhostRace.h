@@ -47,12 +47,8 @@ public:
     [[nodiscard]] const Ghost* ghost() const { return raced_ ? &*raced_ : nullptr; }
     /// The ghost's lap as the lap tools read it; empty without a ghost.
     [[nodiscard]] LapTrace ghostTrace() const;
-    /// s to the ghost now: positive behind, negative ahead.
-    [[nodiscard]] float liveDelta() const { return delta_; }
     /// s into the player's current lap, as the ghost counts it.
     [[nodiscard]] float lapClock() const;
-    /// The pose the ghost shows now.
-    [[nodiscard]] GhostPose ghostPose() const;
     /// "+0.42", "-1.05": hundredths, the sign saying behind or ahead.
     [[nodiscard]] static std::string deltaText(float delta);
 

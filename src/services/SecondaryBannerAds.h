@@ -23,7 +23,6 @@ public:
     void OnDestroy() override;
 
     void LoadBanner();
-    [[nodiscard]] bool hasBanner() const { return banner_ != nullptr; }
 
     // Authored.
     ads::BannerPosition _bannerPosition = ads::BannerPosition::Bottom;

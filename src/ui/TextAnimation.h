@@ -18,7 +18,6 @@ public:
 
     /// Shows the label for `dur` seconds from now, pulsing when `animation` is set.
     void setDuration(float dur, bool animation);
-    [[nodiscard]] float getEndTime() const { return endTime; }
 
     bool loop = false;              // pulse for ever instead of for `length` seconds
     bool animationEnabled = false;  // pulse the alpha; off: only show for `length` seconds

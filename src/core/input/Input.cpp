@@ -657,7 +657,6 @@ void Input::play(std::shared_ptr<ScriptedInput> script) {
     if (s().script) s().script->rewind();
 }
 
-void Input::stopScript() { s().script.reset(); }
 bool Input::scriptRunning() { return s().script && !s().script->finished(); }
 const std::string& Input::scriptError() { return s().scriptError; }
 void Input::setClickResolver(ClickResolver resolver) { s().clickResolver = std::move(resolver); }

@@ -195,7 +195,6 @@ public:
 
     // Scripted input: a timeline that feeds events through push(), advanced by each beginFrame.
     static void play(std::shared_ptr<ScriptedInput> script);
-    static void stopScript();
     [[nodiscard]] static bool scriptRunning();
     /// Why the script stopped early (a click on a name with no active object), or empty.
     [[nodiscard]] static const std::string& scriptError();

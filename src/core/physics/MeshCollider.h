@@ -16,8 +16,6 @@ public:
 
     /// Replaces the mesh; the physics world rebuilds the shape before the next step.
     void setMesh(std::vector<Vec3> newVertices, std::vector<int> newTriangles);
-    /// Call after editing `vertices` or `triangles` in place.
-    void markMeshChanged() { ++revision_; }
 
     std::vector<Vec3> vertices;  // local space, m
     std::vector<int> triangles;  // three vertex indices per triangle (unused for a convex hull)

@@ -164,13 +164,6 @@ void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
     rb.activate(true);
 }
 
-bool RigidBody::isSleeping() const {
-    const int s = state_->body->getActivationState();
-    return s == ISLAND_SLEEPING;
-}
-
-void RigidBody::wakeUp() { state_->body->activate(true); }
-
 void RigidBody::setNeverSleep(bool neverSleep) {
     state_->neverSleep = neverSleep;
     state_->body->forceActivationState(neverSleep || !state_->wheels.empty() || isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);

@@ -53,8 +53,6 @@ public:
     /// Torque about world axes: N·m (Force), rad/s² (Acceleration), N·m·s (Impulse), rad/s (VelocityChange).
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
-    [[nodiscard]] bool isSleeping() const;
-    void wakeUp();
     /// Keeps the body awake for good (vehicles: their wheels act every step).
     void setNeverSleep(bool neverSleep);
 

@@ -813,6 +813,17 @@ bool safeRelativePath(std::string_view file) {
     return file.ends_with(".json");
 }
 
+// A generated scene or template names its generator at the top level, so nobody edits it by hand;
+// the loader checks only that it is text.
+constexpr const char* kGeneratedByKey = "generatedBy";
+
+bool checkGeneratedBy(const json& v, LoadContext& ctx) {
+    if (v.is_string()) return true;
+    FieldScope scope(ctx, kGeneratedByKey);
+    ctx.failExpected("the generator's name as text", v);
+    return false;
+}
+
 }  // namespace
 
 SceneLoader::SceneLoader(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
@@ -895,6 +906,8 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(std::string_view text, std::st
             }
         } else if (it.key() == "objects") {
             buildChildren(it.value(), ctx, nullptr, "objects");
+        } else if (it.key() == kGeneratedByKey) {
+            checkGeneratedBy(it.value(), ctx);
         } else {
             FieldScope scope(ctx, it.key());
             ctx.fail("unknown field (a scene file has \"scene\" and \"objects\")");
@@ -938,10 +951,12 @@ SceneObject* SceneLoader::loadTemplate(Scene& scene, std::string_view file, std:
     } unmark{chain};
 
     LoadContext ctx(*this, scene, key, errors);
-    if (!doc->is_object() || !doc->contains("object") || doc->size() != 1) {
-        ctx.failExpected("an object with one key, \"object\"", *doc);
+    const bool marked = doc->is_object() && doc->contains(kGeneratedByKey);
+    if (!doc->is_object() || !doc->contains("object") || doc->size() != (marked ? 2u : 1u)) {
+        ctx.failExpected("an object with one key, \"object\" (and the generator's mark, \"generatedBy\")", *doc);
         return nullptr;
     }
+    if (marked && !checkGeneratedBy((*doc)[kGeneratedByKey], ctx)) return nullptr;
     // Built at the scene's root with creation steps held back, then taken out of the hierarchy.
     // "@/" references resolve against the template's own root.
     Scene::BuildGuard guard(scene);

@@ -11,8 +11,6 @@ Transform* Transform::parent() const {
 
 int Transform::childCount() const { return owner_->childCount(); }
 
-Transform& Transform::getChild(int index) const { return owner_->child(index).transform(); }
-
 Transform* Transform::find(std::string_view path) const {
     SceneObject* o = owner_->find(path);
     return o ? &o->transform() : nullptr;

@@ -22,7 +22,6 @@ public:
     /// The parent's transform, or nullptr at the root.
     [[nodiscard]] Transform* parent() const;
     [[nodiscard]] int childCount() const;
-    [[nodiscard]] Transform& getChild(int index) const;
     /// Descendant by name path relative to this transform ("SpeedPanel/SpeedText"), or nullptr.
     [[nodiscard]] Transform* find(std::string_view path) const;
 

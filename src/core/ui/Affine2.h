@@ -21,7 +21,6 @@ struct Affine2 {
     }
 
     [[nodiscard]] Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    [[nodiscard]] Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     /// this ∘ o: apply o first.
     [[nodiscard]] Affine2 operator*(const Affine2& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,

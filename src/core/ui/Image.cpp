@@ -72,12 +72,6 @@ void Image::setTexture(std::shared_ptr<const Image2D> texture) {
     texture_ = std::move(texture);
 }
 
-void Image::copySpriteFrom(const Image& other) {
-    sprite = other.sprite;
-    texture_ = other.texture_;
-    loadedFor_ = other.loadedFor_;
-}
-
 void Image::drawUi(const UiFrame& frame, UiDrawContext& ctx) {
     Color c = color * tint;
     c.a *= fade * ctx.alpha;

@@ -33,8 +33,6 @@ public:
     /// A picture made in code; replaces the named sprite.
     void setTexture(std::shared_ptr<const Image2D> texture);
     [[nodiscard]] const std::shared_ptr<const Image2D>& texture() const { return texture_; }
-    /// Takes over another image's sprite (named or made in code).
-    void copySpriteFrom(const Image& other);
     void setColor(const Color& c) { color = c; }
     [[nodiscard]] const Color& getColor() const { return color; }
     /// Keeps the colour, changes its alpha.

@@ -24,8 +24,6 @@ std::vector<Toggle*> ToggleGroup::activeToggles() const {
     return out;
 }
 
-bool ToggleGroup::anyTogglesOn() const { return !activeToggles().empty(); }
-
 void ToggleGroup::registerToggle(Toggle& t) {
     for (const Ref<Toggle>& r : toggles_)
         if (r.get() == &t) return;

@@ -16,7 +16,6 @@ public:
     void OnStart() override;
     static void describe(Fields<ToggleGroup>& f);
 
-    [[nodiscard]] bool anyTogglesOn() const;
     [[nodiscard]] std::vector<Toggle*> activeToggles() const;
     [[nodiscard]] std::vector<Toggle*> toggles() const;
     /// Every toggle off, even without allowSwitchOff.

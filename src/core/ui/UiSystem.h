@@ -54,7 +54,6 @@ public:
     [[nodiscard]] SceneObject* raycast(Vec2 position) const;
     /// Every element under a window position, topmost first.
     [[nodiscard]] std::vector<SceneObject*> raycastAll(Vec2 position) const;
-    [[nodiscard]] bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) > 0; }
     /// The element under a pointer that is down, as of its last report.
     [[nodiscard]] SceneObject* pointerHit(int pointerId) const;
 

@@ -103,6 +103,179 @@ std::string num(float v) {
 
 Quat flatFacing(const TrackSample& s) { return Quat::lookRotation(Vec3{s.forward.x, 0, s.forward.z}); }
 
+/// The builder's authored look, as the geometry takes it.
+TrackStyle styleOf(const TrackBuilder& b, const TimeOfDay* time) {
+    TrackStyle style;
+    style.width = b.width;
+    style.runoff = b.runoff;
+    style.barrierHeight = b.barrierHeight;
+    style.kerbs = b.kerbs;
+    style.lotSize = b.lotSize;
+    style.lotCenter = b.lotCenter;
+    style.trees = b.trees;
+    style.seed = static_cast<unsigned>(b.seed);
+    style.grandstand = b.grandstand;
+    style.scenery = findScenery(b.scenery)->set;
+    style.lampSpacing = b.lampSpacing;
+    style.kerbColor = b.kerbColor;
+    style.barrierColor = b.barrierColor;
+    style.gantryColor = b.gantryColor;
+    style.standColor = b.standColor;
+    style.night = time && time->night;
+    style.pineShare = findStyle(kGrounds, b.ground)->pineShare;
+    return style;
+}
+
+/// Distances along the line, in m.
+struct Layout {
+    float grid = 0, finish = 0, routeFrom = 0, routeTo = 0;
+};
+
+/// Where things go along the line. A circuit starts and finishes at distance 0 (a race grid stands
+/// behind the line; a free ride starts past its exit line, so it takes a whole lap): its origin
+/// moves to `startDistance`. An open road starts at its first point (or in its lot, where the road
+/// proper begins: `style.roadStart`) and ends at the exit before its last.
+Layout layOut(const TrackBuilder& b, TrackPath& path, TrackStyle& style, bool freeRide) {
+    const float length = path.length();
+    Layout at;
+    if (b.closed) {
+        path.shiftOrigin(b.startDistance);
+        at.finish = 0;
+        at.grid = freeRide ? kGridBehind + 4.0f : length - kGridBehind;
+        at.routeFrom = freeRide ? at.grid + 14.0f : 8.0f;
+        at.routeTo = length - 5.0f;
+    } else {
+        if (style.hasLot()) {
+            const Vec2 half = b.lotSize * 0.5f;
+            for (const TrackSample& s : path.samples()) {
+                const Vec3 d = s.position - b.lotCenter;
+                if (std::fabs(d.x) > half.x || std::fabs(d.z) > half.y) break;
+                style.roadStart = s.distance;
+            }
+        }
+        at.grid = style.hasLot() ? 10.0f : 14.0f;
+        at.finish = length - 12.0f;
+        at.routeFrom = at.grid + 12.0f;
+        at.routeTo = at.finish - 4.0f;
+    }
+    return at;
+}
+
+SceneObject& childOf(TrackBuilder& b, const std::string& name) { return b.scene().createObject(name, &b.object()); }
+
+void render(SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials, bool shadows) {
+    MeshRenderer& r = o.addComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.materials = std::move(materials);
+    r.castShadows = shadows;
+}
+
+void collide(SceneObject& o, CollisionMesh&& cm) {
+    if (cm.triangles.empty()) return;
+    o.addComponent<MeshCollider>().setMesh(std::move(cm.vertices), std::move(cm.triangles));
+}
+
+/// Road, barriers, ground and scenery.
+void buildWorld(TrackBuilder& b, const TrackPath& path, const TrackStyle& style, const std::vector<Vec2>& grid) {
+    const SurfaceStyle& surf = *findStyle(kSurfaces, b.surface);
+    const SurfaceStyle& soil = *findStyle(kGrounds, b.ground);
+    const MaterialPtr groundMat = litMaterial("Ground", soil.texture, soil.color, soil.gloss);
+    const MaterialPtr paintMat = litMaterial("Paint", nullptr, Color::white(), 0.3f);
+    const MaterialPtr checkerMat = litMaterial("Chequer", "checker", Color::white(), 0.2f);
+    {
+        MeshWithCollision road = buildRoad(path, style, grid);
+        SceneObject& o = childOf(b, "Road");
+        render(o, road.mesh,
+               {litMaterial("Road", surf.texture, surf.color, surf.gloss), litMaterial("Markings", nullptr, {0.95f, 0.95f, 0.92f}, 0.35f),
+                paintMat, groundMat, checkerMat},
+               false);
+        collide(o, std::move(road.collision));
+    }
+    if (b.barrierHeight > 0) {
+        MeshWithCollision walls = buildBarriers(path, style);
+        SceneObject& o = childOf(b, "Barriers");
+        render(o, walls.mesh, {litMaterial("Concrete", "concrete", Color::white(), 0.12f)}, true);
+        collide(o, std::move(walls.collision));
+    }
+    const Terrain terrain(path, style);
+    {
+        MeshWithCollision land = terrain.build();
+        SceneObject& o = childOf(b, "Terrain");
+        render(o, land.mesh, {groundMat}, false);
+        collide(o, std::move(land.collision));
+    }
+    // Trees, stands, lamps and the gantry are only ever seen: a scene nobody draws gets no model of them.
+    SceneObject& o = childOf(b, "Scenery");
+    const bool seen = b.scene().presented();
+    render(o, seen ? buildScenery(path, style, terrain, b.gantry) : nullptr,
+           {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat, Material::create(ShaderKind::Unlit, "Glow")},
+           true);
+    if (MeshPtr pools = seen ? buildLampLight(path, style) : nullptr) {
+        // Light from the lamps on the road: warm, faded out to the pools' rims by their vertex alpha.
+        MaterialPtr light = Material::create(ShaderKind::Transparent, "LampLight");
+        light->setColor({0, 0, 0, 1});
+        light->setColor("_EmissionColor", {0.95f, 0.72f, 0.42f, 1});
+        render(childOf(b, "LampLight"), std::move(pools), {std::move(light)}, false);
+    }
+}
+
+/// The line trigger (the finish of a race, the exit of a free ride) and two start positions side
+/// by side, facing along the road.
+void placeLineAndGrid(TrackBuilder& b, const TrackPath& path, const TrackStyle& style, float finishAt,
+                      const std::vector<Vec2>& grid, bool freeRide) {
+    {
+        const TrackSample line = path.at(finishAt);
+        SceneObject& o = childOf(b, freeRide ? "TrackExit" : "TrackFinish");
+        o.transform().setLocalPosition(line.position);
+        o.transform().setLocalRotation(flatFacing(line));
+        BoxCollider& box = o.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = {2 * style.barrierOffset(), kTriggerHeight, kTriggerDepth};
+        box.center = {0, kTriggerHeight * 0.5f - 0.5f, 0};
+    }
+    SceneObject& gridObject = childOf(b, "StartGrid");
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const TrackSample s = path.at(grid[i].x);
+        SceneObject& o = b.scene().createObject("SpawnPoint" + std::to_string(i + 1), &gridObject);
+        o.transform().setLocalPosition(s.position + s.right * grid[i].y + Vec3::up() * kSpawnLift);
+        o.transform().setLocalRotation(Quat::lookRotation(s.forward));
+        o.addComponent<SpawnPoint>();
+    }
+}
+
+/// Route markers "1".."N" under `name`, linked and turned by the authoring pass.
+void plant(TrackBuilder& b, const char* name, const std::vector<RouteMarker>& markers) {
+    SceneObject& routeObject = childOf(b, name);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        SceneObject& m = b.scene().createObject(std::to_string(i + 1), &routeObject);
+        m.transform().setLocalPosition(markers[i].position);
+        m.transform().setLocalRotation(Quat::lookRotation(markers[i].forward));
+        m.addComponent<AINode>().nodeSettings = markers[i].settings;
+    }
+    AIPath::authorRoute(routeObject);
+    routeObject.addComponent<AIPath>();
+}
+
+/// The route "AIPath", and the drivers' line "AILine" beside it when the level asks for one.
+void plantRoutes(TrackBuilder& b, const TrackPath& path, float threshold, bool freeRide, const Layout& at) {
+    RouteSettings rs;
+    rs.lateralGrip = b.lateralGrip;
+    rs.nextNodeThreshold = threshold;
+    rs.halfWidth = b.width * 0.5f;
+    rs.secondsPerMarker = b.markerSeconds;
+    rs.maxSpacing = b.markerMaxSpacing;
+    rs.noLimitAbove = b.noLimitAbove;
+    if (b.aiMarkerSpacing > 0 && !freeRide) {
+        RouteSettings line = rs;
+        line.minSpacing = b.aiMarkerSpacing;
+        line.maxSpacing = std::max(b.aiMarkerSpacing, b.aiMarkerMaxSpacing);
+        plant(b, AIPath::kDrivingLine, planRoute(path, line, at.routeFrom, at.routeTo));
+        // Nobody drives by the route's own hints now; they stay planned for the usual threshold.
+        rs.nextNodeThreshold = RouteSettings{}.nextNodeThreshold;
+    }
+    plant(b, AIPath::kRoute, planRoute(path, rs, at.routeFrom, at.routeTo));
+}
+
 }  // namespace
 
 void TrackBuilder::describe(Fields<TrackBuilder>& f) {
@@ -191,185 +364,32 @@ void TrackBuilder::OnCreate() {
     const Level* level = getComponent<Level>();
     const bool freeRide = level && level->freeRide;
     const float threshold = level ? level->nextNodeThreshold : 12.0f;
-    const float length = path.length();
 
-    TrackStyle style;
-    style.width = width;
-    style.runoff = runoff;
-    style.barrierHeight = barrierHeight;
-    style.kerbs = kerbs;
-    style.lotSize = lotSize;
-    style.lotCenter = lotCenter;
-    style.trees = trees;
-    style.seed = static_cast<unsigned>(seed);
-    style.grandstand = grandstand;
-    style.scenery = findScenery(scenery)->set;
-    style.lampSpacing = lampSpacing;
-    style.kerbColor = kerbColor;
-    style.barrierColor = barrierColor;
-    style.gantryColor = gantryColor;
-    style.standColor = standColor;
     const TimeOfDay* time = timeOfDay.empty() ? nullptr : findTimeOfDay(timeOfDay);
-    style.night = time && time->night;
+    TrackStyle style = styleOf(*this, time);
     if (path.minRadius() < style.barrierOffset() + 2.0f)
         Log::warning("Track", object().path() + " [TrackBuilder].points: the tightest bend (radius " + num(path.minRadius()) +
                                   " m) is too tight for the road and its barriers (" + num(style.barrierOffset()) +
                                   " m from the centre line)");
-
-    // Where things go along the line. A circuit starts and finishes at distance 0 (a race grid
-    // stands behind the line; a free ride starts past its exit line, so it takes a whole lap). An
-    // open road starts at its first point (or in its lot) and ends at the exit before its last.
-    float gridAt = 0, finishAt = 0, routeFrom = 0, routeTo = 0;
-    if (closed) {
-        path.shiftOrigin(startDistance);
-        finishAt = 0;
-        gridAt = freeRide ? kGridBehind + 4.0f : length - kGridBehind;
-        routeFrom = freeRide ? gridAt + 14.0f : 8.0f;
-        routeTo = length - 5.0f;
-    } else {
-        if (style.hasLot()) {
-            const Vec2 half = lotSize * 0.5f;
-            for (const TrackSample& s : path.samples()) {
-                const Vec3 d = s.position - lotCenter;
-                if (std::fabs(d.x) > half.x || std::fabs(d.z) > half.y) break;
-                style.roadStart = s.distance;
-            }
-        }
-        gridAt = style.hasLot() ? 10.0f : 14.0f;
-        finishAt = length - 12.0f;
-        routeFrom = gridAt + 12.0f;
-        routeTo = finishAt - 4.0f;
-    }
-    style.finishAt = finishAt;
+    const Layout at = layOut(*this, path, style, freeRide);
+    style.finishAt = at.finish;
     const float lane = width * 0.225f;  // m either side of the centre: two cars side by side
-    const std::vector<Vec2> grid{{gridAt, -lane}, {gridAt, lane}};
-    if (time) applyTimeOfDay(scene(), *time, transform().transformDirection(path.at(gridAt).forward));
+    const std::vector<Vec2> grid{{at.grid, -lane}, {at.grid, lane}};
+    if (time) applyTimeOfDay(scene(), *time, transform().transformDirection(path.at(at.grid).forward));
 
-    const SurfaceStyle& surf = *findStyle(kSurfaces, surface);
-    const SurfaceStyle& soil = *findStyle(kGrounds, ground);
-    style.pineShare = soil.pineShare;
-    const MaterialPtr groundMat = litMaterial("Ground", soil.texture, soil.color, soil.gloss);
-    const MaterialPtr paintMat = litMaterial("Paint", nullptr, Color::white(), 0.3f);
-    const MaterialPtr checkerMat = litMaterial("Chequer", "checker", Color::white(), 0.2f);
-
-    auto child = [&](const std::string& name) -> SceneObject& { return scene().createObject(name, &object()); };
-    auto render = [&](SceneObject& o, MeshPtr mesh, std::vector<MaterialPtr> materials, bool shadows) {
-        MeshRenderer& r = o.addComponent<MeshRenderer>();
-        r.mesh = std::move(mesh);
-        r.materials = std::move(materials);
-        r.castShadows = shadows;
-    };
-    auto collide = [&](SceneObject& o, CollisionMesh&& cm) {
-        if (cm.triangles.empty()) return;
-        o.addComponent<MeshCollider>().setMesh(std::move(cm.vertices), std::move(cm.triangles));
-    };
-
-    // Road, barriers, ground, scenery.
-    {
-        MeshWithCollision road = buildRoad(path, style, grid);
-        SceneObject& o = child("Road");
-        render(o, road.mesh,
-               {litMaterial("Road", surf.texture, surf.color, surf.gloss), litMaterial("Markings", nullptr, {0.95f, 0.95f, 0.92f}, 0.35f),
-                paintMat, groundMat, checkerMat},
-               false);
-        collide(o, std::move(road.collision));
-    }
-    if (barrierHeight > 0) {
-        MeshWithCollision walls = buildBarriers(path, style);
-        SceneObject& o = child("Barriers");
-        render(o, walls.mesh, {litMaterial("Concrete", "concrete", Color::white(), 0.12f)}, true);
-        collide(o, std::move(walls.collision));
-    }
-    const Terrain terrain(path, style);
-    {
-        MeshWithCollision land = terrain.build();
-        SceneObject& o = child("Terrain");
-        render(o, land.mesh, {groundMat}, false);
-        collide(o, std::move(land.collision));
-    }
-    {
-        // Trees, stands, lamps and the gantry are only ever seen: a scene nobody draws gets no model of them.
-        SceneObject& o = child("Scenery");
-        const bool seen = scene().presented();
-        render(o, seen ? buildScenery(path, style, terrain, gantry) : nullptr,
-               {paintMat, litMaterial("Foliage", nullptr, Color::white(), 0.08f), checkerMat, Material::create(ShaderKind::Unlit, "Glow")},
-               true);
-        if (MeshPtr pools = seen ? buildLampLight(path, style) : nullptr) {
-            // Light from the lamps on the road: warm, faded out to the pools' rims by their vertex alpha.
-            MaterialPtr light = Material::create(ShaderKind::Transparent, "LampLight");
-            light->setColor({0, 0, 0, 1});
-            light->setColor("_EmissionColor", {0.95f, 0.72f, 0.42f, 1});
-            render(child("LampLight"), std::move(pools), {std::move(light)}, false);
-        }
-    }
-
-    // The line trigger: the finish of a race, the exit of a free ride.
-    {
-        const TrackSample line = path.at(finishAt);
-        SceneObject& o = child(freeRide ? "TrackExit" : "TrackFinish");
-        o.transform().setLocalPosition(line.position);
-        o.transform().setLocalRotation(flatFacing(line));
-        BoxCollider& box = o.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {2 * style.barrierOffset(), kTriggerHeight, kTriggerDepth};
-        box.center = {0, kTriggerHeight * 0.5f - 0.5f, 0};
-    }
-
-    // Two start positions side by side, facing along the road.
-    {
-        SceneObject& gridObject = child("StartGrid");
-        for (size_t i = 0; i < grid.size(); ++i) {
-            const TrackSample s = path.at(grid[i].x);
-            SceneObject& o = scene().createObject("SpawnPoint" + std::to_string(i + 1), &gridObject);
-            o.transform().setLocalPosition(s.position + s.right * grid[i].y + Vec3::up() * kSpawnLift);
-            o.transform().setLocalRotation(Quat::lookRotation(s.forward));
-            o.addComponent<SpawnPoint>();
-        }
-    }
-
-    // The route: markers "1".."N" under "AIPath", linked and turned by the authoring pass; and the
-    // drivers' line "AILine" beside it when the level asks for one.
-    auto plant = [&](const char* name, const std::vector<RouteMarker>& markers) {
-        SceneObject& routeObject = child(name);
-        for (size_t i = 0; i < markers.size(); ++i) {
-            SceneObject& m = scene().createObject(std::to_string(i + 1), &routeObject);
-            m.transform().setLocalPosition(markers[i].position);
-            m.transform().setLocalRotation(Quat::lookRotation(markers[i].forward));
-            m.addComponent<AINode>().nodeSettings = markers[i].settings;
-        }
-        AIPath::authorRoute(routeObject);
-        routeObject.addComponent<AIPath>();
-    };
-    {
-        RouteSettings rs;
-        rs.lateralGrip = lateralGrip;
-        rs.nextNodeThreshold = threshold;
-        rs.halfWidth = width * 0.5f;
-        rs.secondsPerMarker = markerSeconds;
-        rs.maxSpacing = markerMaxSpacing;
-        rs.noLimitAbove = noLimitAbove;
-        if (aiMarkerSpacing > 0 && !freeRide) {
-            RouteSettings line = rs;
-            line.minSpacing = aiMarkerSpacing;
-            line.maxSpacing = std::max(aiMarkerSpacing, aiMarkerMaxSpacing);
-            plant(AIPath::kDrivingLine, planRoute(path, line, routeFrom, routeTo));
-            // Nobody drives by the route's own hints now; they stay planned for the usual threshold.
-            rs.nextNodeThreshold = RouteSettings{}.nextNodeThreshold;
-        }
-        plant(AIPath::kRoute, planRoute(path, rs, routeFrom, routeTo));
-    }
+    buildWorld(*this, path, style, grid);
+    placeLineAndGrid(*this, path, style, at.finish, grid, freeRide);
+    plantRoutes(*this, path, threshold, freeRide, at);
 
     // Pick-ups from past the start to short of the line, clear of the grid (which stands just
     // behind the line on a race circuit) and the finish.
-    {
-        PickupLayout pl;
-        pl.count = pickups;
-        pl.amount = pickupAmount;
-        pl.from = routeFrom + 20.0f;
-        pl.to = std::min(routeTo, closed && !freeRide ? gridAt : routeTo) - 25.0f;
-        pl.lane = lane;
-        placePickups(object(), path, pl);
-    }
+    PickupLayout pl;
+    pl.count = pickups;
+    pl.amount = pickupAmount;
+    pl.from = at.routeFrom + 20.0f;
+    pl.to = std::min(at.routeTo, closed && !freeRide ? at.grid : at.routeTo) - 25.0f;
+    pl.lane = lane;
+    placePickups(object(), path, pl);
 
     bounds_ = {path.samples().front().position, path.samples().front().position};
     const float reach = style.barrierOffset();

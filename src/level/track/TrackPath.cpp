@@ -70,30 +70,33 @@ double heightAt(const std::vector<std::pair<double, double>>& anchors, double s,
            (t3 - t2) * h * m2;
 }
 
-}  // namespace
-
-std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const std::vector<float>& radii, float defaultRadius,
-                                          bool closed, float step, std::string* problem, std::string* note) {
-    auto fail = [&](std::string text) -> std::optional<TrackPath> {
-        if (problem) *problem = std::move(text);
-        return std::nullopt;
-    };
+/// Why the centre line cannot be built, or empty when it can.
+std::string checkLine(const std::vector<Vec3>& points, const std::vector<float>& radii, bool closed, float step) {
     const size_t n = points.size();
-    if (n < (closed ? 3u : 2u)) return fail(closed ? "a closed line needs at least 3 points" : "a line needs at least 2 points");
-    if (!(step > 0.1f)) return fail("the sample step must be above 0.1 m");
+    if (n < (closed ? 3u : 2u)) return closed ? "a closed line needs at least 3 points" : "a line needs at least 2 points";
+    if (!(step > 0.1f)) return "the sample step must be above 0.1 m";
     for (size_t i = 0; i < n; ++i) {
-        if (!points[i].isFinite()) return fail("point " + std::to_string(i) + " is not finite");
+        if (!points[i].isFinite()) return "point " + std::to_string(i) + " is not finite";
         if (!closed && i + 1 == n) break;
         const Vec3 d = points[(i + 1) % n] - points[i];
         if (std::sqrt(d.x * d.x + d.z * d.z) < 1.0f)
-            return fail("points " + std::to_string(i) + " and " + std::to_string((i + 1) % n) + " are closer than 1 m");
+            return "points " + std::to_string(i) + " and " + std::to_string((i + 1) % n) + " are closer than 1 m";
     }
     for (size_t i = 0; i < radii.size(); ++i)
-        if (!(radii[i] >= 0 && radii[i] < 1e5f)) return fail("radius " + std::to_string(i) + " must be 0 or more");
+        if (!(radii[i] >= 0 && radii[i] < 1e5f)) return "radius " + std::to_string(i) + " must be 0 or more";
+    return {};
+}
 
-    // Corners: each point's bend between its incoming and outgoing straights.
-    auto vertex = [&](size_t i) { return P2{points[i].x, points[i].z}; };
-    std::vector<Fillet> corners(n);
+P2 groundPoint(const Vec3& p) { return P2{p.x, p.z}; }
+
+/// Each point's bend between its incoming and outgoing straights, at its own radius (the default
+/// where none is given), before the bends are fitted to their straights. Fails on a point that
+/// turns back on itself.
+std::string findCorners(const std::vector<Vec3>& points, const std::vector<float>& radii, float defaultRadius, bool closed,
+                        std::vector<Fillet>& corners) {
+    const size_t n = points.size();
+    auto vertex = [&](size_t i) { return groundPoint(points[i]); };
+    corners.assign(n, Fillet{});
     for (size_t i = 0; i < n; ++i) {
         Fillet& f = corners[i];
         f.vertex = vertex(i);
@@ -106,11 +109,19 @@ std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const
             f.turn = 0;
             continue;
         }
-        if (std::fabs(f.turn) > 179.0 * M_PI / 180.0) return fail("point " + std::to_string(i) + " turns back on itself");
+        if (std::fabs(f.turn) > 179.0 * M_PI / 180.0) return "point " + std::to_string(i) + " turns back on itself";
         f.radius = (i < radii.size() && radii[i] > 0) ? radii[i] : defaultRadius;
         f.tangent = f.radius * std::tan(std::fabs(f.turn) * 0.5);
     }
-    // Bends that need more straight than there is shrink to fit (both ends of a straight share it).
+    return {};
+}
+
+/// Bends that need more straight than there is shrink to fit (both ends of a straight share it);
+/// then each bend gets the points where its arc starts and ends and its centre. Each shrunk bend
+/// is described in `note`.
+void fitCorners(const std::vector<Vec3>& points, bool closed, std::vector<Fillet>& corners, std::string* note) {
+    const size_t n = points.size();
+    auto vertex = [&](size_t i) { return groundPoint(points[i]); };
     std::vector<double> scale(n, 1.0);
     const size_t segments = closed ? n : n - 1;
     for (size_t i = 0; i < segments; ++i) {
@@ -138,11 +149,23 @@ std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const
         f.out = f.vertex + dout * f.tangent;
         f.center = f.in + rightOf(din) * (f.turn > 0 ? f.radius : -f.radius);
     }
+}
 
-    // The ground-plane polyline, about 1 m apart: straights, then arcs. A closed line runs from the
-    // middle of corner 0's bend round to it again; an open one from the first point to the last.
-    std::vector<P2> dense;
-    std::vector<double> anchorAt(n, 0.0);  // dense index of each point's height anchor
+/// The ground-plane polyline through the fitted corners, and where along it each point's height
+/// is anchored (a fractional index into `points`).
+struct Polyline {
+    std::vector<P2> points;
+    std::vector<double> anchorAt;
+};
+
+/// Points about 1 m apart: straights, then arcs. A closed line runs from the middle of corner 0's
+/// bend round to it again; an open one from the first point to the last.
+Polyline traceCorners(const std::vector<Fillet>& corners, bool closed) {
+    const size_t n = corners.size();
+    Polyline line;
+    std::vector<P2>& dense = line.points;
+    std::vector<double>& anchorAt = line.anchorAt;
+    anchorAt.assign(n, 0.0);
     auto addStraight = [&](P2 a, P2 b) {
         const int steps = std::max(1, static_cast<int>(std::ceil(norm(b - a))));
         for (int k = dense.empty() ? 0 : 1; k <= steps; ++k) dense.push_back(a + (b - a) * (static_cast<double>(k) / steps));
@@ -187,6 +210,24 @@ std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const
             }
         }
     }
+    return line;
+}
+
+}  // namespace
+
+std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const std::vector<float>& radii, float defaultRadius,
+                                          bool closed, float step, std::string* problem, std::string* note) {
+    auto fail = [&](std::string text) -> std::optional<TrackPath> {
+        if (problem) *problem = std::move(text);
+        return std::nullopt;
+    };
+    if (std::string why = checkLine(points, radii, closed, step); !why.empty()) return fail(std::move(why));
+    std::vector<Fillet> corners;
+    if (std::string why = findCorners(points, radii, defaultRadius, closed, corners); !why.empty()) return fail(std::move(why));
+    fitCorners(points, closed, corners, note);
+    const Polyline line = traceCorners(corners, closed);
+    const std::vector<P2>& dense = line.points;
+
     std::vector<double> along(dense.size(), 0.0);
     for (size_t i = 1; i < dense.size(); ++i) along[i] = along[i - 1] + norm(dense[i] - dense[i - 1]);
     const double total = along.back();
@@ -196,7 +237,7 @@ std::optional<TrackPath> TrackPath::build(const std::vector<Vec3>& points, const
         return along[i] + (along[i + 1] - along[i]) * (index - static_cast<double>(i));
     };
     std::vector<std::pair<double, double>> anchors;
-    for (size_t i = 0; i < n; ++i) anchors.emplace_back(alongAt(anchorAt[i]), points[i].y);
+    for (size_t i = 0; i < points.size(); ++i) anchors.emplace_back(alongAt(line.anchorAt[i]), points[i].y);
     if (!closed) anchors.back().first = total;
 
     TrackPath path;

@@ -113,6 +113,23 @@ TEST_F(SceneFiles, CapsOnDepthSizeArraysAndNumbers) {
     EXPECT_NE(one(errorsOf(R"({"scene": "Other", "objects": []})")).find("expected the scene's name \"Test\""), std::string::npos);
 }
 
+TEST_F(SceneFiles, AGeneratorsMarkIsTheOnlyExtraTopLevelKey) {
+    const std::string mark = R"("generatedBy": "tools/make_x.py - do not edit by hand", )";
+    writeContent("templates/marked.json", "{" + mark + R"("object": {"name": "T"}})");
+    const std::string markedScene = "{" + mark + R"("scene": "Test", "objects": [{"template": "templates/marked.json"}]})";
+    EXPECT_TRUE(errorsOf(markedScene).empty()) << "a marked scene using a marked template loads";
+    EXPECT_EQ(one(errorsOf(R"({"generatedBy": 3, "scene": "Test", "objects": []})")),
+              "scenes/Test.json: /.generatedBy: expected the generator's name as text, got 3");
+    EXPECT_NE(one(errorsOf(R"({"madeBy": "me", "scene": "Test", "objects": []})")).find("unknown field"), std::string::npos);
+    writeContent("templates/badmark.json", R"({"generatedBy": [], "object": {"name": "T"}})");
+    writeContent("templates/extra.json", R"({"generatedBy": "x", "note": "", "object": {"name": "T"}})");
+    for (const char* file : {"templates/badmark.json", "templates/extra.json"}) {
+        SCOPED_TRACE(file);
+        const std::string scene = std::string(R"({"scene": "Test", "objects": [{"template": ")") + file + R"("}]})";
+        EXPECT_FALSE(errorsOf(scene).empty());
+    }
+}
+
 TEST_F(SceneFiles, TemplatesCopyTheirTreeWithReferencesPointingIntoTheCopy) {
     writeContent("templates/car.json", R"({"object": {"name": "Car", "components": [{"type": "Probe", "target": "@/Wheel", "count": 4}],
         "children": [{"name": "Wheel", "components": [{"type": "Probe", "target": "@/"}]}]}})");
