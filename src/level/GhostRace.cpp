@@ -52,7 +52,10 @@ void GhostRace::describe(Fields<GhostRace>& f) {
     f.add("ghostColour", &GhostRace::ghostColour);
 }
 
-void GhostRace::OnCreate() { ins = this; }
+void GhostRace::OnCreate() {
+    ins = this;
+    DriftController::onPlayerLap.subscribe(this, &GhostRace::OnPlayerLap);
+}
 
 void GhostRace::OnStart() {
     switchedOn_ = Prefs::getInt(prefkeys::kGhostsOn, 1) == 1;
@@ -61,6 +64,7 @@ void GhostRace::OnStart() {
 }
 
 void GhostRace::OnDestroy() {
+    DriftController::onPlayerLap.unsubscribeAll(*this);
     SettingsManager::onSettingsChanged.unsubscribeAll(*this);
     Palette::onPaletteChanged.unsubscribeAll(*this);
     if (ins == this) ins = nullptr;

@@ -39,8 +39,9 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-    /// The player's car counted a lap (called inside the transaction that stores its best time):
-    /// stores the lap as the car's ghost when it is strictly faster, says how it went, starts the next.
+    /// The player's car counted a lap (the car's `onPlayerLap`, raised inside the transaction that
+    /// stores its best time): stores the lap as the car's ghost when it is strictly faster, says how
+    /// it went, starts the next.
     void OnPlayerLap();
 
     [[nodiscard]] bool racingGhost() const { return raced_.has_value(); }

@@ -20,6 +20,7 @@
 #include "core/foundation/Curve.h"
 #include "core/foundation/Vec.h"
 #include "core/scene/Component.h"
+#include "core/scene/Event.h"
 #include "core/scene/Fields.h"
 
 namespace cs {
@@ -62,6 +63,10 @@ public:
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;
     void OnDestroy() override;
+
+    /// The player's car has counted a lap; raised inside the transaction that stores its best time,
+    /// so whatever a handler writes to the preference store is committed with it.
+    static inline Event onPlayerLap;
 
     enum class CarDriveType { RearWheelDrive = 0, FourWheelDrive = 1 };
     enum class SpeedType { MPH = 0, KPH = 1 };

@@ -14,7 +14,6 @@
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "level/Game.h"
-#include "level/GhostRace.h"
 #include "level/Level.h"
 #include "level/Timer.h"
 #include "vehicle/DriftController.h"
@@ -67,7 +66,7 @@ void DriftController::OnTrackFinish() {
         bestLap = lapTime;
         lapTime = 0;
     }
-    if (GhostRace::ins) GhostRace::ins->OnPlayerLap();
+    onPlayerLap.invoke();
     lapRecord.commit();
 
     if (lapsCompleted < totalLaps) {
