@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "audio/SoundPrefKey.h"
 #include "core/audio/AudioSource.h"
 #include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
-#include "flow/PrefKeys.h"
 #include "level/Game.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/Accelerate.h"
