@@ -13,9 +13,8 @@
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
 #include "flow/BackNavigation.h"
+#include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
-#include "level/Game.h"
-#include "level/RaceStandings.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
 
@@ -158,7 +157,7 @@ void GameManager::OnGameStartRunning() {
 
 void GameManager::OnCountdown() {
     gameState = GameState::Countdown;
-    const Game* game = Game::ins;
+    const RunningLevel* game = RunningLevel::current;
     countDown = game && (game->isParkingMission() || game->isFreeRide()) ? 0 : 3;
     startSequence(countdownSequence());
 }
@@ -187,7 +186,7 @@ Sequence GameManager::countdownSequence() {
 
 void GameManager::OnGameStarted() {
     gameState = GameState::Running;
-    if (Game::ins) Game::ins->OnGameStarted();
+    if (RunningLevel::current) RunningLevel::current->OnGameStarted();
     Log::info("Game", "Game Started");
 }
 
@@ -213,9 +212,9 @@ void GameManager::OnLevelCompletedAnimation() {
     if (isLevelEnded()) return;
     gameState = GameState::LevelCompletedAnimation;
     // The places are taken now, when the player crosses the line, not when the card opens.
-    if (RaceStandings::ins) RaceStandings::ins->OnPlayerFinished();
+    if (RaceOutcome::current) RaceOutcome::current->OnPlayerFinished();
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->levelCompletedSound);
-    const bool parking = Game::ins && Game::ins->isParkingMission();
+    const bool parking = RunningLevel::current && RunningLevel::current->isParkingMission();
     interstitialCadence(parking ? 1 : 0);
     invoke(&GameManager::OnLevelCompleted, 1.0f);
 }
@@ -226,7 +225,7 @@ void GameManager::OnLevelCompleted() {
         return;
     gameState = GameState::LevelCompleted;
     SceneObject* window = levelEndWindow.get();
-    const bool nextMission = Game::ins && Game::ins->isParkingMission() && Game::ins->nextParkingLevelAvailabile();
+    const bool nextMission = RunningLevel::current && RunningLevel::current->isParkingMission() && RunningLevel::current->nextParkingLevelAvailabile();
     setActiveAt(window, "NextLevelButton", nextMission);
     // The window always offers a way on: the menu when the game has one to go to, otherwise the
     // same level again.
@@ -245,15 +244,15 @@ void GameManager::OnLevelCompleted() {
     auto deal = Prefs::transaction();
     addMoney(earnedMoney);
     saveMoney();
-    if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && Game::ins) {
-        addXP(Game::ins->getLevelXP());
+    if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && RunningLevel::current) {
+        addXP(RunningLevel::current->getLevelXP());
         saveXP();
     }
     deal.commit();
     // After the experience is paid: this run may be what opens the next track.
     setActiveAt(window, "NextTrackButton", menu && !nextMission && nextTrack() > 0);
     centreButtonRow();
-    if (Game::ins) Game::ins->OnLevelCompleted();
+    if (RunningLevel::current) RunningLevel::current->OnLevelCompleted();
     showStars();
     Log::info("Game", "Level Completed");
 }
@@ -262,7 +261,7 @@ void GameManager::OnLevelFailedAnimation() {
     if (isLevelEnded()) return;
     setActiveAt(canvas.get(), "RestartButton", false);
     gameState = GameState::LevelFailedAnimation;
-    const bool parking = Game::ins && Game::ins->isParkingMission();
+    const bool parking = RunningLevel::current && RunningLevel::current->isParkingMission();
     interstitialCadence(parking ? 2 : 0);
     invoke(&GameManager::OnLevelFailed, 1.0f);
 }
@@ -283,7 +282,7 @@ void GameManager::OnLevelFailed() {
     if (Text* title = textAt(window, "Bg/TitleText")) title->setText(failedTitle());
     centreButtonRow();
     showLevelEndWindow();
-    if (Game::ins) Game::ins->OnLevelFailed();
+    if (RunningLevel::current) RunningLevel::current->OnLevelFailed();
     Log::info("Game", "Level Failed");
 }
 
@@ -420,8 +419,8 @@ void GameManager::loadMainMenu() {
 
 void GameManager::playNextParkingLevel() {
     if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
-    if (Game::ins) {
-        Prefs::setInt(prefkeys::kCurrentLevelIndex, Game::ins->getNextParkingLevel());
+    if (RunningLevel::current) {
+        Prefs::setInt(prefkeys::kCurrentLevelIndex, RunningLevel::current->getNextParkingLevel());
         Prefs::save();
     }
     reloadScene();

@@ -36,6 +36,7 @@ void Game::describe(Fields<Game>& f) {
 
 void Game::OnCreate() {
     ins = this;
+    RunningLevel::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -44,6 +45,7 @@ void Game::OnCreate() {
 
 void Game::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (RunningLevel::current == this) RunningLevel::current = nullptr;
 }
 
 void Game::buildLevel() {
