@@ -12,10 +12,10 @@
 #include "core/ui/Dialog.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
+#include "flow/AdHooks.h"
 #include "flow/BackNavigation.h"
 #include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
-#include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
 
 namespace cs {
@@ -104,9 +104,9 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-    if (PrimaryAds* ads = PrimaryAds::ins)
-        ads->onUserEarnedReward.subscribe(*this, [this] {
-            if (PrimaryAds::ins) OnUserEarnedReward(PrimaryAds::ins->lastReward);
+    if (GameAds* ads = GameAds::current)
+        ads->userEarnedReward().subscribe(*this, [this] {
+            if (GameAds::current) OnUserEarnedReward(GameAds::current->earnedReward());
         });
 }
 
@@ -115,7 +115,7 @@ void GameManager::OnFrame() { BackNavigation::poll(); }
 void GameManager::OnDestroy() {
     BackNavigation::remove(this);
     SettingsManager::onQualityChanged.unsubscribeAll(*this);
-    if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
+    if (GameAds::current) GameAds::current->userEarnedReward().unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
 }
 
@@ -203,7 +203,7 @@ void GameManager::interstitialCadence(int threshold) {
 }
 
 void GameManager::showInterstitial() {
-    if (PrimaryAds::ins) PrimaryAds::ins->showInterstitial();
+    if (GameAds::current) GameAds::current->showInterstitial();
 }
 
 void GameManager::OnLevelCompletedAnimation() {
@@ -232,7 +232,7 @@ void GameManager::OnLevelCompleted() {
     const bool menu = mainMenuAvailable();
     setActiveAt(window, "MainMenuButton", menu);
     setActiveAt(window, "RestartButton", !menu && !nextMission);
-    setActiveAt(window, "RewardButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
+    setActiveAt(window, "RewardButton", GameAds::current && GameAds::current->isRewardedAdLoaded());
     setActiveAt(window, "RetryButton", menu);
     showResult();
     showLevelEndWindow();
@@ -402,7 +402,7 @@ void GameManager::reloadScene() {
 }
 
 void GameManager::restartLevel() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     setCurrentLevel(currentLevel);
     reloadScene();
 }
@@ -413,12 +413,12 @@ bool GameManager::mainMenuAvailable() const {
 }
 
 void GameManager::loadMainMenu() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     if (SceneManager* m = scene().manager()) m->loadScene("MainMenu");
 }
 
 void GameManager::playNextParkingLevel() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     if (RunningLevel::current) {
         Prefs::setInt(prefkeys::kCurrentLevelIndex, RunningLevel::current->getNextParkingLevel());
         Prefs::save();

@@ -11,11 +11,11 @@
 #include "core/ui/Image.h"
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
+#include "flow/AdHooks.h"
 #include "flow/GameManager.h"
 #include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
 #include "flow/Wallet.h"
-#include "services/PrimaryAds.h"
 
 namespace cs {
 
@@ -106,7 +106,7 @@ int GameManager::nextTrack() const {
 void GameManager::playNextTrack() {
     const int level = nextTrack();
     if (level <= 0) return;
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     // The same hand-over as the garage's track buttons, with the car already chosen.
     prefkeys::writeHandOver({.level = level, .testLevel = -1, .testVehicle = -1});
     currentLevel = level;
