@@ -16,7 +16,7 @@
 #include "flow/BackNavigation.h"
 #include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
-#include "settings/SettingsManager.h"
+#include "flow/SettingsHooks.h"
 
 namespace cs {
 
@@ -99,7 +99,7 @@ void GameManager::OnCreate() {
     closeLevelEndWindow();
 
     adsCounter = Prefs::getInt(prefkeys::kAdsCounter, 0);
-    SettingsManager::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
+    SettingsWindowHost::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
     BackNavigation::add(this, [this] { return OnBack(); });
 }
 
@@ -114,7 +114,7 @@ void GameManager::OnFrame() { BackNavigation::poll(); }
 
 void GameManager::OnDestroy() {
     BackNavigation::remove(this);
-    SettingsManager::onQualityChanged.unsubscribeAll(*this);
+    SettingsWindowHost::onQualityChanged.unsubscribeAll(*this);
     if (GameAds::current) GameAds::current->userEarnedReward().unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
 }
@@ -304,7 +304,7 @@ void GameManager::closePauseWindow() {
 
 void GameManager::showSettingsWindow() {
     closePauseWindow();
-    if (SettingsManager::ins) SettingsManager::ins->showSettingsWindow(true);
+    if (SettingsWindowHost::current) SettingsWindowHost::current->showSettingsWindow(true);
 }
 
 void GameManager::showShopWindow() {
@@ -363,10 +363,10 @@ bool GameManager::OnBack() {
         dialog::answerNo(confirmationDialog, kDialogPanel);
         return true;
     }
-    SceneObject* settings = settingsWindow ? settingsWindow.get()
-                                           : (SettingsManager::ins ? SettingsManager::ins->settingsWindow.get() : nullptr);
+    const SettingsWindowHost* host = SettingsWindowHost::current;
+    SceneObject* settings = settingsWindow ? settingsWindow.get() : (host ? host->settingsWindowObject() : nullptr);
     if (settings && settings->activeInHierarchy()) {
-        if (SettingsManager::ins) SettingsManager::ins->closeSettingsWindow();
+        if (SettingsWindowHost::current) SettingsWindowHost::current->closeSettingsWindow();
         else settings->setActive(false);
         return true;
     }

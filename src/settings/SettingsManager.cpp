@@ -72,6 +72,7 @@ void SettingsManager::describe(Fields<SettingsManager>& f) {
 void SettingsManager::OnCreate() {
     Time::setTimeScale(1.0f);
     ins = this;
+    SettingsWindowHost::current = this;
     findWindowControls();
     wireWindowControls();
 }
@@ -89,6 +90,7 @@ void SettingsManager::OnStart() {
 
 void SettingsManager::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (SettingsWindowHost::current == this) SettingsWindowHost::current = nullptr;
 }
 
 void SettingsManager::findWindowControls() {

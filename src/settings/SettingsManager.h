@@ -19,6 +19,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
 #include "core/scene/Fields.h"
+#include "flow/SettingsHooks.h"
 
 namespace cs {
 
@@ -27,7 +28,7 @@ class Image;
 class Text;
 class Toggle;
 
-class SettingsManager : public Component {
+class SettingsManager : public Component, public SettingsWindowHost {
 public:
     static void describe(Fields<SettingsManager>& f);
 
@@ -38,8 +39,8 @@ public:
     void loadSettings();
     /// Writes the six settings keys, saving after each.
     void saveSettings();
-    void showSettingsWindow(bool pauseTime);
-    void closeSettingsWindow();
+    void showSettingsWindow(bool pauseTime) override;
+    void closeSettingsWindow() override;
     /// Quality step 1..4 (any other value becomes 3).
     void setQuality(int _quality);
     void toggleControls();
@@ -67,7 +68,7 @@ public:
     /// the arrow buttons where it cannot (a desktop, a tablet without an accelerometer).
     [[nodiscard]] static int defaultControlType();
 
-    static inline Event onQualityChanged;
+    // onQualityChanged is the game flow's event (flow/SettingsHooks.h), raised here.
     static inline Event onControlTypeChanged;
     static inline Event onSpeedTypeChanged;
     static inline Event onSensitivityChanged;
@@ -83,6 +84,7 @@ public:
     int sound = 1;        // 1 on, 0 off
     int vibration = 0;    // 1 on, 0 off
     Ref<SceneObject> settingsWindow;
+    [[nodiscard]] SceneObject* settingsWindowObject() const override { return settingsWindow.get(); }
 
     // Store pages and the privacy policy; only well-formed https links are ever opened.
     std::string androidStoreUrl = "https://play.google.com/store/apps/details?id=com.countersteer.game";
