@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/SoundPrefKey.h"
+#include "audio/SoundSwitch.h"
 #include "core/audio/AudioSource.h"
 #include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
@@ -12,7 +13,6 @@
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "level/Game.h"
-#include "settings/SettingsManager.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
@@ -79,13 +79,13 @@ void CarSoundController::OnDisable() { unsubscribe(); }
 
 void CarSoundController::subscribe() {
     if (subscribed_) return;
-    SettingsManager::onSoundChanged.subscribe(this, &CarSoundController::OnSoundChanged);
+    SoundSwitch::onSoundChanged.subscribe(this, &CarSoundController::OnSoundChanged);
     subscribed_ = true;
 }
 
 void CarSoundController::unsubscribe() {
     if (!subscribed_) return;
-    SettingsManager::onSoundChanged.unsubscribeAll(*this);
+    SoundSwitch::onSoundChanged.unsubscribeAll(*this);
     subscribed_ = false;
 }
 
@@ -116,7 +116,7 @@ const AudioClipPtr& CarSoundController::pick(const std::vector<AudioClipPtr>& cl
 }
 
 int CarSoundController::currentSwitch() {
-    if (SettingsManager::ins) return SettingsManager::ins->sound;
+    if (SoundSwitch::current) return SoundSwitch::current->soundSetting();
     return Prefs::getInt(prefkeys::kSound, 1);
 }
 

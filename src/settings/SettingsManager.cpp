@@ -73,6 +73,7 @@ void SettingsManager::OnCreate() {
     Time::setTimeScale(1.0f);
     ins = this;
     SettingsWindowHost::current = this;
+    SoundSwitch::current = this;
     findWindowControls();
     wireWindowControls();
 }
@@ -91,6 +92,7 @@ void SettingsManager::OnStart() {
 void SettingsManager::OnDestroy() {
     if (ins == this) ins = nullptr;
     if (SettingsWindowHost::current == this) SettingsWindowHost::current = nullptr;
+    if (SoundSwitch::current == this) SoundSwitch::current = nullptr;
 }
 
 void SettingsManager::findWindowControls() {

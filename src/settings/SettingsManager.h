@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundSwitch.h"
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
 #include "core/scene/Fields.h"
@@ -28,7 +29,7 @@ class Image;
 class Text;
 class Toggle;
 
-class SettingsManager : public Component, public SettingsWindowHost {
+class SettingsManager : public Component, public SettingsWindowHost, public SoundSwitch {
 public:
     static void describe(Fields<SettingsManager>& f);
 
@@ -72,7 +73,7 @@ public:
     static inline Event onControlTypeChanged;
     static inline Event onSpeedTypeChanged;
     static inline Event onSensitivityChanged;
-    static inline Event onSoundChanged;
+    // onSoundChanged is the car sounds' event (audio/SoundSwitch.h), raised here.
     static inline Event onVibrationChanged;
     static inline Event onSettingsChanged;
     static inline Event onSettingsLoaded;
@@ -84,6 +85,7 @@ public:
     int sound = 1;        // 1 on, 0 off
     int vibration = 0;    // 1 on, 0 off
     Ref<SceneObject> settingsWindow;
+    [[nodiscard]] int soundSetting() const override { return sound; }
     [[nodiscard]] SceneObject* settingsWindowObject() const override { return settingsWindow.get(); }
 
     // Store pages and the privacy policy; only well-formed https links are ever opened.
