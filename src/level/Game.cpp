@@ -37,6 +37,7 @@ void Game::describe(Fields<Game>& f) {
 void Game::OnCreate() {
     ins = this;
     RunningLevel::current = this;
+    AILevelSource::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -46,6 +47,7 @@ void Game::OnCreate() {
 void Game::OnDestroy() {
     if (ins == this) ins = nullptr;
     if (RunningLevel::current == this) RunningLevel::current = nullptr;
+    if (AILevelSource::current == this) AILevelSource::current = nullptr;
 }
 
 void Game::buildLevel() {
@@ -284,6 +286,12 @@ Level* Game::getLevel() const {
     if (levelToLoad < 1 || levelToLoad > static_cast<int>(levelTemplates.size())) return nullptr;
     SceneObject* t = levelTemplates[static_cast<size_t>(levelToLoad - 1)].get();
     return t ? t->getComponent<Level>() : nullptr;
+}
+
+std::optional<AIDriverTune> Game::aiDriverTune() const {
+    const Level* level = getLevel();
+    if (!level) return std::nullopt;
+    return AIDriverTune{level->nextNodeThreshold, level->recklessness, level->bendThrottleFrom};
 }
 
 int Game::getLevelLapCount() const { return getLevel() ? getLevel()->lapCount : 1; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/AIRaceHooks.h"
 #include "core/scene/Component.h"
 #include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
@@ -21,7 +22,7 @@ class SceneObject;
 class ShopItem;
 class Text;
 
-class Game : public Component, public RunningLevel {
+class Game : public Component, public RunningLevel, public AILevelSource {
 public:
     static inline Game* ins = nullptr;
     static void describe(Fields<Game>& f);
@@ -33,6 +34,7 @@ public:
 
     /// The Level of the template being played (the template's own, not the built copy's).
     [[nodiscard]] Level* getLevel() const;
+    [[nodiscard]] std::optional<AIDriverTune> aiDriverTune() const override;
     [[nodiscard]] int getLevelLapCount() const;
     [[nodiscard]] std::string getLevelName() const;
     [[nodiscard]] int getLevelXP() const override;
