@@ -38,6 +38,7 @@ void Game::OnCreate() {
     ins = this;
     RunningLevel::current = this;
     AILevelSource::current = this;
+    LevelWeather::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -48,6 +49,7 @@ void Game::OnDestroy() {
     if (ins == this) ins = nullptr;
     if (RunningLevel::current == this) RunningLevel::current = nullptr;
     if (AILevelSource::current == this) AILevelSource::current = nullptr;
+    if (LevelWeather::current == this) LevelWeather::current = nullptr;
 }
 
 void Game::buildLevel() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/AIRaceHooks.h"
+#include "camera/LevelWeather.h"
 #include "core/scene/Component.h"
 #include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
@@ -22,7 +23,7 @@ class SceneObject;
 class ShopItem;
 class Text;
 
-class Game : public Component, public RunningLevel, public AILevelSource {
+class Game : public Component, public RunningLevel, public AILevelSource, public LevelWeather {
 public:
     static inline Game* ins = nullptr;
     static void describe(Fields<Game>& f);
@@ -40,7 +41,7 @@ public:
     [[nodiscard]] int getLevelXP() const override;
     [[nodiscard]] bool isFreeRide() const override;
     /// Whether the level is played in the rain (the camera's rain effect). No level is, yet.
-    [[nodiscard]] bool levelHasRain() const { return false; }
+    [[nodiscard]] bool levelHasRain() const override { return false; }
     [[nodiscard]] bool isParkingMission() const override { return bParkingMission; }
     [[nodiscard]] int getLevelToLoad() const override { return levelToLoad; }
     [[nodiscard]] bool gameRunning() const;
