@@ -39,6 +39,7 @@ void Game::OnCreate() {
     RunningLevel::current = this;
     AILevelSource::current = this;
     LevelWeather::current = this;
+    FeedbackMessages::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -50,6 +51,7 @@ void Game::OnDestroy() {
     if (RunningLevel::current == this) RunningLevel::current = nullptr;
     if (AILevelSource::current == this) AILevelSource::current = nullptr;
     if (LevelWeather::current == this) LevelWeather::current = nullptr;
+    if (FeedbackMessages::current == this) FeedbackMessages::current = nullptr;
 }
 
 void Game::buildLevel() {

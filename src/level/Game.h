@@ -12,6 +12,7 @@
 #include "core/scene/Component.h"
 #include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
+#include "effects/FeedbackMessages.h"
 #include "flow/LevelHooks.h"
 
 namespace cs {
@@ -23,7 +24,7 @@ class SceneObject;
 class ShopItem;
 class Text;
 
-class Game : public Component, public RunningLevel, public AILevelSource, public LevelWeather {
+class Game : public Component, public RunningLevel, public AILevelSource, public LevelWeather, public FeedbackMessages {
 public:
     static inline Game* ins = nullptr;
     static void describe(Fields<Game>& f);
@@ -56,7 +57,7 @@ public:
     /// Shows lap-time row `lap` of "Placement" with `lapText`; laps without a row show nothing.
     void setPlayerLapTime(int lap, const std::string& lapText);
     /// The centre-screen message for `duration` seconds, pulsing when `animation` is set.
-    void showFeedbackMessage(const std::string& msg, float duration, bool animation);
+    void showFeedbackMessage(const std::string& msg, float duration, bool animation) override;
     void OnLevelCompleted() override;
     void OnLevelFailed() override;
     void OnLevelCleared(int earnedCoins);
