@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "audio/PlayerCarPosition.h"
 #include "audio/SoundPrefKey.h"
 #include "audio/SoundSwitch.h"
 #include "core/audio/AudioSource.h"
@@ -12,7 +14,6 @@
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
-#include "level/Game.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
@@ -161,8 +162,9 @@ void CarSoundController::refreshPlayerDistance() {
     const float now = Time::time();
     if (now <= playerDistanceCheckTime) return;
     playerDistanceCheckTime = now + 1;
-    const DriftController* player = Game::ins ? Game::ins->getPlayerCar() : nullptr;
-    if (player) playerDistance = (player->transform().position() - transform().position()).magnitude();
+    const std::optional<Vec3> player =
+        PlayerCarPosition::current ? PlayerCarPosition::current->playerCarPosition() : std::nullopt;
+    if (player) playerDistance = (*player - transform().position()).magnitude();
 }
 
 void CarSoundController::stopEverything() {

@@ -40,6 +40,7 @@ void Game::OnCreate() {
     AILevelSource::current = this;
     LevelWeather::current = this;
     FeedbackMessages::current = this;
+    PlayerCarPosition::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -52,6 +53,7 @@ void Game::OnDestroy() {
     if (AILevelSource::current == this) AILevelSource::current = nullptr;
     if (LevelWeather::current == this) LevelWeather::current = nullptr;
     if (FeedbackMessages::current == this) FeedbackMessages::current = nullptr;
+    if (PlayerCarPosition::current == this) PlayerCarPosition::current = nullptr;
 }
 
 void Game::buildLevel() {
@@ -296,6 +298,12 @@ std::optional<AIDriverTune> Game::aiDriverTune() const {
     const Level* level = getLevel();
     if (!level) return std::nullopt;
     return AIDriverTune{level->nextNodeThreshold, level->recklessness, level->bendThrottleFrom};
+}
+
+std::optional<Vec3> Game::playerCarPosition() const {
+    const DriftController* player = getPlayerCar();
+    if (!player) return std::nullopt;
+    return player->transform().position();
 }
 
 int Game::getLevelLapCount() const { return getLevel() ? getLevel()->lapCount : 1; }

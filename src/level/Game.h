@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/AIRaceHooks.h"
+#include "audio/PlayerCarPosition.h"
 #include "camera/LevelWeather.h"
 #include "core/scene/Component.h"
 #include "core/scene/TemplateRef.h"
@@ -24,7 +25,14 @@ class SceneObject;
 class ShopItem;
 class Text;
 
-class Game : public Component, public RunningLevel, public AILevelSource, public LevelWeather, public FeedbackMessages {
+// Besides being a component, it answers the small interfaces through which the lower folders reach
+// the level: the game flow, the computer driver, the camera effects, the skid marks, the car sounds.
+class Game : public Component,
+             public RunningLevel,
+             public AILevelSource,
+             public LevelWeather,
+             public FeedbackMessages,
+             public PlayerCarPosition {
 public:
     static inline Game* ins = nullptr;
     static void describe(Fields<Game>& f);
@@ -47,6 +55,7 @@ public:
     [[nodiscard]] int getLevelToLoad() const override { return levelToLoad; }
     [[nodiscard]] bool gameRunning() const;
     [[nodiscard]] DriftController* getPlayerCar() const { return playerCar.get(); }
+    [[nodiscard]] std::optional<Vec3> playerCarPosition() const override;
     [[nodiscard]] DriftController* getAICar() const { return aiCar.get(); }
     /// The chase camera's next view (the camera button, V, the pad's north button).
     void nextCamera();
