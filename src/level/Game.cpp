@@ -16,10 +16,10 @@
 #include "garage/CarSetup.h"
 #include "level/Level.h"
 #include "level/ParkingLot.h"
+#include "level/TimedLabel.h"
 #include "level/Timer.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
-#include "ui/TextAnimation.h"
 #include "vehicle/DriftController.h"
 #include "level/SpawnPoint.h"
 
@@ -269,7 +269,7 @@ void Game::setPlayerLapTime(int lap, const std::string& lapText) {
 void Game::showFeedbackMessage(const std::string& msg, float duration, bool animation) {
     if (!feedbackText) return;
     feedbackText->setText(msg);
-    if (TextAnimation* animator = feedbackText->getComponent<TextAnimation>()) animator->setDuration(duration, animation);
+    if (TimedLabel* animator = feedbackText->getComponent<TimedLabel>()) animator->setDuration(duration, animation);
     feedbackText->object().setActive(true);
 }
 
