@@ -293,7 +293,7 @@ void AICar::OnTrackFinish() {
     if (!car || car->trackCompleted) return;
     if (car->checkPointsCompleted < car->totalCheckPoints - 3) return;
     car->lapsCompleted += 1;
-    car->lapTime = RaceClock::current ? RaceClock::current->getElapsedTime() : 0.0f;
+    car->lapTime = AIRaceClock::current ? AIRaceClock::current->getElapsedTime() : 0.0f;
     if (car->lapsCompleted < car->totalLaps) {
         car->currentNode = car->firstNode;
         car->checkPointsCompleted = 1;

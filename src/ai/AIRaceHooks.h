@@ -28,18 +28,18 @@ protected:
     ~AILevelSource() = default;
 };
 
-class RaceClock {
+class AIRaceClock {
 public:
-    static inline RaceClock* current = nullptr;
+    static inline AIRaceClock* current = nullptr;
 
     /// Seconds of the race so far.
     [[nodiscard]] virtual float getElapsedTime() const = 0;
 
 protected:
-    RaceClock() = default;
-    RaceClock(const RaceClock&) = default;
-    RaceClock& operator=(const RaceClock&) = default;
-    ~RaceClock() = default;
+    AIRaceClock() = default;
+    AIRaceClock(const AIRaceClock&) = default;
+    AIRaceClock& operator=(const AIRaceClock&) = default;
+    ~AIRaceClock() = default;
 };
 
 }  // namespace cs

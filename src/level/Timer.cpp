@@ -12,12 +12,12 @@ void Timer::describe(Fields<Timer>& f) { f.add("text", &Timer::text); }
 
 void Timer::OnCreate() {
     ins = this;
-    RaceClock::current = this;
+    AIRaceClock::current = this;
 }
 
 void Timer::OnDestroy() {
     if (ins == this) ins = nullptr;
-    if (RaceClock::current == this) RaceClock::current = nullptr;
+    if (AIRaceClock::current == this) AIRaceClock::current = nullptr;
 }
 
 void Timer::OnStart() { running = false; }

@@ -13,7 +13,7 @@ namespace cs {
 
 class Text;
 
-class Timer : public Component, public RaceClock {
+class Timer : public Component, public AIRaceClock {
 public:
     static inline Timer* ins = nullptr;
     static void describe(Fields<Timer>& f);
