@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ai/AINode.h"
 #include "ai/AIPath.h"
+#include "ai/AIRaceHooks.h"
 #include "audio/CarSoundController.h"
 #include "core/physics/RigidBody.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "flow/GameManager.h"
-#include "level/Game.h"
-#include "level/Level.h"
-#include "level/Timer.h"
 #include "vehicle/CarInputController.h"
 #include "vehicle/DriftController.h"
 
@@ -39,10 +38,11 @@ void AICar::OnStart() {
     // A computer driver has no hands on the wheel to show (the in-car view is the player's).
     if (CarInputController* input = carInputController.get())
         if (SceneObject* hands = input->driverHands.get()) hands->setActive(false);
-    if (const Level* level = Game::ins ? Game::ins->getLevel() : nullptr) {
-        nextNodeThreshold = level->nextNodeThreshold;
-        recklessness = level->recklessness;
-        bendThrottleFrom = std::clamp(level->bendThrottleFrom, 0.0f, 0.95f);
+    const std::optional<AIDriverTune> tune = AILevelSource::current ? AILevelSource::current->aiDriverTune() : std::nullopt;
+    if (tune) {
+        nextNodeThreshold = tune->nextNodeThreshold;
+        recklessness = tune->recklessness;
+        bendThrottleFrom = std::clamp(tune->bendThrottleFrom, 0.0f, 0.95f);
     }
     rigidBody = getComponent<RigidBody>();
     DriftController* car = driftController.get();
@@ -293,7 +293,7 @@ void AICar::OnTrackFinish() {
     if (!car || car->trackCompleted) return;
     if (car->checkPointsCompleted < car->totalCheckPoints - 3) return;
     car->lapsCompleted += 1;
-    car->lapTime = Timer::ins ? Timer::ins->getElapsedTime() : 0.0f;
+    car->lapTime = AIRaceClock::current ? AIRaceClock::current->getElapsedTime() : 0.0f;
     if (car->lapsCompleted < car->totalLaps) {
         car->currentNode = car->firstNode;
         car->checkPointsCompleted = 1;

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "audio/PlayerCarPosition.h"
+#include "audio/SoundPrefKey.h"
+#include "audio/SoundSwitch.h"
 #include "core/audio/AudioSource.h"
 #include "core/foundation/Log.h"
 #include "core/foundation/Random.h"
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
-#include "flow/PrefKeys.h"
-#include "level/Game.h"
-#include "settings/SettingsManager.h"
 #include "vehicle/Accelerate.h"
 #include "vehicle/Decelerate.h"
 #include "vehicle/DriftController.h"
@@ -79,13 +80,13 @@ void CarSoundController::OnDisable() { unsubscribe(); }
 
 void CarSoundController::subscribe() {
     if (subscribed_) return;
-    SettingsManager::onSoundChanged.subscribe(this, &CarSoundController::OnSoundChanged);
+    SoundSwitch::onSoundChanged.subscribe(this, &CarSoundController::OnSoundChanged);
     subscribed_ = true;
 }
 
 void CarSoundController::unsubscribe() {
     if (!subscribed_) return;
-    SettingsManager::onSoundChanged.unsubscribeAll(*this);
+    SoundSwitch::onSoundChanged.unsubscribeAll(*this);
     subscribed_ = false;
 }
 
@@ -116,7 +117,7 @@ const AudioClipPtr& CarSoundController::pick(const std::vector<AudioClipPtr>& cl
 }
 
 int CarSoundController::currentSwitch() {
-    if (SettingsManager::ins) return SettingsManager::ins->sound;
+    if (SoundSwitch::current) return SoundSwitch::current->soundSetting();
     return Prefs::getInt(prefkeys::kSound, 1);
 }
 
@@ -161,8 +162,9 @@ void CarSoundController::refreshPlayerDistance() {
     const float now = Time::time();
     if (now <= playerDistanceCheckTime) return;
     playerDistanceCheckTime = now + 1;
-    const DriftController* player = Game::ins ? Game::ins->getPlayerCar() : nullptr;
-    if (player) playerDistance = (player->transform().position() - transform().position()).magnitude();
+    const std::optional<Vec3> player =
+        PlayerCarPosition::current ? PlayerCarPosition::current->playerCarPosition() : std::nullopt;
+    if (player) playerDistance = (*player - transform().position()).magnitude();
 }
 
 void CarSoundController::stopEverything() {

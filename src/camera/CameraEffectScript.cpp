@@ -1,7 +1,7 @@
 #include "camera/CameraEffectScript.h"
 
+#include "camera/LevelWeather.h"
 #include "core/scene/SceneObject.h"
-#include "level/Game.h"
 
 namespace cs {
 
@@ -13,7 +13,7 @@ void CameraEffectScript::OnStart() {
 }
 
 void CameraEffectScript::setEffects() {
-    if (rainParticle) rainParticle->setActive(Game::ins && Game::ins->levelHasRain());
+    if (rainParticle) rainParticle->setActive(LevelWeather::current && LevelWeather::current->levelHasRain());
 }
 
 }  // namespace cs

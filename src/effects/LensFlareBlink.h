@@ -6,10 +6,11 @@
 
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
+#include "garage/HazardLights.h"
 
 namespace cs {
 
-class LensFlareBlink : public Component {
+class LensFlareBlink : public Component, public HazardLights {
 public:
     static void describe(Fields<LensFlareBlink>& f);
 
@@ -17,9 +18,9 @@ public:
     void OnPhysicsStep() override;
 
     /// Starts or stops the forced flicker; the lights are left on. True when it now flickers.
-    bool toggleBlink();
+    bool toggleBlink() override;
     /// Ends the forced flicker with the lights on.
-    void stopBlink();
+    void stopBlink() override;
     /// Flickers for `dur` seconds, unless a flicker sequence already runs.
     void blinkLights(float dur);
 

@@ -13,8 +13,8 @@
 #include "core/scene/SceneObject.h"
 #include "core/scene/Time.h"
 #include "effects/CarEffectLinks.h"
+#include "effects/FeedbackMessages.h"
 #include "flow/GameManager.h"
-#include "level/Game.h"
 #include "settings/SettingsManager.h"
 #include "vehicle/DriftController.h"
 #include "vehicle/HandBrake.h"
@@ -178,8 +178,8 @@ void Skidmark::apply(const SkidOutcome& out) {
         if (out.clearMark) trail->clear();
     }
     if (out.squeal && carSoundController) carSoundController->playSkidSound();
-    if (Game::ins)
-        if (const std::string message = feedbackMessage(out); !message.empty()) Game::ins->showFeedbackMessage(message, 2, true);
+    if (FeedbackMessages* board = FeedbackMessages::current)
+        if (const std::string message = feedbackMessage(out); !message.empty()) board->showFeedbackMessage(message, 2, true);
     if (GameManager::ins) {
         if (out.money > 0) GameManager::ins->addEarnedMoney(out.money);
         if (out.refreshMoney) GameManager::ins->updateEarnedTextAnimated();

@@ -12,12 +12,11 @@
 #include "core/ui/Dialog.h"
 #include "core/ui/Text.h"
 #include "core/ui/UiSystem.h"
+#include "flow/AdHooks.h"
 #include "flow/BackNavigation.h"
+#include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
-#include "level/Game.h"
-#include "level/RaceStandings.h"
-#include "services/PrimaryAds.h"
-#include "settings/SettingsManager.h"
+#include "flow/SettingsHooks.h"
 
 namespace cs {
 
@@ -100,14 +99,14 @@ void GameManager::OnCreate() {
     closeLevelEndWindow();
 
     adsCounter = Prefs::getInt(prefkeys::kAdsCounter, 0);
-    SettingsManager::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
+    SettingsWindowHost::onQualityChanged.subscribe(this, &GameManager::OnQualityChanged);
     BackNavigation::add(this, [this] { return OnBack(); });
 }
 
 void GameManager::OnStart() {
-    if (PrimaryAds* ads = PrimaryAds::ins)
-        ads->onUserEarnedReward.subscribe(*this, [this] {
-            if (PrimaryAds::ins) OnUserEarnedReward(PrimaryAds::ins->lastReward);
+    if (GameAds* ads = GameAds::current)
+        ads->userEarnedReward().subscribe(*this, [this] {
+            if (GameAds::current) OnUserEarnedReward(GameAds::current->earnedReward());
         });
 }
 
@@ -115,8 +114,8 @@ void GameManager::OnFrame() { BackNavigation::poll(); }
 
 void GameManager::OnDestroy() {
     BackNavigation::remove(this);
-    SettingsManager::onQualityChanged.unsubscribeAll(*this);
-    if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
+    SettingsWindowHost::onQualityChanged.unsubscribeAll(*this);
+    if (GameAds::current) GameAds::current->userEarnedReward().unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
 }
 
@@ -158,7 +157,7 @@ void GameManager::OnGameStartRunning() {
 
 void GameManager::OnCountdown() {
     gameState = GameState::Countdown;
-    const Game* game = Game::ins;
+    const RunningLevel* game = RunningLevel::current;
     countDown = game && (game->isParkingMission() || game->isFreeRide()) ? 0 : 3;
     startSequence(countdownSequence());
 }
@@ -187,7 +186,7 @@ Sequence GameManager::countdownSequence() {
 
 void GameManager::OnGameStarted() {
     gameState = GameState::Running;
-    if (Game::ins) Game::ins->OnGameStarted();
+    if (RunningLevel::current) RunningLevel::current->OnGameStarted();
     Log::info("Game", "Game Started");
 }
 
@@ -204,7 +203,7 @@ void GameManager::interstitialCadence(int threshold) {
 }
 
 void GameManager::showInterstitial() {
-    if (PrimaryAds::ins) PrimaryAds::ins->showInterstitial();
+    if (GameAds::current) GameAds::current->showInterstitial();
 }
 
 void GameManager::OnLevelCompletedAnimation() {
@@ -213,9 +212,9 @@ void GameManager::OnLevelCompletedAnimation() {
     if (isLevelEnded()) return;
     gameState = GameState::LevelCompletedAnimation;
     // The places are taken now, when the player crosses the line, not when the card opens.
-    if (RaceStandings::ins) RaceStandings::ins->OnPlayerFinished();
+    if (RaceOutcome::current) RaceOutcome::current->OnPlayerFinished();
     if (SoundManager::ins) SoundManager::ins->playSound(SoundManager::ins->levelCompletedSound);
-    const bool parking = Game::ins && Game::ins->isParkingMission();
+    const bool parking = RunningLevel::current && RunningLevel::current->isParkingMission();
     interstitialCadence(parking ? 1 : 0);
     invoke(&GameManager::OnLevelCompleted, 1.0f);
 }
@@ -226,14 +225,14 @@ void GameManager::OnLevelCompleted() {
         return;
     gameState = GameState::LevelCompleted;
     SceneObject* window = levelEndWindow.get();
-    const bool nextMission = Game::ins && Game::ins->isParkingMission() && Game::ins->nextParkingLevelAvailabile();
+    const bool nextMission = RunningLevel::current && RunningLevel::current->isParkingMission() && RunningLevel::current->nextParkingLevelAvailabile();
     setActiveAt(window, "NextLevelButton", nextMission);
     // The window always offers a way on: the menu when the game has one to go to, otherwise the
     // same level again.
     const bool menu = mainMenuAvailable();
     setActiveAt(window, "MainMenuButton", menu);
     setActiveAt(window, "RestartButton", !menu && !nextMission);
-    setActiveAt(window, "RewardButton", PrimaryAds::ins && PrimaryAds::ins->isRewardedAdLoaded());
+    setActiveAt(window, "RewardButton", GameAds::current && GameAds::current->isRewardedAdLoaded());
     setActiveAt(window, "RetryButton", menu);
     showResult();
     showLevelEndWindow();
@@ -245,15 +244,15 @@ void GameManager::OnLevelCompleted() {
     auto deal = Prefs::transaction();
     addMoney(earnedMoney);
     saveMoney();
-    if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && Game::ins) {
-        addXP(Game::ins->getLevelXP());
+    if (Prefs::getInt(prefkeys::kCurrentTestLevel, -1) == -1 && RunningLevel::current) {
+        addXP(RunningLevel::current->getLevelXP());
         saveXP();
     }
     deal.commit();
     // After the experience is paid: this run may be what opens the next track.
     setActiveAt(window, "NextTrackButton", menu && !nextMission && nextTrack() > 0);
     centreButtonRow();
-    if (Game::ins) Game::ins->OnLevelCompleted();
+    if (RunningLevel::current) RunningLevel::current->OnLevelCompleted();
     showStars();
     Log::info("Game", "Level Completed");
 }
@@ -262,7 +261,7 @@ void GameManager::OnLevelFailedAnimation() {
     if (isLevelEnded()) return;
     setActiveAt(canvas.get(), "RestartButton", false);
     gameState = GameState::LevelFailedAnimation;
-    const bool parking = Game::ins && Game::ins->isParkingMission();
+    const bool parking = RunningLevel::current && RunningLevel::current->isParkingMission();
     interstitialCadence(parking ? 2 : 0);
     invoke(&GameManager::OnLevelFailed, 1.0f);
 }
@@ -283,7 +282,7 @@ void GameManager::OnLevelFailed() {
     if (Text* title = textAt(window, "Bg/TitleText")) title->setText(failedTitle());
     centreButtonRow();
     showLevelEndWindow();
-    if (Game::ins) Game::ins->OnLevelFailed();
+    if (RunningLevel::current) RunningLevel::current->OnLevelFailed();
     Log::info("Game", "Level Failed");
 }
 
@@ -305,7 +304,7 @@ void GameManager::closePauseWindow() {
 
 void GameManager::showSettingsWindow() {
     closePauseWindow();
-    if (SettingsManager::ins) SettingsManager::ins->showSettingsWindow(true);
+    if (SettingsWindowHost::current) SettingsWindowHost::current->showSettingsWindow(true);
 }
 
 void GameManager::showShopWindow() {
@@ -364,10 +363,10 @@ bool GameManager::OnBack() {
         dialog::answerNo(confirmationDialog, kDialogPanel);
         return true;
     }
-    SceneObject* settings = settingsWindow ? settingsWindow.get()
-                                           : (SettingsManager::ins ? SettingsManager::ins->settingsWindow.get() : nullptr);
+    const SettingsWindowHost* host = SettingsWindowHost::current;
+    SceneObject* settings = settingsWindow ? settingsWindow.get() : (host ? host->settingsWindowObject() : nullptr);
     if (settings && settings->activeInHierarchy()) {
-        if (SettingsManager::ins) SettingsManager::ins->closeSettingsWindow();
+        if (SettingsWindowHost::current) SettingsWindowHost::current->closeSettingsWindow();
         else settings->setActive(false);
         return true;
     }
@@ -403,7 +402,7 @@ void GameManager::reloadScene() {
 }
 
 void GameManager::restartLevel() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     setCurrentLevel(currentLevel);
     reloadScene();
 }
@@ -414,14 +413,14 @@ bool GameManager::mainMenuAvailable() const {
 }
 
 void GameManager::loadMainMenu() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     if (SceneManager* m = scene().manager()) m->loadScene("MainMenu");
 }
 
 void GameManager::playNextParkingLevel() {
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
-    if (Game::ins) {
-        Prefs::setInt(prefkeys::kCurrentLevelIndex, Game::ins->getNextParkingLevel());
+    if (GameAds::current) GameAds::current->destroyBanner();
+    if (RunningLevel::current) {
+        Prefs::setInt(prefkeys::kCurrentLevelIndex, RunningLevel::current->getNextParkingLevel());
         Prefs::save();
     }
     reloadScene();

@@ -11,12 +11,11 @@
 #include "core/ui/Image.h"
 #include "core/ui/RectTransform.h"
 #include "core/ui/Text.h"
+#include "flow/AdHooks.h"
 #include "flow/GameManager.h"
+#include "flow/LevelHooks.h"
 #include "flow/PrefKeys.h"
 #include "flow/Wallet.h"
-#include "level/Game.h"
-#include "level/RaceStandings.h"
-#include "services/PrimaryAds.h"
 
 namespace cs {
 
@@ -29,7 +28,7 @@ const Color kStarOff{1, 1, 1, 0.18f};
 }  // namespace
 
 std::string GameManager::failedTitle() const {
-    const Game* game = Game::ins;
+    const RunningLevel* game = RunningLevel::current;
     if (!game || game->isParkingMission()) return "PARKING FAILED";
     return game->isFreeRide() ? "RIDE FAILED" : "RACE FAILED";
 }
@@ -38,19 +37,19 @@ void GameManager::showResult() {
     SceneObject* window = levelEndWindow.get();
     Text* line = textAt(window, "ResultText");
     if (!line) return;
-    const RaceStandings* standings = RaceStandings::ins;
+    const RaceOutcome* standings = RaceOutcome::current;
     const bool race = standings && standings->finished();
     line->object().setActive(race);
     if (!race) return;
     // The title and the payout stay as they are; this line says plainly where the player came.
-    line->setText(RaceStandings::resultText(standings->finalPlace(), standings->finalGap()));
+    line->setText(standings->finalResultText());
     line->setColor(standings->finalPlace() == 1 ? kGold : kSecond);
 }
 
 void GameManager::showStars() {
     SceneObject* stars = levelEndWindow ? levelEndWindow->find("Stars") : nullptr;
     if (!stars) return;
-    const Game* game = Game::ins;
+    const RunningLevel* game = RunningLevel::current;
     const bool parking = game && game->isParkingMission();
     stars->setActive(parking);
     if (!parking) return;
@@ -87,7 +86,7 @@ void GameManager::centreButtonRow() {
 }
 
 int GameManager::nextTrack() const {
-    const Game* game = Game::ins;
+    const RunningLevel* game = RunningLevel::current;
     if (!game || game->isParkingMission()) return 0;
     // A test drive of a car that is not the player's own ends where it began.
     if (Prefs::getInt(prefkeys::kSelectedTestVehicle, -1) >= 0) return 0;
@@ -107,7 +106,7 @@ int GameManager::nextTrack() const {
 void GameManager::playNextTrack() {
     const int level = nextTrack();
     if (level <= 0) return;
-    if (PrimaryAds::ins) PrimaryAds::ins->destroyBanner();
+    if (GameAds::current) GameAds::current->destroyBanner();
     // The same hand-over as the garage's track buttons, with the car already chosen.
     prefkeys::writeHandOver({.level = level, .testLevel = -1, .testVehicle = -1});
     currentLevel = level;
@@ -124,7 +123,7 @@ void GameManager::confirmRestartLevel() {
         Time::setTimeScale(0);
         restartPaused_ = true;
     }
-    const bool parking = Game::ins && Game::ins->isParkingMission();
+    const bool parking = RunningLevel::current && RunningLevel::current->isParkingMission();
     showConfirmationDialog(parking ? "RESTART THIS MISSION?" : "RESTART THE RACE?",
                            [this] {
                                closeConfirmationDialog();

@@ -11,12 +11,11 @@
 #include "core/prefs/PreferenceStore.h"
 #include "core/scene/Scene.h"
 #include "core/ui/Text.h"
+#include "flow/AdHooks.h"
 #include "flow/GameManager.h"
 #include "flow/PrefKeys.h"
 #include "flow/Wallet.h"
 #include "flow/WalletMath.h"
-#include "services/FacebookManager.h"
-#include "services/PrimaryAds.h"
 
 namespace cs {
 
@@ -127,7 +126,7 @@ Sequence GameManager::earnedSequence(int start, int end) {
 
 void GameManager::watchAdForReward() {
     setActiveAt(levelEndWindow.get(), "RewardButton", false);
-    if (PrimaryAds::ins) PrimaryAds::ins->UserChoseToWatchAd("X2", -1);
+    if (GameAds::current) GameAds::current->UserChoseToWatchAd("X2", -1);
 }
 
 void GameManager::OnUserEarnedReward(const ads::Reward&) {
@@ -164,11 +163,11 @@ void GameManager::rateGame() {
 }
 
 void GameManager::facebookShare() {
-    if (!FacebookManager::ins) {
+    if (!LinkSharing::current) {
         Log::warning("Game", "the scene has no FacebookManager; the share button does nothing");
         return;
     }
-    FacebookManager::ins->shareLink(shareLink);
+    LinkSharing::current->shareLink(shareLink);
 }
 
 void GameManager::resetGame() {

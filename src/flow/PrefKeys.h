@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio/SoundPrefKey.h"
+
 namespace cs::prefkeys {
 
 // Progress and hand-over between scenes.
@@ -29,7 +31,7 @@ inline constexpr std::string_view kQuality = "Quality";          // int, default
 inline constexpr std::string_view kControlType = "ControlType";  // int, default 1
 inline constexpr std::string_view kSpeedType = "SpeedType";      // int, default 1
 inline constexpr std::string_view kSensitivity = "Sensitivity";  // int, default 3
-inline constexpr std::string_view kSound = "Sound";              // int, default 1
+// kSound ("Sound", int, default 1) comes from audio/SoundPrefKey.h.
 inline constexpr std::string_view kVibration = "Vibration";      // int, default 0 in the settings window, 1 in the game flow
 inline constexpr std::string_view kRecentColours = "RecentColours";  // string: the paint window's last colours, see garage/PaintSwatches.h
 inline constexpr std::string_view kGhostsOn = "GhostsOn";        // int, default 1: race the ghost of the best lap

@@ -103,6 +103,7 @@ void MainMenuController::playClick() const {
 
 void MainMenuController::OnCreate() {
     ins = this;
+    TestDriveOffer::current = this;
     SceneObject* main = scene().find("Main");
     canvasObject = main ? main->find("Canvas") : nullptr;
     if (!canvasObject) Log::error("Garage", object().path() + " [MainMenuController]: the scene has no \"Main/Canvas\"");
@@ -173,6 +174,7 @@ void MainMenuController::OnDestroy() {
     SettingsManager::onSettingsLoaded.unsubscribeAll(*this);
     if (PrimaryAds::ins) PrimaryAds::ins->onUserEarnedReward.unsubscribeAll(*this);
     if (ins == this) ins = nullptr;
+    if (TestDriveOffer::current == this) TestDriveOffer::current = nullptr;
 }
 
 bool MainMenuController::IsPointerOverUIObject() const {

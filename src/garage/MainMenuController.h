@@ -14,6 +14,7 @@
 #include "core/foundation/Vec.h"
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
+#include "services/TestDriveOffer.h"
 
 namespace cs {
 
@@ -27,7 +28,7 @@ namespace ads {
 struct Reward;
 }
 
-class MainMenuController : public Component {
+class MainMenuController : public Component, public TestDriveOffer {
 public:
     static inline MainMenuController* ins = nullptr;
     static void describe(Fields<MainMenuController>& f);
@@ -56,7 +57,7 @@ public:
     void hideCamberWindow();
     void hideUpgradeWindow();
     void hideTrackWindow();
-    void showTestWindow(const std::string& testType);
+    void showTestWindow(const std::string& testType) override;
     void closeTestWindow();
     /// The paint, camber and upgrade windows' way out: back to the car selection when they were
     /// opened from there (so a car just bought stays on display), else to the main menu.

@@ -19,8 +19,8 @@
 #include "core/ui/Text.h"
 #include "core/ui/Toggle.h"
 #include "flow/PrefKeys.h"
-#include "effects/LensFlareBlink.h"
 #include "garage/CarSetup.h"
+#include "garage/HazardLights.h"
 #include "garage/MainMenuController.h"
 #include "garage/RotateCamera.h"
 #include "settings/SettingsManager.h"
@@ -328,19 +328,19 @@ void VehicleSelectController::setBlinkButtonColor(bool blinking) const {
         if (auto* image = b->getComponent<Image>()) image->setColor(blinking ? Color{0, 1, 0, 1} : Color{1, 1, 1, 1});
 }
 
-LensFlareBlink* VehicleSelectController::currentBlink() const {
+HazardLights* VehicleSelectController::currentBlink() const {
     SceneObject* root = getVehicleRoot(currentVehicleIndex);
-    return root ? root->getComponentInChildren<LensFlareBlink>(true) : nullptr;
+    return root ? root->getComponentInChildren<HazardLights>(true) : nullptr;
 }
 
 void VehicleSelectController::blinkLights() {
-    LensFlareBlink* blink = currentBlink();
+    HazardLights* blink = currentBlink();
     setBlinkButtonColor(blink && blink->toggleBlink());
     playClick();
 }
 
 void VehicleSelectController::stopBlink() {
-    if (LensFlareBlink* blink = currentBlink()) blink->stopBlink();
+    if (HazardLights* blink = currentBlink()) blink->stopBlink();
     setBlinkButtonColor(false);
 }
 

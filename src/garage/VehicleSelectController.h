@@ -19,7 +19,7 @@
 namespace cs {
 
 class CarSetup;
-class LensFlareBlink;
+class HazardLights;
 class Canvas;
 class SceneObject;
 class Slider;
@@ -95,7 +95,7 @@ private:
     void showName() const;
     /// The car list's figures of car `index`, in the player's speed unit.
     void showFigures(int index) const;
-    [[nodiscard]] LensFlareBlink* currentBlink() const;
+    [[nodiscard]] HazardLights* currentBlink() const;
     void updateOwnedUI();
     void setSliderShown(const Ref<Slider>& s, bool shown) const;
     void setBlinkButtonColor(bool blinking) const;

@@ -16,10 +16,10 @@
 #include "garage/CarSetup.h"
 #include "level/Level.h"
 #include "level/ParkingLot.h"
+#include "level/TimedLabel.h"
 #include "level/Timer.h"
 #include "services/PrimaryAds.h"
 #include "settings/SettingsManager.h"
-#include "ui/TextAnimation.h"
 #include "vehicle/DriftController.h"
 #include "level/SpawnPoint.h"
 
@@ -36,6 +36,11 @@ void Game::describe(Fields<Game>& f) {
 
 void Game::OnCreate() {
     ins = this;
+    RunningLevel::current = this;
+    AILevelSource::current = this;
+    LevelWeather::current = this;
+    FeedbackMessages::current = this;
+    PlayerCarPosition::current = this;
     buildLevel();
     AICarCount = 1;
     aiCars.clear();
@@ -44,6 +49,11 @@ void Game::OnCreate() {
 
 void Game::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (RunningLevel::current == this) RunningLevel::current = nullptr;
+    if (AILevelSource::current == this) AILevelSource::current = nullptr;
+    if (LevelWeather::current == this) LevelWeather::current = nullptr;
+    if (FeedbackMessages::current == this) FeedbackMessages::current = nullptr;
+    if (PlayerCarPosition::current == this) PlayerCarPosition::current = nullptr;
 }
 
 void Game::buildLevel() {
@@ -259,7 +269,7 @@ void Game::setPlayerLapTime(int lap, const std::string& lapText) {
 void Game::showFeedbackMessage(const std::string& msg, float duration, bool animation) {
     if (!feedbackText) return;
     feedbackText->setText(msg);
-    if (TextAnimation* animator = feedbackText->getComponent<TextAnimation>()) animator->setDuration(duration, animation);
+    if (TimedLabel* animator = feedbackText->getComponent<TimedLabel>()) animator->setDuration(duration, animation);
     feedbackText->object().setActive(true);
 }
 
@@ -282,6 +292,18 @@ Level* Game::getLevel() const {
     if (levelToLoad < 1 || levelToLoad > static_cast<int>(levelTemplates.size())) return nullptr;
     SceneObject* t = levelTemplates[static_cast<size_t>(levelToLoad - 1)].get();
     return t ? t->getComponent<Level>() : nullptr;
+}
+
+std::optional<AIDriverTune> Game::aiDriverTune() const {
+    const Level* level = getLevel();
+    if (!level) return std::nullopt;
+    return AIDriverTune{level->nextNodeThreshold, level->recklessness, level->bendThrottleFrom};
+}
+
+std::optional<Vec3> Game::playerCarPosition() const {
+    const DriftController* player = getPlayerCar();
+    if (!player) return std::nullopt;
+    return player->transform().position();
 }
 
 int Game::getLevelLapCount() const { return getLevel() ? getLevel()->lapCount : 1; }

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "ai/AIRaceHooks.h"
+#include "audio/PlayerCarPosition.h"
+#include "camera/LevelWeather.h"
 #include "core/scene/Component.h"
 #include "core/scene/TemplateRef.h"
 #include "core/scene/Fields.h"
+#include "effects/FeedbackMessages.h"
+#include "flow/LevelHooks.h"
 
 namespace cs {
 
@@ -20,7 +25,14 @@ class SceneObject;
 class ShopItem;
 class Text;
 
-class Game : public Component {
+// Besides being a component, it answers the small interfaces through which the lower folders reach
+// the level: the game flow, the computer driver, the camera effects, the skid marks, the car sounds.
+class Game : public Component,
+             public RunningLevel,
+             public AILevelSource,
+             public LevelWeather,
+             public FeedbackMessages,
+             public PlayerCarPosition {
 public:
     static inline Game* ins = nullptr;
     static void describe(Fields<Game>& f);
@@ -32,29 +44,31 @@ public:
 
     /// The Level of the template being played (the template's own, not the built copy's).
     [[nodiscard]] Level* getLevel() const;
+    [[nodiscard]] std::optional<AIDriverTune> aiDriverTune() const override;
     [[nodiscard]] int getLevelLapCount() const;
     [[nodiscard]] std::string getLevelName() const;
-    [[nodiscard]] int getLevelXP() const;
-    [[nodiscard]] bool isFreeRide() const;
+    [[nodiscard]] int getLevelXP() const override;
+    [[nodiscard]] bool isFreeRide() const override;
     /// Whether the level is played in the rain (the camera's rain effect). No level is, yet.
-    [[nodiscard]] bool levelHasRain() const { return false; }
-    [[nodiscard]] bool isParkingMission() const { return bParkingMission; }
-    [[nodiscard]] int getLevelToLoad() const { return levelToLoad; }
+    [[nodiscard]] bool levelHasRain() const override { return false; }
+    [[nodiscard]] bool isParkingMission() const override { return bParkingMission; }
+    [[nodiscard]] int getLevelToLoad() const override { return levelToLoad; }
     [[nodiscard]] bool gameRunning() const;
     [[nodiscard]] DriftController* getPlayerCar() const { return playerCar.get(); }
+    [[nodiscard]] std::optional<Vec3> playerCarPosition() const override;
     [[nodiscard]] DriftController* getAICar() const { return aiCar.get(); }
     /// The chase camera's next view (the camera button, V, the pad's north button).
     void nextCamera();
     /// The chase camera keeps at least this far back when a car is placed, gliding in from there.
     static constexpr float kCameraStartDistance = 15.0f;
 
-    void OnGameStarted();
+    void OnGameStarted() override;
     /// Shows lap-time row `lap` of "Placement" with `lapText`; laps without a row show nothing.
     void setPlayerLapTime(int lap, const std::string& lapText);
     /// The centre-screen message for `duration` seconds, pulsing when `animation` is set.
-    void showFeedbackMessage(const std::string& msg, float duration, bool animation);
-    void OnLevelCompleted();
-    void OnLevelFailed();
+    void showFeedbackMessage(const std::string& msg, float duration, bool animation) override;
+    void OnLevelCompleted() override;
+    void OnLevelFailed() override;
     void OnLevelCleared(int earnedCoins);
     void initRandomLevel();
 
@@ -62,13 +76,13 @@ public:
     // "CurrentLevelIndex" says which lot is played, and only that lot is active.
     void initParkingLot(SceneObject& t);
     /// The mission being played (1-based), or -1 outside a parking mission.
-    [[nodiscard]] int getCurrentParkingLevelIndex() const;
+    [[nodiscard]] int getCurrentParkingLevelIndex() const override;
     /// The number of missions of the parking level, or -1 outside a parking mission.
     [[nodiscard]] int getParkingLevelCount() const;
     /// A parking mission with a further mission after it (the level end window's next button).
-    [[nodiscard]] bool nextParkingLevelAvailabile() const;
+    [[nodiscard]] bool nextParkingLevelAvailabile() const override;
     /// The mission after this one, or -1 outside a parking mission.
-    [[nodiscard]] int getNextParkingLevel() const;
+    [[nodiscard]] int getNextParkingLevel() const override;
 
     // In-level shop, pick-ups and the hazard lights (GameShop.cpp). Ownership and the selected
     // item live in the store ("ItemOwned_" + index, "CurrentItemIndex"); the selected item shows

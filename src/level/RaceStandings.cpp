@@ -36,10 +36,14 @@ void RaceStandings::describe(Fields<RaceStandings>& f) {
     f.add("refreshInterval", &RaceStandings::refreshInterval);
 }
 
-void RaceStandings::OnCreate() { ins = this; }
+void RaceStandings::OnCreate() {
+    ins = this;
+    RaceOutcome::current = this;
+}
 
 void RaceStandings::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (RaceOutcome::current == this) RaceOutcome::current = nullptr;
 }
 
 void RaceStandings::OnStart() {

@@ -8,6 +8,7 @@
 
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
+#include "flow/LevelHooks.h"
 #include "level/RaceGap.h"
 
 namespace cs {
@@ -15,7 +16,7 @@ namespace cs {
 class SceneObject;
 class Text;
 
-class RaceStandings : public Component {
+class RaceStandings : public Component, public RaceOutcome {
 public:
     static inline RaceStandings* ins = nullptr;
     static void describe(Fields<RaceStandings>& f);
@@ -27,12 +28,12 @@ public:
     void OnDestroy() override;
 
     /// The player has finished (or the level was completed for them): keeps the place and the gap.
-    void OnPlayerFinished();
+    void OnPlayerFinished() override;
     /// A race: an opponent to stand against and a route to measure along.
     [[nodiscard]] bool racing() const;
     [[nodiscard]] Standing live() const { return live_; }
-    [[nodiscard]] bool finished() const { return finished_; }
-    [[nodiscard]] int finalPlace() const { return finalPlace_; }
+    [[nodiscard]] bool finished() const override { return finished_; }
+    [[nodiscard]] int finalPlace() const override { return finalPlace_; }
     /// s between the cars at the finish: the winner's margin when first, the time after the winner
     /// when second; negative when it cannot be told (no route).
     [[nodiscard]] float finalGap() const { return finalGap_; }
@@ -43,6 +44,7 @@ public:
     [[nodiscard]] static std::string gapText(float gap);
     /// The level end card's line: "1ST PLACE - WON BY 2.4 s", "2ND PLACE - 12.4 s BEHIND THE WINNER".
     [[nodiscard]] static std::string resultText(int place, float gap);
+    [[nodiscard]] std::string finalResultText() const override { return resultText(finalPlace_, finalGap_); }
 
     // Authored.
     Ref<SceneObject> panel;    // shown while a race runs

@@ -10,10 +10,14 @@ namespace cs {
 
 void Timer::describe(Fields<Timer>& f) { f.add("text", &Timer::text); }
 
-void Timer::OnCreate() { ins = this; }
+void Timer::OnCreate() {
+    ins = this;
+    AIRaceClock::current = this;
+}
 
 void Timer::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (AIRaceClock::current == this) AIRaceClock::current = nullptr;
 }
 
 void Timer::OnStart() { running = false; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ai/AIRaceHooks.h"
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
 
@@ -12,7 +13,7 @@ namespace cs {
 
 class Text;
 
-class Timer : public Component {
+class Timer : public Component, public AIRaceClock {
 public:
     static inline Timer* ins = nullptr;
     static void describe(Fields<Timer>& f);
@@ -25,7 +26,7 @@ public:
     void startTimer();
     /// Stops the clock; returns the seconds it counted.
     float stopTimer();
-    [[nodiscard]] float getElapsedTime() const { return elapsedTime; }
+    [[nodiscard]] float getElapsedTime() const override { return elapsedTime; }
     /// The counted time as "mm:ss.ff"; kept in timeSpan and timeSpanStr.
     std::string getTimeSpanString();
     /// Any number of seconds as "mm:ss.ff" (minutes of the hour, hundredths cut, not rounded).

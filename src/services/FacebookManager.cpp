@@ -5,10 +5,14 @@
 
 namespace cs {
 
-void FacebookManager::OnCreate() { ins = this; }
+void FacebookManager::OnCreate() {
+    ins = this;
+    LinkSharing::current = this;
+}
 
 void FacebookManager::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (LinkSharing::current == this) LinkSharing::current = nullptr;
 }
 
 bool FacebookManager::shareLink(const std::string& url) {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "core/scene/Component.h"
+#include "flow/AdHooks.h"
 
 namespace cs {
 
-class FacebookManager : public Component {
+class FacebookManager : public Component, public LinkSharing {
 public:
     static inline FacebookManager* ins = nullptr;
 
@@ -17,7 +18,7 @@ public:
     void OnDestroy() override;
 
     /// Returns whether the link was handed on.
-    bool shareLink(const std::string& url);
+    bool shareLink(const std::string& url) override;
 };
 
 }  // namespace cs

@@ -17,6 +17,7 @@ void PrimaryAds::describe(Fields<PrimaryAds>& f) {
 
 void PrimaryAds::OnCreate() {
     ins = this;
+    GameAds::current = this;
     if (loadingWindow) loadingWindow->setActive(false);
     CreateAndLoadRewardedAd();
     RequestInterstitial();
@@ -27,6 +28,7 @@ void PrimaryAds::OnDestroy() {
     bannerView.reset();
     rewardedAd.reset();
     if (ins == this) ins = nullptr;
+    if (GameAds::current == this) GameAds::current = nullptr;
 }
 
 void PrimaryAds::CreateAndLoadRewardedAd() {

@@ -10,12 +10,13 @@
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
 #include "core/scene/Fields.h"
+#include "flow/AdHooks.h"
 
 namespace cs {
 
 class SceneObject;
 
-class PrimaryAds : public Component {
+class PrimaryAds : public Component, public GameAds {
 public:
     static inline PrimaryAds* ins = nullptr;
     static void describe(Fields<PrimaryAds>& f);
@@ -24,12 +25,12 @@ public:
     void OnDestroy() override;
 
     /// Starts the rewarded video for a reward ("X2", "Test_Track", "Test_Car"); nothing when none is loaded.
-    void UserChoseToWatchAd(std::string _rewardType, int _rewardId);
-    [[nodiscard]] bool isRewardedAdLoaded() const;
-    void showInterstitial();
+    void UserChoseToWatchAd(std::string _rewardType, int _rewardId) override;
+    [[nodiscard]] bool isRewardedAdLoaded() const override;
+    void showInterstitial() override;
     void RequestBanner();
     void refreshBannerAd();
-    void destroyBanner();
+    void destroyBanner() override;
 
     // The network's callbacks.
     void HandleRewardedAdLoaded();
@@ -40,6 +41,8 @@ public:
 
     /// Raised when the player has earned the rewarded video's reward; read `rewardType` and `lastReward`.
     Event onUserEarnedReward;
+    [[nodiscard]] Event& userEarnedReward() override { return onUserEarnedReward; }
+    [[nodiscard]] const ads::Reward& earnedReward() const override { return lastReward; }
 
     // Authored: the network's ad units (settings) and an optional loading window.
     Ref<SceneObject> loadingWindow;

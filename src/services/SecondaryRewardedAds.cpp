@@ -5,7 +5,7 @@
 #include "core/platform/Platform.h"
 #include "core/scene/SceneObject.h"
 #include "flow/PrefKeys.h"
-#include "garage/MainMenuController.h"
+#include "services/TestDriveOffer.h"
 
 namespace cs {
 
@@ -76,7 +76,7 @@ void SecondaryRewardedAds::OnShowComplete(const std::string& placement, ShowComp
 }
 
 void SecondaryRewardedAds::showTestWindow() {
-    if (MainMenuController::ins) MainMenuController::ins->showTestWindow(rewardType);
+    if (TestDriveOffer::current) TestDriveOffer::current->showTestWindow(rewardType);
     else Log::info("Ads", "no garage in this scene to offer the test drive \"" + rewardType + "\"");
 }
 

@@ -72,6 +72,8 @@ void SettingsManager::describe(Fields<SettingsManager>& f) {
 void SettingsManager::OnCreate() {
     Time::setTimeScale(1.0f);
     ins = this;
+    SettingsWindowHost::current = this;
+    SoundSwitch::current = this;
     findWindowControls();
     wireWindowControls();
 }
@@ -89,6 +91,8 @@ void SettingsManager::OnStart() {
 
 void SettingsManager::OnDestroy() {
     if (ins == this) ins = nullptr;
+    if (SettingsWindowHost::current == this) SettingsWindowHost::current = nullptr;
+    if (SoundSwitch::current == this) SoundSwitch::current = nullptr;
 }
 
 void SettingsManager::findWindowControls() {

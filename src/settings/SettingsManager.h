@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundSwitch.h"
 #include "core/scene/Component.h"
 #include "core/scene/Event.h"
 #include "core/scene/Fields.h"
+#include "flow/SettingsHooks.h"
 
 namespace cs {
 
@@ -27,7 +29,7 @@ class Image;
 class Text;
 class Toggle;
 
-class SettingsManager : public Component {
+class SettingsManager : public Component, public SettingsWindowHost, public SoundSwitch {
 public:
     static void describe(Fields<SettingsManager>& f);
 
@@ -38,8 +40,8 @@ public:
     void loadSettings();
     /// Writes the six settings keys, saving after each.
     void saveSettings();
-    void showSettingsWindow(bool pauseTime);
-    void closeSettingsWindow();
+    void showSettingsWindow(bool pauseTime) override;
+    void closeSettingsWindow() override;
     /// Quality step 1..4 (any other value becomes 3).
     void setQuality(int _quality);
     void toggleControls();
@@ -67,11 +69,11 @@ public:
     /// the arrow buttons where it cannot (a desktop, a tablet without an accelerometer).
     [[nodiscard]] static int defaultControlType();
 
-    static inline Event onQualityChanged;
+    // onQualityChanged is the game flow's event (flow/SettingsHooks.h), raised here.
     static inline Event onControlTypeChanged;
     static inline Event onSpeedTypeChanged;
     static inline Event onSensitivityChanged;
-    static inline Event onSoundChanged;
+    // onSoundChanged is the car sounds' event (audio/SoundSwitch.h), raised here.
     static inline Event onVibrationChanged;
     static inline Event onSettingsChanged;
     static inline Event onSettingsLoaded;
@@ -83,6 +85,8 @@ public:
     int sound = 1;        // 1 on, 0 off
     int vibration = 0;    // 1 on, 0 off
     Ref<SceneObject> settingsWindow;
+    [[nodiscard]] int soundSetting() const override { return sound; }
+    [[nodiscard]] SceneObject* settingsWindowObject() const override { return settingsWindow.get(); }
 
     // Store pages and the privacy policy; only well-formed https links are ever opened.
     std::string androidStoreUrl = "https://play.google.com/store/apps/details?id=com.countersteer.game";

@@ -4,12 +4,13 @@
 
 #include "core/scene/Component.h"
 #include "core/scene/Fields.h"
+#include "level/TimedLabel.h"
 
 namespace cs {
 
 class Text;
 
-class TextAnimation : public Component {
+class TextAnimation : public Component, public TimedLabel {
 public:
     static void describe(Fields<TextAnimation>& f);
 
@@ -17,7 +18,7 @@ public:
     void OnFrame() override;
 
     /// Shows the label for `dur` seconds from now, pulsing when `animation` is set.
-    void setDuration(float dur, bool animation);
+    void setDuration(float dur, bool animation) override;
 
     bool loop = false;              // pulse for ever instead of for `length` seconds
     bool animationEnabled = false;  // pulse the alpha; off: only show for `length` seconds
