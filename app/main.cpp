@@ -609,6 +609,7 @@ int runGame(int argc, char** argv) {
 
     if (options.seed) Random::fixSeed(*options.seed);
     registerComponentTypes();
+    registerDevShortcuts();
 
     if (options.raceLevel) {
         // Its own store in memory: a race of computer drivers touches no saved game.

@@ -20,7 +20,6 @@
 #include "camera/CarCameraShake.h"
 #include "camera/HelicopterCamera.h"
 #include "camera/PerfectMouseLook.h"
-#include "harness/DevShortcuts.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "level/Level.h"
@@ -185,7 +184,6 @@ void registerComponentTypes() {
     r.add<Game>("Game", -100);
     r.add<PrimaryAds>("PrimaryAds", -300);
     r.add<BannerClearance>("BannerClearance");
-    r.add<DevShortcuts>("DevShortcuts");
 
     // Car visual effects: they read what the cars did in their step. Those that feed only the
     // picture rest in a scene nobody sees; the skid marks pay the drift reward and squeal, so they

@@ -2,6 +2,7 @@
 
 #include "core/foundation/Log.h"
 #include "core/input/Input.h"
+#include "core/scene/ComponentType.h"
 #include "flow/GameManager.h"
 #include "level/Game.h"
 #include "vehicle/DriftController.h"
@@ -25,6 +26,11 @@ void DevShortcuts::OnFrame() {
         Log::info("Dev", "failing the level (developer key)");
         gm->OnLevelFailedAnimation();
     }
+}
+
+void registerDevShortcuts() {
+    ComponentRegistry& r = ComponentRegistry::instance();
+    if (!r.find("DevShortcuts")) r.add<DevShortcuts>("DevShortcuts");
 }
 
 }  // namespace cs

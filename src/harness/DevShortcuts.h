@@ -7,6 +7,10 @@
 
 namespace cs {
 
+/// Registers the component under its name; the app calls it with the game's own registration (the
+/// harness sits above the game, so the game's list cannot name it).
+void registerDevShortcuts();
+
 class DevShortcuts : public Component {
 public:
     void OnFrame() override;
