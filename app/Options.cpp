@@ -167,7 +167,7 @@ namespace {
 // One option of the command line: a flag sets a member, an option with a value reads the next
 // argument through `read`, which sets `error` and returns false on a bad value.
 using ValueReader = bool (*)(const std::string& arg, const char* v, Options& o, std::string& error);
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool Options::*flag;   // a flag: set to true
     const char* needs;     // an option with a value: what it needs, for "--x needs ..."
@@ -273,7 +273,7 @@ bool readRaceOrLaps(const std::string& arg, const char* v, Options& o, std::stri
     return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"--headless", &Options::headless, nullptr, nullptr},
     {"--help", &Options::help, nullptr, nullptr},
     {"-h", &Options::help, nullptr, nullptr},
@@ -343,22 +343,22 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions)
-            if (arg == s.name) spec = &s;
-        if (!spec) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& s : kOptions)
+            if (arg == s.name) rule = &s;
+        if (!rule) {
             error = "unknown option \"" + arg + "\" (see --help)";
             return std::nullopt;
         }
-        if (spec->flag) {
-            o.*(spec->flag) = true;
+        if (rule->flag) {
+            o.*(rule->flag) = true;
             continue;
         }
         if (i + 1 >= argc) {
-            error = arg + " needs " + spec->needs;
+            error = arg + " needs " + rule->needs;
             return std::nullopt;
         }
-        if (!spec->read(arg, argv[++i], o, error)) return std::nullopt;
+        if (!rule->read(arg, argv[++i], o, error)) return std::nullopt;
     }
     if (!checkCombinations(o, error)) return std::nullopt;
     return o;

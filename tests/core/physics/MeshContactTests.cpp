@@ -10,21 +10,6 @@
 namespace cs::test {
 namespace {
 
-/// A flat square of `cells` × `cells` triangles pairs, `size` m each, at height `y`.
-void flat(MeshCollider& mesh, int cells, float size, float y) {
-    std::vector<Vec3> vertices;
-    std::vector<int> triangles;
-    const float half = cells * size * 0.5f;
-    for (int i = 0; i <= cells; ++i)
-        for (int j = 0; j <= cells; ++j) vertices.push_back({i * size - half, y, j * size - half});
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const int a = i * (cells + 1) + j, b = a + cells + 1;
-            triangles.insert(triangles.end(), {a, a + 1, b, b, a + 1, b + 1});
-        }
-    mesh.setMesh(std::move(vertices), std::move(triangles));
-}
-
 class MeshContactTest : public PhysicsTest {};
 
 TEST_F(MeshContactTest, ACrateStandsOnWhatTheMeshIsWhereverItGoes) {
@@ -45,14 +30,14 @@ TEST_F(MeshContactTest, ACrateStandsOnWhatTheMeshIsWhereverItGoes) {
                 { "name": "Crate", "position": [-20, 0.3, 0], "components": [
                     { "type": "RigidBody", "mass": 20, "angularDrag": 0.05 }, { "type": "BoxCollider", "size": [1, 0.5, 1], "friction": 0 } ] })");
         MeshCollider& mesh = object("Ground").addComponent<MeshCollider>();
-        flat(mesh, 30, 2.0f, 0.0f);
+        meshGrid(mesh, 30, 2.0f, 0.0f);
         RigidBody& crate = *object("Crate").getComponent<RigidBody>();
         run(1.0f);
         ASSERT_NEAR(object("Crate").transform().position().y, 0.25f, 0.02f);
         switch (k.change) {
             case Change::None: break;
             case Change::Slide: crate.setVelocity({10, 0, 0}); break;
-            case Change::Rebuild: flat(mesh, 30, 2.0f, 0.1f); break;
+            case Change::Rebuild: meshGrid(mesh, 30, 2.0f, 0.1f); break;
             case Change::Move: object("Ground").transform().setPosition({0, 0.1f, 0}); break;
             case Change::Remove: mesh.setEnabled(false); break;
         }

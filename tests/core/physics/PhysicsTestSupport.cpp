@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -108,5 +109,22 @@ TestCar PhysicsTest::car(const std::string& name) {
 }
 
 StepHook& PhysicsTest::hook() { return *object("Hooks").getComponent<StepHook>(); }
+
+void meshGrid(MeshCollider& mesh, int cells, float size, float y, float bump) {
+    std::vector<Vec3> vertices;
+    std::vector<int> triangles;
+    const float half = cells * size * 0.5f;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j) {
+            const float x = i * size - half, z = j * size - half;
+            vertices.push_back({x, y + bump * std::sin(0.7f * x) * std::cos(0.5f * z), z});
+        }
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const int a = i * (cells + 1) + j, b = a + cells + 1;
+            triangles.insert(triangles.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+    mesh.setMesh(std::move(vertices), std::move(triangles));
+}
 
 }  // namespace cs::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/physics/Collider.h"
+#include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsTypes.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
@@ -62,6 +63,10 @@ struct TestCar {
 /// A JSON object of the test car, its root at `position` (the wheels' top of travel) turned by
 /// `rotation` (Euler degrees).
 std::string testCarJson(const std::string& name, const Vec3& position, const Vec3& rotation = {});
+
+/// A square grid of triangle pairs on `mesh`, `cells` × `cells` of `size` m, at height `y`, with
+/// bumps of `bump` m.
+void meshGrid(MeshCollider& mesh, int cells, float size, float y = 0, float bump = 0);
 /// Height of the car's root above flat ground when it rests at its target ride height.
 inline constexpr float kCarRestHeight = 0.34f + 0.125f;
 

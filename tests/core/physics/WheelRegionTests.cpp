@@ -13,24 +13,6 @@
 namespace cs::test {
 namespace {
 
-/// A square grid of triangles, `cells` × `cells` of `size` m, with bumps of `bump` m.
-void grid(MeshCollider& mesh, int cells, float size, float bump) {
-    std::vector<Vec3> vertices;
-    std::vector<int> triangles;
-    const float half = cells * size * 0.5f;
-    for (int i = 0; i <= cells; ++i)
-        for (int j = 0; j <= cells; ++j) {
-            const float x = i * size - half, z = j * size - half;
-            vertices.push_back({x, bump * std::sin(0.7f * x) * std::cos(0.5f * z), z});
-        }
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const int a = i * (cells + 1) + j, b = a + cells + 1;
-            triangles.insert(triangles.end(), {a, a + 1, b, b, a + 1, b + 1});
-        }
-    mesh.setMesh(std::move(vertices), std::move(triangles));
-}
-
 class WheelRegionTest : public PhysicsTest {
 protected:
     /// What the wheels report after each step of one drive.
@@ -49,8 +31,8 @@ protected:
                 { "name": "Plateau", "position": [0, 0.15, 38], "rotation": [0, 30, 0], "components": [] },
                 { "name": "Road", "components": [] }, )" +
              testCarJson("Car", {0, kCarRestHeight + 0.05f, 0}));
-        grid(object("Road").addComponent<MeshCollider>(), 60, 1.5f, 0.06f);
-        grid(object("Plateau").addComponent<MeshCollider>(), 8, 1.0f, 0.1f);
+        meshGrid(object("Road").addComponent<MeshCollider>(), 60, 1.5f, 0, 0.06f);
+        meshGrid(object("Plateau").addComponent<MeshCollider>(), 8, 1.0f, 0, 0.1f);
         world().setWheelRegions(regions);
         EXPECT_EQ(world().wheelRegions(), regions);
         TestCar c = car("Car");

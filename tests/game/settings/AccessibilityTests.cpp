@@ -5,9 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "camera/CarCameraShake.h"
 #include "core/platform/DeviceServices.h"
@@ -153,21 +151,13 @@ TEST(AccessOptions, StoredValuesOutOfRangeReadAsTheNearestAllowed) {
 // ---------------------------------------------------------------------------------------------
 // The ACCESS page
 
-std::string readRepoFile(const std::string& relative) {
-    const auto root = std::filesystem::path(__FILE__).parent_path() / "../../..";
-    std::ifstream in(root / relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr const char* kWindowScene = R"({ "scene": "Test", "objects": [
   { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "template": "templates/ui/SettingsWindow.json", "name": "SettingsWindow" } ] } ] })";
 
 class AccessPageTest : public GameScene {
 protected:
-    AccessPageTest() { writeContent("templates/ui/SettingsWindow.json", readRepoFile("content/templates/ui/SettingsWindow.json")); }
+    AccessPageTest() { writeContent("templates/ui/SettingsWindow.json", repoFile("content/templates/ui/SettingsWindow.json")); }
 
     void open() {
         load(kWindowScene);
